@@ -1,0 +1,2 @@
+// The one executable: patcher and game modes.
+int main() { return 0; }

@@ -1,0 +1,50 @@
+// The millisecond clock everything timed reads. A monotonic source that wraps
+// at 2^32 ms like the system counter the game was written for; tests install a
+// FakeClock so timing code runs on virtual time.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since an arbitrary origin, wrapping at 2^32.
+  virtual uint32_t Milliseconds() = 0;
+};
+
+// The monotonic system clock.
+Clock& SystemClock();
+// The clock in force: the system clock unless a test installed another.
+Clock& CurrentClock();
+// Installs a clock (nullptr restores the system clock). Not owned.
+void SetClock(Clock* clock);
+// Shorthand for CurrentClock().Milliseconds().
+uint32_t NowMs();
+
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(uint32_t start = 0) : now_(start) {}
+  uint32_t Milliseconds() override { return now_; }
+  void Advance(uint32_t ms) { now_ += ms; }
+  void Set(uint32_t ms) { now_ = ms; }
+
+ private:
+  uint32_t now_;
+};
+
+// Installs a FakeClock for the lifetime of the object (tests).
+class ScopedFakeClock {
+ public:
+  explicit ScopedFakeClock(uint32_t start = 0) : clock_(start) { SetClock(&clock_); }
+  ~ScopedFakeClock() { SetClock(nullptr); }
+  ScopedFakeClock(const ScopedFakeClock&) = delete;
+  ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;
+  FakeClock& operator*() { return clock_; }
+  FakeClock* operator->() { return &clock_; }
+
+ private:
+  FakeClock clock_;
+};
+
+}  // namespace platform
