@@ -1,0 +1,68 @@
+// The one GUI-thread event loop. Each turn polls SDL events, runs the due
+// timers and the socket (fd) callbacks, then waits in poll() up to the next
+// due timer (at most 5 ms). Timers re-arm from now after they run (no
+// backlog) and are never re-entered: a timer whose callback is still running
+// further down the stack (a nested loop of a modal dialog) is skipped.
+// Quit is deferred: it is honoured at the top of the outermost loop.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+union SDL_Event;
+
+namespace platform {
+
+using TimerId = uint64_t;
+using WatchId = uint64_t;
+
+enum FdEvent : uint32_t {
+  kFdReadable = 1,
+  kFdWritable = 2,
+  kFdError = 4,  // POLLERR / POLLHUP / POLLNVAL, reported with whatever else is ready
+};
+
+class EventLoop {
+ public:
+  // The GUI thread's loop.
+  static EventLoop& Main();
+
+  EventLoop();
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // A periodic timer, first due intervalMs from now on the platform clock.
+  TimerId AddTimer(uint32_t intervalMs, std::function<void()> fn);
+  void SetTimerInterval(TimerId id, uint32_t intervalMs);  // re-arms from now
+  void SetTimerEnabled(TimerId id, bool enabled);          // enabling re-arms from now
+  void RemoveTimer(TimerId id);                            // safe from inside its own callback
+
+  // Watches a file descriptor; `fn` gets the FdEvent bits that are ready.
+  WatchId WatchFd(int fd, uint32_t events, std::function<void(uint32_t ready)> fn);
+  void SetWatchEvents(WatchId id, uint32_t events);
+  void RemoveWatch(WatchId id);  // safe from inside any callback
+
+  // Receives every SDL event polled by the loop (the main form sets it).
+  void SetSdlHandler(std::function<void(const SDL_Event&)> fn);
+
+  // Runs fn on the loop's thread at the next turn. Callable from any thread.
+  void Post(std::function<void()> fn);
+
+  // One turn; waits at most maxWaitMs for something to happen.
+  void RunOnce(uint32_t maxWaitMs = 5);
+  // Turns until Quit; returns the quit code.
+  int Run();
+  // A nested loop (modal dialogs): turns until done() is true or Quit.
+  void RunUntil(const std::function<bool()>& done);
+
+  void Quit(int code = 0);
+  bool QuitRequested() const;
+  int QuitCode() const;
+  void ClearQuit();  // tests
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace platform
