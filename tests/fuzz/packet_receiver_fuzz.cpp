@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "net/packet_cipher.h"
@@ -22,10 +21,10 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool init = [] {
-    // Overflow log lines go to a scratch folder, not next to the binary.
-    const auto dir = std::filesystem::temp_directory_path() / "packet_receiver_fuzz";
-    std::filesystem::create_directories(dir);
-    platform::SetProgramDir(dir.string());
+    // Overflow log lines must not pile up on disk over millions of runs: a
+    // program folder under a plain file makes every log write fail, and the
+    // failure is swallowed, which is the path under test.
+    platform::SetProgramDir("/dev/null/packet_receiver_fuzz");
     return true;
   }();
   (void)init;

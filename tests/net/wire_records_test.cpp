@@ -161,14 +161,14 @@ TEST(ItemRecord, WhatEachKindCarries) {
     int32_t pos = 0;
     ReadItemRecord(*m, pos, rec);
     EXPECT_EQ(pos, itemEnd) << int(c.kind);
-    EXPECT_EQ(rec.Count, 77);
-    EXPECT_EQ(rec.Category, 4) << "steps 1 to 6 are common to every kind";
-    EXPECT_EQ(rec.Expiry, 45000.25);
-    EXPECT_EQ(rec.BaseValues.DamageBody, c.equipment || c.oneBlock ? 101 : 0) << int(c.kind);
-    EXPECT_EQ(rec.ProcessingValues.DamageBody, c.equipment ? 201 : 0) << int(c.kind);
-    EXPECT_EQ(rec.SetId, c.equipment ? 7 : 0);
-    EXPECT_EQ(rec.Marks, c.equipment ? 3 : 0);
-    EXPECT_EQ(rec.CanAddAttribute, c.equipment ? 1 : 0);
+    EXPECT_EQ(+rec.Count, 77);
+    EXPECT_EQ(+rec.Category, 4) << "steps 1 to 6 are common to every kind";
+    EXPECT_EQ(+rec.Expiry, 45000.25);
+    EXPECT_EQ(+rec.BaseValues.DamageBody, c.equipment || c.oneBlock ? 101 : 0) << int(c.kind);
+    EXPECT_EQ(+rec.ProcessingValues.DamageBody, c.equipment ? 201 : 0) << int(c.kind);
+    EXPECT_EQ(+rec.SetId, c.equipment ? 7 : 0);
+    EXPECT_EQ(+rec.Marks, c.equipment ? 3 : 0);
+    EXPECT_EQ(+rec.CanAddAttribute, c.equipment ? 1 : 0);
   }
   // Kind 38 reads exactly one value block after the category byte.
   TItemRecord potion = ZeroFilled<TItemRecord>();
@@ -201,8 +201,8 @@ TEST(ItemRecord, OptionalFieldsAreReadOnlyWhenFlagged) {
   ReadItemRecord(*m, pos, rec);
   EXPECT_EQ(pos, m->Size);
   EXPECT_EQ(rec.Name.Get(), std::string(20, 'N'));
-  EXPECT_EQ(rec.Category, 200);
-  EXPECT_EQ(rec.Count, 6);
+  EXPECT_EQ(+rec.Category, 200);
+  EXPECT_EQ(+rec.Count, 6);
 }
 
 TEST(ItemRecord, AppraisalGradeAboveFourReadsFourLines) {
@@ -220,9 +220,9 @@ TEST(ItemRecord, AppraisalGradeAboveFourReadsFourLines) {
   TItemRecord rec;
   int32_t pos = 0;
   ReadItemRecord(*m, pos, rec);
-  EXPECT_EQ(rec.AppraisalGrade, 6);
+  EXPECT_EQ(+rec.AppraisalGrade, 6);
   EXPECT_EQ(rec.AppraisalLines[3].Get(), "L3");
-  EXPECT_EQ(rec.CanAddAttribute, 6) << "taken from the fifth line's length byte";
+  EXPECT_EQ(+rec.CanAddAttribute, 6) << "taken from the fifth line's length byte";
 }
 
 TEST(ItemRecord, ShortMessageReadsAsZerosAndOldContentsAreCleared) {
@@ -262,10 +262,10 @@ TEST(ItemAttributeSet, MasksSelectWordsAndSignedness) {
     int32_t pos = 0;
     ReadItemAttributeSet(*m, pos, b);
     EXPECT_EQ(pos, c.consumed) << c.what;
-    EXPECT_EQ(b.DamageBody, c.damageBody) << c.what;
-    EXPECT_EQ(b.ArmorLeg, c.armorLeg) << c.what;
-    EXPECT_EQ(b.AttackSpeed, c.attackSpeed) << c.what;
-    EXPECT_EQ(b.KeepPosture, c.keepPosture) << c.what;
+    EXPECT_EQ(+b.DamageBody, c.damageBody) << c.what;
+    EXPECT_EQ(+b.ArmorLeg, c.armorLeg) << c.what;
+    EXPECT_EQ(+b.AttackSpeed, c.attackSpeed) << c.what;
+    EXPECT_EQ(+b.KeepPosture, c.keepPosture) << c.what;
   }
   // A clear bit keeps what the block held; the four unsent values stay too.
   auto m = NewMsg();
@@ -277,10 +277,10 @@ TEST(ItemAttributeSet, MasksSelectWordsAndSignedness) {
   b.ExpGainPercent = 9;
   int32_t pos = 0;
   ReadItemAttributeSet(*m, pos, b);
-  EXPECT_EQ(b.DamageBody, 42);
-  EXPECT_EQ(b.DamageHead, 7);
-  EXPECT_EQ(b.Value5, 5);
-  EXPECT_EQ(b.ExpGainPercent, 9);
+  EXPECT_EQ(+b.DamageBody, 42);
+  EXPECT_EQ(+b.DamageHead, 7);
+  EXPECT_EQ(+b.Value5, 5);
+  EXPECT_EQ(+b.ExpGainPercent, 9);
 }
 
 TMagicRecord SampleMagic() {
@@ -341,10 +341,10 @@ TEST(MagicRecord, ExtraShortKeepsLow16BitsAndLongBaseBufferIsRefused) {
   TMagicRecord rec;
   int32_t pos = 0;
   ReadMagicRecord(*m, pos, rec);
-  EXPECT_EQ(rec.ExtraShort, 0x1234);
-  EXPECT_EQ(rec.BaseValues.DamageBody, 0);
+  EXPECT_EQ(+rec.ExtraShort, 0x1234);
+  EXPECT_EQ(+rec.BaseValues.DamageBody, 0);
   // The cursor stopped inside the refused block, so a byte is still left.
-  EXPECT_EQ(rec.TrailingByte, 0x22);
+  EXPECT_EQ(+rec.TrailingByte, 0x22);
 }
 
 }  // namespace
