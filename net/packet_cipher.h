@@ -24,7 +24,9 @@ class TPacketCipher {
   void Apply(const uint8_t* src, uint8_t* dst, size_t count);
 
  private:
-  uint8_t s_[256];
-  uint8_t i_ = 0;
-  uint8_t j_ = 0;
+  // Entries are 0..255; held as 32-bit words, which keeps the byte swaps
+  // free of partial-register and store-forwarding stalls.
+  uint32_t s_[256];
+  uint32_t i_ = 0;
+  uint32_t j_ = 0;
 };

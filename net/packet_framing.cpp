@@ -50,8 +50,10 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
   std::memcpy(w + 2, &sequence, 4);
   w[6] = kind;
   w[7] = flag;
-  if (payloadLength) std::memcpy(w + kPacketHeaderSize, payload, static_cast<size_t>(payloadLength));
-  cipher_.Apply(w, static_cast<size_t>(packetSize));
+  // One pass over the payload: enciphered straight from the caller's bytes.
+  cipher_.Apply(w, kPacketHeaderSize);
+  if (payloadLength)
+    cipher_.Apply(static_cast<const uint8_t*>(payload), w + kPacketHeaderSize, static_cast<size_t>(payloadLength));
   return sendBuffer_.Put(w, packetSize);
 }
 

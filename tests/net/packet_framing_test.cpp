@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "net/packet_cipher.h"
 #include "net/packet_framing.h"
 #include "platform/paths.h"
@@ -152,6 +153,24 @@ TEST(PacketSender, EnciphersHeaderAndPayloadAsOneStream) {
   EXPECT_EQ(sender.Flush(1024), 20);
   EXPECT_EQ(sock.wire, expected);
   EXPECT_EQ(sender.SendBuffer().Used(), 0);
+}
+
+TEST(PacketSender, DefaultKeyIsTheBuildSetting) {
+  CapturingSocket a, b;
+  TNewPacketSender byDefault("S", a.Fn(), 0);
+  TNewPacketSender keyed("S", b.Fn(), 0, build_settings::kCipherKey);
+  for (auto* s : {&byDefault, &keyed}) {
+    ASSERT_TRUE(s->PutPacket(9, PACKET_PING, 0, nullptr));
+    s->SetWritable(true);
+    s->Flush(1024);
+  }
+  EXPECT_EQ(a.wire, b.wire);
+  EXPECT_EQ(a.wire, ReferenceRc4(KeyBytes(build_settings::kCipherKey)).Crypt(Plain(9, PACKET_PING, {})));
+  TNewPacketReceiver receiver("R", 0);
+  Bytes wire = a.wire;
+  ASSERT_TRUE(receiver.PutData(wire.data(), 8));
+  receiver.CutPackets();
+  EXPECT_EQ(receiver.Count(), 1);
 }
 
 TEST(PacketSender, ShortWriteKeepsTheRestInOrderUntilTheNextWriteEvent) {
