@@ -327,11 +327,13 @@ struct TestServer::Impl {
     if (options.verbose) std::printf("test_server: connection %d: %s\n", c.index, why.c_str());
   }
 
-  static bool Listen(uint16_t port, int& fd, uint16_t& bound) {
+  bool Listen(uint16_t port, int& fd, uint16_t& bound) {
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (options.receiveBuffer > 0)  // inherited by accepted sockets
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, sizeof options.receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -403,7 +405,9 @@ struct TestServer::Impl {
           Fail(c, "client data packet size " + std::to_string(size) + " does not match its length");
           continue;
         }
-        if (seq != 0 && (seq < c.lastEchoSeq || seq > c.lastSentSeq)) {
+        // Before this connection's first data packet the client may still
+        // carry the sequence of an earlier connection.
+        if (c.lastSentSeq != 0 && seq != 0 && (seq < c.lastEchoSeq || seq > c.lastSentSeq)) {
           Fail(c, "client echoed sequence " + std::to_string(seq) + " outside " +
                       std::to_string(c.lastEchoSeq) + ".." + std::to_string(c.lastSentSeq));
         }
@@ -541,8 +545,8 @@ TestServer::~TestServer() { Stop(); }
 
 bool TestServer::Start() {
   Impl& s = *impl_;
-  if (!Impl::Listen(s.options.balancePort, s.listenFd[0], s.boundPort[0])) return false;
-  if (!Impl::Listen(s.options.gatePort, s.listenFd[1], s.boundPort[1])) {
+  if (!s.Listen(s.options.balancePort, s.listenFd[0], s.boundPort[0])) return false;
+  if (!s.Listen(s.options.gatePort, s.listenFd[1], s.boundPort[1])) {
     ::close(s.listenFd[0]);
     s.listenFd[0] = -1;
     return false;

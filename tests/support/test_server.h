@@ -128,6 +128,7 @@ class TestServer {
     uint16_t gatePort = 0;
     uint32_t cipherKey;        // defaults to the build setting
     bool verbose = false;      // one line per connection and message id on stdout
+    int receiveBuffer = 0;     // SO_RCVBUF of accepted sockets (0: the system's)
     Options();
   };
 
