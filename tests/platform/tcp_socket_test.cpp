@@ -122,6 +122,8 @@ TEST(TcpSocket, ShortWriteArmsOneWriteEventWhenTheKernelTakesBytesAgain) {
   ASSERT_TRUE(Turn(loop, [&] { return rec.Has("write"); }));
   ASSERT_GE(listener.Accept(), 0);
   rec.events.clear();
+  int small = 16384;
+  setsockopt(sock.Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
 
   // Fill the kernel until it refuses: the peer reads nothing.
   std::string block(65536, 'x');
