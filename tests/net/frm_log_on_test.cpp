@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,16 @@ using conn_test::ReadLe32;
 using test_server::Body;
 using test_server::DataPacket;
 using test_server::RawPacket;
+
+// True when `text` starts with `shape`, where 'd' stands for any digit.
+bool StartsWithShape(const std::string& text, const std::string& shape) {
+  if (text.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
+      return false;
+  }
+  return true;
+}
 
 struct WirePacket {
   int size;
@@ -298,7 +308,7 @@ TEST_F(FrmLogOnTest, SizeCheckDispatchesMatchingPacketsAndLogsTheOthers) {
   EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=12\r\n"), std::string::npos);
   EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=11\r\n"), std::string::npos);
   EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=8 nSize=0\r\n"), std::string::npos);
-  EXPECT_EQ(std::regex_search(log, std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]Pack)")), true);
+  EXPECT_TRUE(StartsWithShape(log, "[dddd-dd-dd dd:dd:dd]PacketReceiver ")) << log;
 }
 
 TEST_F(FrmLogOnTest, UnknownKindsArePassedOver) {
@@ -533,9 +543,8 @@ TEST_F(FrmLogOnTest, LoginTraceAppendsStampedLinesUnderLog) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
   const std::string text = ss.str();
-  EXPECT_TRUE(std::regex_match(text.substr(0, 24), line)) << text;
+  EXPECT_TRUE(StartsWithShape(text, "dddd-dd-dd dd:dd:dd.ddd first\r\n")) << text;
   EXPECT_EQ(text.substr(24, 7), "first\r\n");
   EXPECT_EQ(text.substr(31 + 24), "second line\r\n");
 }
