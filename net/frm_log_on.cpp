@@ -15,7 +15,9 @@
 #include "net/packet_log.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 int32_t LastSendTick[256] = {};
 int32_t MinSendInterval[256] = {};
@@ -128,6 +130,12 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
       readBuf_(new uint8_t[kReadBytes]),
       message_(new TNetMessage()) {
   FillSendIntervals();
+  // Until the in-game dialog and the main form take these over: the system
+  // box, the system browser and ending the loop.
+  hooks.showModalBox = [](const std::string& message, const std::string& caption) {
+    platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(message));
+  };
+  hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
   hooks.closeMainForm = [this] { loop_.Quit(0); };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
@@ -316,12 +324,7 @@ bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string&
     }
   }
   if (message.empty() && caption.empty()) return result;
-  if (hooks.showModalBox) {
-    hooks.showModalBox(message, caption);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(),
-                 platform::ToUtf8(message).c_str());
-  }
+  if (hooks.showModalBox) hooks.showModalBox(message, caption);
   if (openHomePage && hooks.openHomePage) hooks.openHomePage(build_settings::kHomePage);
   if (hooks.closeMainForm) hooks.closeMainForm();
   return result;

@@ -50,9 +50,10 @@ class TFrmLogOn {
     std::function<void()> connectionLost;
     // The main form's frame timer.
     std::function<void()> stopFrameTimer;
-    // A modal box, OK only (message, caption; code-page text).
+    // A modal box, OK only (message, caption; code-page text). Defaults to
+    // the system box until the in-game dialog exists.
     std::function<void(const std::string&, const std::string&)> showModalBox;
-    // Opens an https address in the system browser.
+    // Opens an https address (defaults to the system browser).
     std::function<void(const std::string&)> openHomePage;
     // Closes the main form (the program ends). Defaults to quitting the loop.
     std::function<void()> closeMainForm;
