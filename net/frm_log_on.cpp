@@ -236,11 +236,6 @@ void TFrmLogOn::timerProcessTimer() {
   }
 }
 
-bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
-  if (MessageHandler) return MessageHandler(msg);
-  return true;
-}
-
 void TFrmLogOn::SendPing() {
   if (!PacketSender) return;
   PingSentTime = MillisecondClock();
@@ -279,6 +274,9 @@ void TFrmLogOn::sckConnectDisconnect() {
   Console("========================================sckConnect断开");
   if (hooks.connectionLost) hooks.connectionLost();
   timerProcessTimer();
+  // A table stream cut off here never becomes current (what was already cut
+  // has just been dispatched).
+  AbandonTableDownloads();
   RetireConnection();
   if (!Visible) {
     if (hooks.stopFrameTimer) hooks.stopFrameTimer();
