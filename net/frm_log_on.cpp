@@ -260,6 +260,7 @@ void TFrmLogOn::sckConnectConnect() {
   EventScope scope(*this);
   Console("========================================sckConnect连接");
   sckConnect.SetNoDelay(true);
+  ClearLoginFlags();
   if (hooks.connectionOpened) hooks.connectionOpened();
   RetireConnection();
   platform::TcpSocket* socket = &sckConnect;
@@ -272,6 +273,7 @@ void TFrmLogOn::sckConnectConnect() {
 void TFrmLogOn::sckConnectDisconnect() {
   EventScope scope(*this);
   Console("========================================sckConnect断开");
+  ClearLoginFlags();
   if (hooks.connectionLost) hooks.connectionLost();
   timerProcessTimer();
   // A table stream cut off here never becomes current (what was already cut

@@ -174,6 +174,8 @@ class TFrmLogOn {
   TTableDownload& TableDownload(int32_t messageId);
   // Drops every download in progress (the connection is gone).
   void AbandonTableDownloads();
+  // A new or lost connection forgets the login sent on the old one.
+  void ClearLoginFlags();
 
  private:
   void HandleWindowMessage(const TNetMessage& msg);

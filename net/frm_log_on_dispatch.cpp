@@ -67,6 +67,12 @@ TTableDownload& TFrmLogOn::TableDownload(int32_t messageId) {
   return *tableDownloads_.back();
 }
 
+void TFrmLogOn::ClearLoginFlags() {
+  LoginSent = false;
+  AlreadyLoggedIn = false;
+  NoticeText.clear();
+}
+
 void TFrmLogOn::AbandonTableDownloads() {
   for (auto& d : tableDownloads_) d->Abandon();
 }

@@ -158,6 +158,27 @@ TEST_F(DispatchTest, AccountWindowShowsOnlyForASentLoginAndOnlyOnce) {
   EXPECT_TRUE(form.LoginSent);
 }
 
+// A login sent on an earlier connection does not open the account window on
+// the next one.
+TEST_F(DispatchTest, ConnectAndDisconnectForgetTheLoginFlags) {
+  form.Visible = true;  // still logging in: a lost connection ends nothing
+  for (int event = 0; event < 2; ++event) {
+    form.LoginSent = true;
+    form.AlreadyLoggedIn = true;
+    form.NoticeText = "held";
+    if (event == 0) {
+      form.sckConnectConnect();
+    } else {
+      form.sckConnectDisconnect();
+    }
+    EXPECT_FALSE(form.LoginSent) << event;
+    EXPECT_FALSE(form.AlreadyLoggedIn) << event;
+    EXPECT_EQ(form.NoticeText, "") << event;
+  }
+  Dispatch(Body(SM_WINDOW).Byte(2).Byte(1));
+  EXPECT_EQ(calls, Calls{});
+}
+
 TEST_F(DispatchTest, LoginAndSelectionWindowsFollowTheWindowMessage) {
   form.Visible = true;
   Dispatch(Body(SM_WINDOW).Byte(1).Byte(0));
