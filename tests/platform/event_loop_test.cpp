@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -332,10 +335,32 @@ TEST(EventLoopPost, WakesAWaitingTurn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     loop.Post([&] { ran = true; });
   });
-  // Waits for up to ten minutes unless the post wakes it.
+  // Should the post not wake the turn, a watched socket ends the wait after
+  // a generous while so the fault shows as a failure, not a hang.
+  SocketPair guard;
+  loop.WatchFd(guard.fd[0], platform::kFdReadable, [](uint32_t) {});
+  std::mutex mu;
+  std::condition_variable cv;
+  bool finished = false;
+  std::atomic<bool> watchdogFired{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+      watchdogFired = true;
+      EXPECT_EQ(write(guard.fd[1], "!", 1), 1);
+    }
+  });
   loop.RunOnce(600000);
+  bool ranInTurn = ran;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    finished = true;
+  }
+  cv.notify_all();
+  watchdog.join();
   producer.join();
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranInTurn);
+  EXPECT_FALSE(watchdogFired) << "the post did not wake the waiting turn";
 }
 
 TEST(EventLoopPost, RepostingFunctionRunsOncePerTurn) {
