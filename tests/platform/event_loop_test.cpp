@@ -1,5 +1,6 @@
 #include "platform/event_loop.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -425,6 +426,36 @@ TEST(EventLoopQuit, FromAnotherThread) {
   std::thread t([&] { loop.Post([&] { loop.Quit(4); }); });
   EXPECT_EQ(loop.Run(), 4);
   t.join();
+}
+
+}  // namespace
+
+namespace {
+
+// With SDL's event system up (headless here), polled events reach the
+// handler; without a handler a quit event asks the loop to quit.
+TEST(EventLoopSdl, EventsReachTheHandlerAndQuitWithoutOne) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    EventLoop loop;
+    std::vector<Uint32> types;
+    loop.SetSdlHandler([&](const SDL_Event& ev) { types.push_back(ev.type); });
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    loop.RunOnce(0);
+    EXPECT_EQ(types, (std::vector<Uint32>{SDL_USEREVENT, SDL_QUIT}));
+    EXPECT_FALSE(loop.QuitRequested());  // the handler decides
+
+    loop.SetSdlHandler(nullptr);
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(loop.Run(), 0);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  SDL_Quit();
 }
 
 }  // namespace
