@@ -4,6 +4,8 @@
 // sees it, a balance-to-gate reconnection, and no secret in any log.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -69,6 +71,10 @@ class LiveConnection : public ::testing::Test {
     form.sckConnect.Port = port;
     form.sckConnect.Open();
     ASSERT_TRUE(TurnUntil(loop, [&] { return form.PacketSender && form.PacketSender->Writable(); }));
+    int nodelay = 0;
+    socklen_t len = sizeof nodelay;
+    ASSERT_EQ(getsockopt(form.sckConnect.Handle(), IPPROTO_TCP, TCP_NODELAY, &nodelay, &len), 0);
+    EXPECT_EQ(nodelay, 1) << "Nagle is off on every connection";
   }
   bool Send(const std::string& body) {
     return form.SendData(static_cast<int32_t>(body.size()), body.data());
@@ -206,6 +212,51 @@ TEST_F(SlowReader, FiveMegabytesBackUpIntoTheRingAndArriveWholeInOrder) {
     ASSERT_EQ(got[k].body.size(), static_cast<size_t>(kBody));
     ASSERT_EQ(got[k].body[kBody - 1], static_cast<char>(k * 31 + kBody - 1));
   }
+}
+
+// --- a modal dialog opened by a handler holds the pump ------------------------------
+
+TEST_F(LiveConnection, TrafficDuringAModalDialogWaitsInTheKernelNotLostInOrder) {
+  constexpr int kBulk = 3000;  // 3 MB: three times the receive ring
+  std::atomic<bool> modalOpen{false};
+  std::vector<std::string> bulk;
+  for (int i = 0; i < kBulk; ++i) bulk.push_back(Body(130).Int(i).Raw(std::string(995, 'z')));
+  Script s;
+  s.Send(Body(1))
+      .Send(Body(2))
+      .WaitUntil([&] { return modalOpen.load(); })
+      .SendMany(bulk, Chunks::Whole())
+      .Expect(kMouse, [](const std::string& b) { return IntAt(b, 1) == kBulk; }, 60000)
+      .Close();
+  server.Queue(test_server::Port::kBalance, s);
+  keepConsole = false;
+  bool pausedInModal = false;
+  size_t dispatchedInModal = 0;
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    if (m.Data[0] == 1) return false;  // the second packet waits for the 5 ms timer
+    if (m.Data[0] == 2) {
+      // A modal box shown from a handler the timer's pump called: the loop
+      // keeps turning (reads, timers), the pump stays held.
+      const size_t before = dispatched.size();
+      modalOpen = true;
+      int turns = 0;
+      loop.RunUntil([&] {
+        if (form.sckConnect.ReadPaused()) pausedInModal = true;
+        return (pausedInModal && ++turns > 50) || turns++ > 20000;
+      });
+      dispatchedInModal = dispatched.size() - before;
+    }
+    if (m.Data[0] == 130 && IntAt(dispatched.back(), 1) == kBulk - 1) Send(Body(kMouse).Int(kBulk));
+    return true;
+  };
+  Connect(server.BalancePort());
+  ASSERT_TRUE(TurnUntil(loop, [&] { return server.ScriptsDone(); }, 40000));
+  EXPECT_TRUE(pausedInModal) << "the ring filled while the modal held the pump";
+  EXPECT_EQ(dispatchedInModal, 0u);
+  ASSERT_EQ(dispatched.size(), static_cast<size_t>(kBulk + 2));
+  for (int i = 0; i < kBulk; ++i) ASSERT_EQ(dispatched[i + 2], bulk[i]) << i;
+  EXPECT_EQ(dir.AllLogs(), "") << "no overflow, no bad packet";
 }
 
 // --- broken streams -----------------------------------------------------------------
