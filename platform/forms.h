@@ -158,6 +158,8 @@ class Control : public Component {
   void OriginInForm(int& x, int& y) const;
 
   virtual bool IsWindowed() const { return false; }
+  // Edit boxes answer true: the routing shows the text cursor over them.
+  virtual bool IsEditBox() const { return false; }
   // Controls that take the keyboard (edit boxes) say so; a left press on
   // them moves focus there.
   virtual bool Focusable() const { return focusable_; }
