@@ -96,6 +96,11 @@ ToolkitDrag& Drag() {
 }
 }  // namespace
 
+namespace {
+ControlDestroyedHook g_destroyedHook = nullptr;
+}  // namespace
+void SetControlDestroyedHook(ControlDestroyedHook hook) { g_destroyedHook = hook; }
+
 // ---------------------------------------------------------------- Component
 
 Component::Component(Component* owner) : owner_(owner) {
@@ -135,6 +140,7 @@ Control::Control(Component* owner) : Component(owner) {}
 
 Control::~Control() {
   MarkDestroying();
+  if (g_destroyedHook) g_destroyedHook(this);
   FocusRules& fr = FocusRules::Get();
   fr.ControlLost(this);
   if (Drag().source == this) Drag() = {};
@@ -356,13 +362,7 @@ Control* FocusedControl() { return FocusRules::Get().focused; }
 void ActivateForm(Form* f) { FocusRules::Get().Activate(f); }
 
 void PressFocus(Control* c) {
-  if (!c) return;
-  if (c->Focusable()) {
-    if (c->CanFocus()) c->SetFocus();
-    return;
-  }
-  Form* f = c->ParentForm();
-  if (f && f->Visible()) FocusRules::Get().Activate(f);
+  if (c && c->Focusable() && c->CanFocus()) c->SetFocus();
 }
 
 namespace {

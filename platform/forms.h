@@ -24,7 +24,9 @@
 //      up to its form, enabled, form visible): its form becomes the active
 //      form and the control its ActiveControl. A left press moves focus only
 //      when the pressed control is focusable (edit boxes); a press on anything
-//      else of a visible form only makes that form active. OnExit of the old
+//      else (a button, a window's background, the play area) leaves the focus
+//      where it is, so the chat line keeps its keys while the player clicks
+//      around. ActivateForm makes a form active on purpose. OnExit of the old
 //      control always fires before OnEnter of the new one.
 //   3. Giving focus back: when the focused control is hidden, disabled or
 //      destroyed, its form keeps focus with no ActiveControl; when the active
@@ -158,6 +160,8 @@ class Control : public Component {
   void OriginInForm(int& x, int& y) const;
 
   virtual bool IsWindowed() const { return false; }
+  // Edit boxes answer true: the routing shows the text cursor over them.
+  virtual bool IsEditBox() const { return false; }
   // Controls that take the keyboard (edit boxes) say so; a left press on
   // them moves focus there.
   virtual bool Focusable() const { return focusable_; }
@@ -270,7 +274,7 @@ class Form : public WinControl {
 // The form that gets keys (null when none) and the control they go to.
 Form* ActiveForm();
 Control* FocusedControl();
-// Makes the form active (a press on it): its ActiveControl gets focus.
+// Makes the form active: its ActiveControl gets focus (null: no active form).
 void ActivateForm(Form* f);
 // A left press on c (a control or a form): the focus rule's press step.
 void PressFocus(Control* c);
@@ -280,6 +284,11 @@ void PressFocus(Control* c);
 void DispatchKeyDown(uint16_t key, ShiftState shift);
 void DispatchKeyPress(char key);
 void DispatchKeyUp(uint16_t key, ShiftState shift);
+
+// Called at the start of every control's destruction (the main form's
+// routing forgets hover and press targets that go away). One hook.
+using ControlDestroyedHook = void (*)(Control* c);
+void SetControlDestroyedHook(ControlDestroyedHook hook);
 
 // The toolkit's drag: the object the current drag carries and its source,
 // or null when no drag is under way. EndToolkitDrag clears it after calling

@@ -218,6 +218,16 @@ class TFrmM : public platform::Form {
   bool RouteSurfaceMouse(const TSurfaceMouseMessage& msg);
   // Sends the mouse-leave notice to HoverControl and clears it.
   void EndHover();
+  // The mouse cursor shown over the surface (set by the routing).
+  platform::Cursor SurfaceCursor = platform::Cursor::Default;
+  void SetSurfaceCursor(platform::Cursor c);
+  // The three ends of the routing: a control, a window's background, the
+  // play area. Points: control/window-local, then the surface point.
+  bool RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target,
+                      platform::Control* c, int x, int y, int sx, int sy);
+  bool RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target, int x, int y,
+                     int sx, int sy);
+  bool RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy);
   // ==== end of the window registry block ===================================
 
  private:

@@ -77,8 +77,10 @@ TEST_F(TwoForms, FocusRuleStateTable) {
       {"SetFocus a1", [](TwoForms& t) { t.a1->SetFocus(); }, "A/a1", {"enter a1"}},
       {"press a2 (focusable)", [](TwoForms& t) { PressFocus(t.a2); }, "A/a2", {"exit a1", "enter a2"}},
       {"press label keeps focus", [](TwoForms& t) { PressFocus(t.aLabel); }, "A/a2", {}},
-      {"press form B background", [](TwoForms& t) { PressFocus(&t.b); }, "B/-", {"exit a2"}},
-      {"press form A again restores a2", [](TwoForms& t) { PressFocus(&t.a); }, "A/a2", {"enter a2"}},
+      {"press form B background keeps focus", [](TwoForms& t) { PressFocus(&t.b); }, "A/a2", {}},
+      {"activate B on purpose", [](TwoForms& t) { ActivateForm(&t.b); }, "B/-", {"exit a2"}},
+      {"activate A again restores a2", [](TwoForms& t) { ActivateForm(&t.a); }, "A/a2", {"enter a2"}},
+      {"press disabled focusable", [](TwoForms& t) { t.a1->SetEnabled(false); PressFocus(t.a1); t.a1->SetEnabled(true); }, "A/a2", {}},
       {"hide focused a2", [](TwoForms& t) { t.a2->Hide(); }, "A/-", {"exit a2"}},
       {"hidden control cannot take focus", [](TwoForms& t) { t.a2->SetFocus(); }, "A/-", {}},
       {"focus inside panel", [](TwoForms& t) { t.inPanel->SetFocus(); }, "A/inPanel", {"enter inPanel"}},
@@ -88,7 +90,7 @@ TEST_F(TwoForms, FocusRuleStateTable) {
       {"hide active form A: back to B's b1", [](TwoForms& t) { t.a.Hide(); }, "B/b1", {"exit a1", "enter b1"}},
       {"disable b1", [](TwoForms& t) { t.b1->SetEnabled(false); }, "B/-", {"exit b1"}},
       {"hide B: no visible form left", [](TwoForms& t) { t.b.Hide(); }, "-/-", {}},
-      {"show A and press it: a1 remembered", [](TwoForms& t) { t.a.Show(); PressFocus(&t.a); }, "A/a1", {"enter a1"}},
+      {"show A and activate it: a1 remembered", [](TwoForms& t) { t.a.Show(); ActivateForm(&t.a); }, "A/a1", {"enter a1"}},
   };
   for (const Step& s : steps) {
     g_log.clear();
@@ -101,8 +103,11 @@ TEST_F(TwoForms, FocusRuleStateTable) {
 TEST_F(TwoForms, KeysGoToFocusedControlElseActiveFormElseNowhere) {
   DispatchKeyDown(13, 0);
   EXPECT_TRUE(g_log.empty());
-  PressFocus(&b);
+  std::string formKey;
+  b.OnKeyDown = [&](Control* s, uint16_t& k, ShiftState) { formKey = s->Name + std::to_string(k); };
+  ActivateForm(&b);
   DispatchKeyDown(27, 0);
+  EXPECT_EQ(formKey, "B27");
   a1->SetFocus();
   g_log.clear();
   DispatchKeyDown(65, kShift);
@@ -121,7 +126,7 @@ TEST_F(TwoForms, DestroyingFocusedControlAndActiveFormGivesFocusBack) {
     Form temp;
     temp.Name = "T";
     temp.Show();
-    PressFocus(&temp);
+    ActivateForm(&temp);
     EXPECT_EQ(State(), "T/-");
   }
   EXPECT_EQ(State(), "A/-");  // most recent visible form before T
