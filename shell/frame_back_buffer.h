@@ -3,31 +3,33 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "engine/kw_image.h"
+
+class TKwForm;
 
 class TFrameBackBuffer {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  TFrameBackBuffer() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
+  TFrameBackBuffer() : Image(kWidth, kHeight) {}
   virtual ~TFrameBackBuffer() = default;
 
   // Black over the whole buffer.
   virtual void Clear();
   // Fills [left, right) x [top, bottom), clipped to the buffer.
   virtual void FillRect(int left, int top, int right, int bottom, uint16_t color);
+  // A game window's surface at its place (nothing for a hidden window).
+  virtual void PaintForm(TKwForm* form);
 
-  const uint16_t* Pixels() const { return pixels_.data(); }
-  uint16_t* Pixels() { return pixels_.data(); }
-  int Pitch() const { return kWidth; }
-  uint16_t Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * kWidth + x]; }
+  const uint16_t* Pixels() const { return Image.Bits.data(); }
+  int Pitch() const { return Image.Width; }
+  uint16_t Pixel(int x, int y) const { return Image.Row(y)[x]; }
 
+  TKwImage Image;
   // The world view's width (800 less the docked equipment window).
   int ViewWidth = kWidth;
-
- private:
-  std::vector<uint16_t> pixels_;
 };
 
 constexpr uint16_t KwRGB555(int r, int g, int b) {

@@ -20,6 +20,8 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
+#include "shell/window_registry.h"
+#include "engine/kw_form.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -331,6 +333,21 @@ void TFrmM::Timer2_dxTimer() {
   Timer2_dx1Timer();
 }
 
+TKwForm* TFrmM::KwFormOf(platform::Form* form) const {
+  if (!form) return nullptr;
+  for (TKwFormEntry* e : KwFormList)
+    if (e->Form == form) return e->KwForm;
+  return nullptr;
+}
+
+void TFrmM::DrawEquipmentSeam() {
+  platform::Form* wear = KwFormNeighbours.FrmWearItem;
+  platform::Form* arts = KwFormNeighbours.FrmNewMagic;
+  if (!wear || !arts || !wear->Visible() || !arts->Visible()) return;
+  BackBuffer->FillRect(arts->Left() - 4, arts->Top() - 1, arts->Left() + arts->Width() + 4,
+                       arts->Top() + 1, KwRGB555(1, 1, 1));
+}
+
 void TFrmM::ShowFrameError(const std::string& text) {
   if (FrameErrorShown) return;
   FrameErrorShown = 1;
@@ -388,10 +405,39 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // 13. The hover caption for the window-name labels.
     if (HoverCaption != ShownWindowName) ShownWindowName = HoverCaption;
-    // 17. No docked equipment window: the whole width is world view.
-    BackBuffer->ViewWidth = 800;
+    // 17. The equipment window docks at the top right and narrows the view.
+    platform::Form* wear = KwFormNeighbours.FrmWearItem;
+    if (wear && wear->Visible()) {
+      const int left = std::max(1, 800 - wear->Width());
+      if (wear->Left() != left) wear->SetLeft(left);
+      if (wear->Top() != 0) wear->SetTop(0);
+      BackBuffer->ViewWidth = left;
+    } else {
+      BackBuffer->ViewWidth = 800;
+    }
     // 25. Before play (no bottom bar) the world is not shown.
-    BackBuffer->Clear();
+    platform::Form* bottom = KwFormNeighbours.FrmBottom;
+    const bool bottomVisible = bottom && bottom->Visible();
+    if (!bottomVisible) BackBuffer->Clear();
+    // 26. One step of a title-area move.
+    UpdateFormDrag(GameTick);
+    // 27. The bar and the windows that sit on it.
+    if (bottomVisible) {
+      BackBuffer->PaintForm(KwFormOf(bottom));
+      BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmLittleMap));
+      BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
+    }
+    // 28. Every other window, from the lowest to the topmost.
+    for (size_t i = KwFormList.size(); i-- > 0;) {
+      TKwFormEntry* e = KwFormList[i];
+      if (!e->Form || !e->Form->Visible()) continue;
+      if (e->Form == bottom || e->Form == FrameWindows.FrmLittleMap ||
+          e->Form == FrameWindows.FrmGameToolsNew)
+        continue;
+      BackBuffer->PaintForm(e->KwForm);
+    }
+    // 29.
+    DrawEquipmentSeam();
     UpdateEventFlash(GameTick);
     DrawErrorBox();
     // 35-37. Present; a surface in the wrong state ends the frame quietly.

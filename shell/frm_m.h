@@ -123,6 +123,14 @@ class TFrmM : public platform::Form {
   // The back buffer the frame paints into (800x600, 15-bit).
   TFrameBackBuffer* BackBuffer = nullptr;
 
+  // Windows the frame paints on the bottom bar (set by their owners).
+  struct {
+    platform::Form* FrmLittleMap = nullptr;
+    platform::Form* FrmGameToolsNew = nullptr;
+  } FrameWindows;
+  // The registered surface of a form, or null.
+  TKwForm* KwFormOf(platform::Form* form) const;
+
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
   int32_t LastArtJobTick = 0;

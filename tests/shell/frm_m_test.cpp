@@ -14,6 +14,8 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
+#include "shell/window_registry.h"
+#include "engine/kw_form.h"
 
 namespace {
 
@@ -29,8 +31,14 @@ class RecordingBackBuffer : public TFrameBackBuffer {
   }
   void FillRect(int l, int t, int r, int b, uint16_t c) override {
     log_->push_back("fill");
+    lastFill = {l, t, r, b};
     TFrameBackBuffer::FillRect(l, t, r, b, c);
   }
+  void PaintForm(TKwForm* f) override {
+    log_->push_back("paint " + (f && f->OwnerForm ? f->OwnerForm->Name : std::string("-")));
+    TFrameBackBuffer::PaintForm(f);
+  }
+  TKwRect lastFill;
   bool throwOnClear = false;
   bool throwInvalidOnClear = false;
 
@@ -371,6 +379,81 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
   ev.button.y = 340;
   form->WndProc(ev);
   EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+// A game window of the given size, registered with the main form.
+struct GameWindow {
+  GameWindow(TFrmM& m, const char* name, int l, int t, int w, int h, bool visible) {
+    form.Name = name;
+    form.SetBounds(l, t, w, h);
+    kw = new TKwForm(&form);
+    kw->Loaded();
+    form.SetVisible(visible);
+    m.AddKwForm(&form, kw);
+  }
+  platform::Form form;
+  TKwForm* kw;
+};
+
+class FramePaintOrderTest : public FrmMTest {
+ protected:
+  void TearDown() override {
+    KwFormNeighbours = TKwFormNeighbours{};
+    FrmMTest::TearDown();
+  }
+};
+
+TEST_F(FramePaintOrderTest, WindowsFromLowestToTopmostOnBlackBeforePlay) {
+  CreateReady();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  GameWindow b(*form, "B", 20, 20, 40, 40, false);
+  GameWindow c(*form, "C", 30, 30, 40, 40, true);
+  form->BringKwFormToFront(&c.form, c.kw);  // registry C, A, B
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint C", "update", "flip"}));
+}
+
+TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {
+  CreateReady();
+  GameWindow top(*form, "Top", 0, 0, 40, 40, true);
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  GameWindow little(*form, "FrmLittleMap", 650, 0, 150, 150, false);
+  GameWindow tools(*form, "FrmGameToolsNew", 100, 100, 200, 200, true);
+  GameWindow wear(*form, "FrmWearItem", 0, 50, 300, 400, true);
+  GameWindow arts(*form, "FrmNewMagic", 100, 200, 50, 50, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  KwFormNeighbours.FrmWearItem = &wear.form;
+  KwFormNeighbours.FrmNewMagic = &arts.form;
+  form->FrameWindows.FrmLittleMap = &little.form;
+  form->FrameWindows.FrmGameToolsNew = &tools.form;
+  log.clear();
+  form->Timer2_dxTimer();
+  // No clear with the bar shown; the bar's own windows come first (a hidden
+  // one is asked and draws nothing), the others lowest first.
+  EXPECT_EQ(log, (std::vector<std::string>{"paint FrmBottom", "paint FrmLittleMap",
+                                           "paint FrmGameToolsNew", "paint FrmNewMagic",
+                                           "paint FrmWearItem", "paint Top", "fill", "update",
+                                           "flip"}));
+  // Docked at the top right; the world view ends at its left edge.
+  EXPECT_EQ(wear.form.Left(), 500);
+  EXPECT_EQ(wear.form.Top(), 0);
+  EXPECT_EQ(back->ViewWidth, 500);
+  // The seam: a two-pixel strip along the martial-arts window's top edge.
+  EXPECT_EQ(back->lastFill.Left, 96);
+  EXPECT_EQ(back->lastFill.Top, 199);
+  EXPECT_EQ(back->lastFill.Right, 154);
+  EXPECT_EQ(back->lastFill.Bottom, 201);
+  EXPECT_EQ(back->Pixel(96, 199), KwRGB555(1, 1, 1));
+}
+
+TEST_F(FramePaintOrderTest, WideEquipmentWindowKeepsLeftAtLeastOne) {
+  CreateReady();
+  GameWindow wear(*form, "FrmWearItem", 0, 0, 900, 100, true);
+  KwFormNeighbours.FrmWearItem = &wear.form;
+  form->Timer2_dxTimer();
+  EXPECT_EQ(wear.form.Left(), 1);
+  EXPECT_EQ(back->ViewWidth, 1);
 }
 
 }  // namespace
