@@ -6,6 +6,10 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+// SDL takes no 0 for "no maximum size".
+constexpr int kNoMaximum = 16384;
+}  // namespace
 
 // ---- SdlPresenter -----------------------------------------------------------
 
@@ -72,6 +76,11 @@ bool SdlPresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
 
 void SdlPresenter::Flip() {
   if (!renderer_ || !texture_) return;
+  Render();
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlPresenter::Render() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Rect dst{0, 0, kSurfaceWidth, kSurfaceHeight};
@@ -83,7 +92,6 @@ void SdlPresenter::Flip() {
     SDL_RenderClear(renderer_);
   }
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
 }
 
 void SdlPresenter::SetShape(WindowShape shape) {
@@ -104,7 +112,7 @@ void SdlPresenter::SetShape(WindowShape shape) {
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowResizable(window_, SDL_FALSE);
     SDL_SetWindowMinimumSize(window_, 1, 1);
-    SDL_SetWindowMaximumSize(window_, 0, 0);
+    SDL_SetWindowMaximumSize(window_, kNoMaximum, kNoMaximum);
     SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
     SDL_SetWindowPosition(window_, r.x, r.y);
     SDL_SetWindowSize(window_, r.w, r.h);
@@ -122,7 +130,7 @@ void SdlPresenter::SetShape(WindowShape shape) {
 void SdlPresenter::SetClientSize(int w, int h) {
   if (window_ && shape_ != WindowShape::DesktopBorderless) {
     SDL_SetWindowMinimumSize(window_, 1, 1);
-    SDL_SetWindowMaximumSize(window_, 0, 0);
+    SDL_SetWindowMaximumSize(window_, kNoMaximum, kNoMaximum);
     SDL_SetWindowSize(window_, w, h);
   }
 }
@@ -142,7 +150,7 @@ int SdlPresenter::ClientHeight() const {
 void SdlPresenter::SetSizeLimits(int minW, int minH, int maxW, int maxH) {
   if (!window_) return;
   SDL_SetWindowMinimumSize(window_, std::max(1, minW), std::max(1, minH));
-  SDL_SetWindowMaximumSize(window_, maxW, maxH);
+  SDL_SetWindowMaximumSize(window_, maxW > 0 ? maxW : kNoMaximum, maxH > 0 ? maxH : kNoMaximum);
 }
 
 void SdlPresenter::SetTitle(const std::string& utf8) {
@@ -169,7 +177,10 @@ void SdlPresenter::SurfaceLost() {
 uint32_t SdlPresenter::WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 bool SdlPresenter::ReadPixels(std::vector<uint32_t>& out, int& w, int& h) const {
-  if (!renderer_) return false;
+  if (!renderer_ || !texture_) return false;
+  // What the window shows is the texture as Flip draws it; the buffer after
+  // a present is undefined, so draw it again and read before presenting.
+  Render();
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   out.assign(static_cast<size_t>(w) * h, 0);
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) == 0;
