@@ -22,6 +22,7 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "character/energy_graphics.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -329,6 +330,7 @@ void TFrmM::Timer2_dxTimer() {
     DXDraw->SetTitle(WindowCaption);
     CaptionFrameCount = 0;
   }
+  if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
   Timer2_dx1Timer();
 }
@@ -424,6 +426,7 @@ void TFrmM::Timer2_dx1Timer() {
     // 27. The bar and the windows that sit on it.
     if (bottomVisible) {
       BackBuffer->PaintForm(KwFormOf(bottom));
+      if (energyGraphicsclass) energyGraphicsclass->Draw(&BackBuffer->Image);
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmLittleMap));
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
     }
