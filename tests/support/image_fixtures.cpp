@@ -1,5 +1,10 @@
 #include "tests/support/image_fixtures.h"
 
+#include <png.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -228,6 +233,74 @@ std::vector<uint8_t> WriteEffectLib(char kind, const std::vector<EffectOffset>& 
   }
   for (const auto& b : bmps) o.insert(o.end(), b.begin(), b.end());
   return o;
+}
+
+namespace {
+void PngAppend(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void PngFlush(png_structp) {}
+}  // namespace
+
+std::vector<uint8_t> WritePng(int width, int height, const std::vector<uint32_t>& argb) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+    rgba[i * 4] = uint8_t(argb[i] >> 16);
+    rgba[i * 4 + 1] = uint8_t(argb[i] >> 8);
+    rgba[i * 4 + 2] = uint8_t(argb[i]);
+    rgba[i * 4 + 3] = uint8_t(argb[i] >> 24);
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * size_t(width) * 4;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, PngAppend, PngFlush);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> WriteJpeg(int width, int height, const std::vector<uint32_t>& argb) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long len = 0;
+  jpeg_mem_dest(&c, &buf, &len);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t v = argb[size_t(y) * size_t(width) + size_t(x)];
+      row[size_t(x) * 3] = uint8_t(v >> 16);
+      row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
+      row[size_t(x) * 3 + 2] = uint8_t(v);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + len);
+  std::free(buf);
+  return out;
 }
 
 TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed) {

@@ -59,6 +59,11 @@ std::vector<uint8_t> WriteEffectLib(char kind, const std::vector<EffectOffset>& 
                                     const std::vector<std::vector<uint8_t>>& bmps,
                                     std::optional<uint16_t> count = std::nullopt);
 
+// PNG (8-bit RGBA) and JPEG (quality 95) files of 0xAARRGGBB pixels, top
+// row first.
+std::vector<uint8_t> WritePng(int width, int height, const std::vector<uint32_t>& argb);
+std::vector<uint8_t> WriteJpeg(int width, int height, const std::vector<uint32_t>& argb);
+
 // A picture of w x h whose pixel (x, y) is a colour made from x and y and
 // never 0, handy to see where each pixel went.
 TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed = 0);
