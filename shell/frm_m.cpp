@@ -22,6 +22,7 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 
 // ---- Globals ----------------------------------------------------------------
@@ -54,6 +55,7 @@ std::string ClassNameOf(const std::type_info& t) {
 }
 
 void DefaultTrace(const std::string& line) {
+  WriteLoginTrace(line);
   const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
   if (env && std::strcmp(env, "1") == 0) std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -326,7 +328,7 @@ void TFrmM::Timer2_dxTimer() {
   if (GameTick - LastCaptionTick > 99) {
     SetTimer2Interval(15);
     LastCaptionTick = GameTick;
-    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, 0);
+    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
     DXDraw->SetTitle(WindowCaption);
     CaptionFrameCount = 0;
   }
