@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/game_tick.h"
+#include "platform/event_loop.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
@@ -394,6 +395,47 @@ struct GameWindow {
   platform::Form form;
   TKwForm* kw;
 };
+
+TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
+  platform::ScopedFakeClock clock(1000);
+  platform::EventLoop loop;
+  CreateReady();
+  form->Timer2_dxEnabled = false;
+  BindFrmMToLoop(*form, loop);
+  form->SetTimer2Enabled(true);  // the first surface-ready event
+  auto frames = [&] { return presenter->f.flips; };
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(14);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(1);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 1);
+  clock->Advance(200);  // a stall: one frame, not thirteen
+  loop.RunOnce(0);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 2);
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 3);
+
+  // The posted toggle runs at the next turn of the loop.
+  form->PostFormMessage(kFullScreenToggleMessage);
+  loop.RunOnce(0);
+  EXPECT_EQ(form->GetDisplayMode(), 2);
+
+  // Closing stops the timer and ends the loop.
+  CloseRequested = 1;
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_TRUE(loop.QuitRequested());
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  const int n = frames();
+  clock->Advance(100);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), n);
+}
 
 class FramePaintOrderTest : public FrmMTest {
  protected:
