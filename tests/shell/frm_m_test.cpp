@@ -17,6 +17,7 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -487,6 +488,32 @@ TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {
   EXPECT_EQ(back->lastFill.Right, 154);
   EXPECT_EQ(back->lastFill.Bottom, 201);
   EXPECT_EQ(back->Pixel(96, 199), KwRGB555(1, 1, 1));
+}
+
+TEST_F(FramePaintOrderTest, BarTopPictureSitsOnTheBarWithBlackSeeThrough) {
+  // A 16x4 picture: left half colour, right half black (transparent).
+  TKwImage pic(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) pic.Row(y)[x] = KwRGB555(3, 20, 9);
+  std::filesystem::create_directories(dir_ / "UI");
+  ASSERT_TRUE(fixtures::WriteBytes((dir_ / "UI" / "upbottommax.bmp").string(),
+                                       fixtures::WriteBmpOf(pic)));
+  back = new RecordingBackBuffer(&log);
+  form->BackBuffer = back;
+  form->FormCreate();
+  presenter->Initialize();
+  form->DXDrawInitialize();
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  bar.kw->Color = KwRGB555(0, 0, 31);
+  bar.kw->Changed();
+  form->Timer2_dxTimer();
+  // Bar client height 120, picture height 4: rows 476 .. 479.
+  EXPECT_EQ(back->Pixel(0, 476), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(7, 479), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(0, 475), 0);
+  EXPECT_EQ(back->Pixel(10, 477), 0) << "black is not drawn";
+  EXPECT_EQ(back->Pixel(0, 480), KwRGB555(0, 0, 31)) << "the bar itself below";
 }
 
 TEST_F(FramePaintOrderTest, WideEquipmentWindowKeepsLeftAtLeastOne) {
