@@ -255,6 +255,38 @@ TEST_F(FrmMTest, DisplayChangeReinitialisesOnlyWhileActive) {
   EXPECT_EQ(presenter->f.initializeCalls, 2);
 }
 
+TEST_F(FrmMTest, WindowEventsTrackActivationSurfaceLossAndClose) {
+  CreateReady();
+  bool closed = false;
+  form->OnClosed = [&] { closed = true; };
+  auto windowEvent = [&](uint8_t what, uint32_t id = 1) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = id;
+    ev.window.event = what;
+    form->WndProc(ev);
+  };
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 2);  // another window's event
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(AppActive, 0);
+
+  for (uint32_t type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+    SDL_Event ev{};
+    ev.type = type;
+    form->WndProc(ev);
+    EXPECT_FALSE(presenter->CanDraw());
+    form->Timer2_dxTimer();  // the next frame recovers
+    EXPECT_TRUE(presenter->CanDraw());
+  }
+
+  windowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+}
+
 TEST_F(FrmMTest, FramePaintsThenPresentsInOrder) {
   CreateReady();
   form->Timer2_dxTimer();
