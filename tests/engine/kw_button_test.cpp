@@ -198,3 +198,46 @@ TEST(PaintLabel, PaintCallsOwnerOnlyAndMouseStillArrives) {
 }
 
 }  // namespace
+
+// The layout builder on a window of the kit, written the way game windows
+// write theirs: one line per row of the window's layout table.
+namespace {
+
+class TFrmSample : public platform::Form {
+ public:
+  TKwForm* KwForm = nullptr;
+  platform::WinControl* Panel1 = nullptr;
+  TKwButton* BtnOk = nullptr;
+  TKwButton* BtnClose = nullptr;
+};
+
+void BuildFrmSample(TFrmSample& f) {
+  Layout lay(f, "FrmSample", 100, 80, 240, 160);
+  f.KwForm = lay.Add<TKwForm>("KwForm");
+  f.Panel1 = lay.Add<platform::WinControl>("Panel1", 10, 30, 220, 100);
+  f.BtnOk = lay.In(f.Panel1).Add<TKwButton>("BtnOk", 20, 60, 60, 24);
+  f.BtnClose = lay.In(nullptr).Add<TKwButton>("BtnClose", 220, 4, 16, 16);
+  lay.Done();
+  for (TKwButton* b : {f.BtnOk, f.BtnClose}) b->SetKDXForm(f.KwForm);
+  f.BtnOk->Tag = 3;
+}
+
+TEST(Layout, SampleWindowBuildsInTableOrderAndDraws) {
+  TFrmSample f;
+  BuildFrmSample(f);
+  const char* order[] = {"KwForm", "Panel1", "BtnOk", "BtnClose"};
+  ASSERT_EQ(f.ComponentCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Components(i)->Name, order[i]);
+  EXPECT_EQ(f.KwForm->Surface->Width, 240);  // Loaded ran after the builder
+  f.BtnOk->AssignUpImage(Solid(60, 24, kUp).get());
+  f.BtnClose->AssignUpImage(Solid(16, 16, kMouse).get());
+  f.Show();
+  auto back = Solid(400, 300, 0);
+  f.KwForm->PaintTo(back.get());
+  // BtnOk sits on the panel: window (100, 80) + panel (10, 30) + (20, 60).
+  EXPECT_EQ(back->GetPixel(130, 170), kUp);
+  EXPECT_EQ(back->GetPixel(129, 170), 0);
+  EXPECT_EQ(back->GetPixel(100 + 220, 80 + 4), kMouse);
+}
+
+}  // namespace
