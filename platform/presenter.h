@@ -28,6 +28,13 @@ class PresenterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An operation the surface cannot do in its present state; the frame ends
+// quietly when presenting raises it.
+class InvalidOperation : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 enum class WindowShape {
   Window800,        // 800x600 client, fixed size
   Window1600,       // 1600x1200 client, resizable (at least 800x600)
@@ -69,6 +76,9 @@ class Presenter {
   virtual bool Obscured() const = 0;
   // The SDL window id (0 when none): events for other windows are not ours.
   virtual uint32_t WindowId() const = 0;
+  // The device lost what was drawn (render device reset): CanDraw is false
+  // until the next Initialize.
+  virtual void SurfaceLost() = 0;
 };
 
 // An SDL window with a renderer (vsync off, nearest scaling).
@@ -94,6 +104,7 @@ class SdlPresenter final : public Presenter {
   void Show() override;
   bool Obscured() const override;
   uint32_t WindowId() const override;
+  void SurfaceLost() override;
 
   // Reads the window content as 0xRRGGBB pixels (tests, screen capture).
   bool ReadPixels(std::vector<uint32_t>& out, int& w, int& h) const;
@@ -129,6 +140,7 @@ class FakePresenter final : public Presenter {
   void Show() override { shown = true; }
   bool Obscured() const override { return obscured; }
   uint32_t WindowId() const override { return 1; }
+  void SurfaceLost() override { lost = true; }
 
   // What the window shows; settable by tests.
   bool initialized = false;

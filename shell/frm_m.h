@@ -8,6 +8,8 @@
 // the 800x600 surface space in every mode; ScalePoint maps client points there.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +123,14 @@ class TFrmM : public platform::Form {
   // The back buffer the frame paints into (800x600, 15-bit).
   TFrameBackBuffer* BackBuffer = nullptr;
 
+  // Windows the frame paints on the bottom bar (set by their owners).
+  struct {
+    platform::Form* FrmLittleMap = nullptr;
+    platform::Form* FrmGameToolsNew = nullptr;
+  } FrameWindows;
+  // The registered surface of a form, or null.
+  TKwForm* KwFormOf(platform::Form* form) const;
+
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
   int32_t LastArtJobTick = 0;
@@ -131,6 +141,23 @@ class TFrmM : public platform::Form {
   uint8_t FrameErrorShown = 0;
   uint8_t MoveStepCounter = 3;
   std::string WindowCaption;  // the caption last given to the window
+  // DISPLAY CharacterOutline as read, written back on exit.
+  bool CharacterOutlineSetting = true;
+
+  // ---- Hooks to the event loop (set by BindFrmMToLoop) --------------------
+  // Called when Timer2_dx's interval or enabled state changes.
+  std::function<void()> OnTimerSettingsChanged;
+  // Called when a message was posted; the loop then runs ProcessPostedMessages.
+  std::function<void()> OnMessagePosted;
+  // Called once the form has closed (the loop ends).
+  std::function<void()> OnClosed;
+  // Receives the client trace lines of the frame.
+  std::function<void(const std::string&)> Trace;
+  // Runs the messages posted to the form, in order.
+  void ProcessPostedMessages();
+  void SetTimer2Enabled(bool on);
+  void SetTimer2Interval(uint32_t ms);
+  bool Closed() const { return closed_; }
 
   // ---- Form handlers (3.102) --------------------------------------------
   void FormCreate();
@@ -139,6 +166,8 @@ class TFrmM : public platform::Form {
   void FormCloseQuery(bool& canClose) { (void)canClose; }
   void FormMouseMove() {}
   void PaintLabelDblClick();
+  // Closes the form: FormCloseQuery, FormClose, then the loop ends.
+  void Close();
   void FormResize();
   // The window procedure: every SDL window event for the main window.
   void WndProc(const SDL_Event& ev);
@@ -214,11 +243,21 @@ class TFrmM : public platform::Form {
   void PresentFrame();
   void ShowFrameError(const std::string& text);
   void DrawErrorBox();
-  void PaintRegisteredWindows();
 
   std::string errorBoxText_;
+  std::deque<uint32_t> postedMessages_;
   bool destroying_ = false;
   bool created_ = false;
+  bool closed_ = false;
 };
 
 extern TFrmM* FrmM;
+
+// Runs the form on the loop: Timer2_dx becomes a loop timer that follows the
+// form's settings, posted messages run at the next turn, SDL window events go
+// to WndProc, and closing the form quits the loop.
+void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop);
+
+// "Orvane:%s:%s(%d)(%dms)"
+std::string FormatFrameCaption(const std::string& ownName, const std::string& dateTime,
+                               int frames, int ping);
