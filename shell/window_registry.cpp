@@ -450,6 +450,11 @@ bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target,
 
 bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
   TPaintLabel* play = PaintLabel;
+  if (m.kind == Msg::Move) {
+    // Leaving the windows ends the hover even before the play area exists.
+    if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
+    EndHover();
+  }
   if (!play) return false;
   const platform::ShiftState shift = m.shift;
   // The play area's handlers take the unscaled client point and scale it.
@@ -457,8 +462,6 @@ bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
   const int y = m.clientY;
   switch (m.kind) {
     case Msg::Move:
-      if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
-      EndHover();
       play->MouseMove(shift, x, y);
       return true;
     case Msg::LeftDown:
