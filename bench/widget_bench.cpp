@@ -10,10 +10,13 @@
 #include "engine/kw_button.h"
 #include "engine/kw_form.h"
 #include "platform/form_layout.h"
+#include "platform/presenter.h"
+#include "shell/frm_m.h"
 
 namespace {
 
 struct Windows {
+  TFrmM frm{std::make_unique<platform::FakePresenter>()};
   std::vector<std::unique_ptr<platform::Form>> forms;
   std::vector<TKwForm*> kw;
   std::vector<TKwButton*> buttons;
@@ -42,14 +45,21 @@ struct Windows {
       }
       lay.Done();
       f->Show();
+      frm.AddKwForm(f.get(), k);
       kw.push_back(k);
       forms.push_back(std::move(f));
     }
   }
 
+  // The frame's order: every registered window from the lowest entry to
+  // index 0, the topmost, painted last.
+  void PaintAll() {
+    for (auto it = frm.KwFormList.rbegin(); it != frm.KwFormList.rend(); ++it)
+      (*it)->KwForm->PaintTo(&back);
+  }
   void Frame(int n) {
     for (int d = 0; d < 3; ++d) kw[(n * 3 + d) % kw.size()]->Changed();
-    for (auto it = kw.rbegin(); it != kw.rend(); ++it) (*it)->PaintTo(&back);
+    PaintAll();
   }
 };
 
@@ -72,7 +82,7 @@ void BM_ThirtyWindowsAllClean(benchmark::State& state) {
   for (auto* k : w.kw) k->Changed();
   w.Frame(0);
   for (auto _ : state) {
-    for (auto it = w.kw.rbegin(); it != w.kw.rend(); ++it) (*it)->PaintTo(&w.back);
+    w.PaintAll();
     benchmark::DoNotOptimize(w.back.Bits.data());
   }
 }
