@@ -286,12 +286,16 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
       if (pressed->dragMode == platform::DragMode::Automatic && !platform::ToolkitDragObject())
         pressed->BeginDrag();
       pressed->MouseMove(shift, -4, -4);
-      // A drag begun through the toolkit (BeginDrag) is a surface drag too.
-      if (platform::ToolkitDragObject()) SurfaceDragActive = 1;
       if (SurfaceDragActive) {
         EndHover();
         SetSurfaceCursor(Cursor::Drag);
       }
+    }
+    // A drag begun through the toolkit (BeginDrag, from any handler, the
+    // play area's too) is a surface drag as well.
+    if (!SurfaceDragActive && platform::ToolkitDragObject()) {
+      SurfaceDragActive = 1;
+      EndHover();
     }
     if (SurfaceDragActive) SetSurfaceCursor(Cursor::Drag);
   }

@@ -151,6 +151,55 @@ TEST_F(ButtonWin, AssignSetsSizeAndNoneKeepsItWithoutRedraw) {
   EXPECT_EQ(btn->DownKwImage->Bits[0], kDown);
 }
 
+TEST_F(ButtonWin, CaptionColourAndPlace) {
+  btn->SetBounds(0, 0, 41, 10);
+  btn->FontColor = 0x12347FFFu;  // low 16 bits
+  struct Row {
+    uint32_t sel;
+    bool over, enabled;
+    uint16_t color;
+  };
+  const Row rows[] = {
+      {31, false, true, 0x7FFF}, {31, true, true, 31},
+      {0, true, true, 0x7FFF},   // no hover colour: unchanged on hover
+      {31, false, false, 0x7FFF},  // disabled keeps the text colour
+  };
+  for (const Row& r : rows) {
+    btn->FontSelColor = r.sel;
+    btn->MouseOver = r.over;
+    btn->SetEnabled(r.enabled);
+    EXPECT_EQ(btn->CaptionColor(), r.color) << r.sel << r.over << r.enabled;
+  }
+  struct Place {
+    platform::Alignment a;
+    int textWidth, x;
+  };
+  const Place places[] = {
+      {platform::Alignment::Left, 20, 0},   {platform::Alignment::Right, 20, 21},
+      {platform::Alignment::Center, 20, 10},  // 21 / 2 toward zero
+      {platform::Alignment::Center, 60, 0},   // never left of the button
+      {platform::Alignment::Right, 60, 0},
+  };
+  for (const Place& p : places) {
+    btn->alignment = p.a;
+    EXPECT_EQ(btn->CaptionX(p.textWidth), p.x) << p.textWidth;
+  }
+}
+
+TEST_F(ButtonWin, SetCaptionDrawsAtOnceWithoutMarkingDirty) {
+  Give(true, false, true, false);
+  btn->MouseOver = true;
+  kw->Changed();
+  kw->PaintTo(target.get());
+  kw->Surface->Clear(0);
+  btn->SetCaption("OK");
+  EXPECT_EQ(btn->GetCaption(), "OK");
+  EXPECT_FALSE(btn->MouseOver);
+  EXPECT_FALSE(kw->Dirty);
+  // Drawn into the surface straight away, with the look it now has.
+  EXPECT_EQ(kw->Surface->Bits[5 * kw->Surface->Width + 5], kUp);
+}
+
 TEST_F(ButtonWin, SetKDXFormMarksOldAndNewForm) {
   Form other;
   TKwForm kw2(&other);

@@ -323,6 +323,30 @@ TEST_F(Registry, TopmostWindowTakesTheMouseAndDragCursorFollows) {
   EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Default);
 }
 
+TEST_F(Registry, ToolkitDragFromAHandlerDropsItsOwnObject) {
+  TDragItem mapItem;
+  mapItem.SourceWindow = 3;
+  Control* endTarget = nullptr;
+  frm->PaintLabel->OnStartDrag = [&](Control*, platform::DragObject*& o) { o = &mapItem; };
+  frm->PaintLabel->OnEndDrag = [&](Control*, Control* t, int, int) { endTarget = t; };
+  frm->PaintLabel->OnMouseMove = [&](Control* s, ShiftState sh, int, int) {
+    if (sh & platform::kLeftButton) s->BeginDrag();
+  };
+  platform::DragObject* dropped = nullptr;
+  target->OnDragDrop = [&](Control*, platform::DragObject* o, int, int) { dropped = o; };
+  Send(Msg::LeftDown, 50, 50, L);
+  Send(Msg::Move, 52, 52, L);  // the play area's own handler begins it
+  EXPECT_EQ(platform::ToolkitDragObject(), &mapItem);
+  Send(Msg::Move, 165, 115, L);
+  EXPECT_EQ(frm->SurfaceDragActive, 1);
+  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Drag);
+  Send(Msg::LeftUp, 165, 115);
+  EXPECT_EQ(dropped, &mapItem);
+  EXPECT_EQ(endTarget, target);
+  EXPECT_EQ(platform::ToolkitDragObject(), nullptr);
+  EXPECT_EQ(frm->SurfaceDragActive, 0);
+}
+
 TEST_F(Registry, ScaledModeMapsTheClientPoint) {
   frm->SetDisplayMode(1);
   const int cw = frm->ClientW(), ch = frm->ClientH();
