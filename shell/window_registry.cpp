@@ -235,8 +235,8 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
         SurfaceDragActive = 0;
         platform::EndToolkitDrag(nullptr, 0, 0);
         SetSurfaceCursor(Cursor::Default);
-        EndHover();
       }
+      EndHover();  // the mouse is no longer over anything of ours
       return true;
     }
     if (m.kind == Msg::RightUp && RightPressedControl) {
