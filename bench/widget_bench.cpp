@@ -22,6 +22,11 @@ struct Windows {
   std::vector<TKwButton*> buttons;
   TKwImage back{800, 600, 0, 0};
 
+  ~Windows() {
+    for (TKwFormEntry* e : frm.KwFormList) delete e;
+    frm.KwFormList.clear();
+  }
+
   explicit Windows(int count) {
     InitKwColorTables();
     TKwImage up(40, 20, 0, 0), down(40, 20, 0, 0);

@@ -95,7 +95,11 @@ struct RouterUnderTest {
     frm->PaintLabel = new TPaintLabel(frm.get());
     frm->PaintLabel->SetBounds(0, 0, 800, 600);
   }
-  ~RouterUnderTest() { FrmM = nullptr; }
+  ~RouterUnderTest() {
+    for (TKwFormEntry* e : frm->KwFormList) delete e;  // FormDestroy's work
+    frm->KwFormList.clear();
+    FrmM = nullptr;
+  }
   void Register(platform::Form* f, TKwForm* kw) {
     frm->AddKwForm(f, kw);
     frm->BringKwFormToFront(f, kw);

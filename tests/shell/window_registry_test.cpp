@@ -108,6 +108,10 @@ struct Registry : ::testing::Test {
   }
   void TearDown() override {
     KwFormNeighbours = {};
+    // The main form frees its registry in FormDestroy, which these tests
+    // never reach.
+    for (TKwFormEntry* e : frm->KwFormList) delete e;
+    frm->KwFormList.clear();
     FrmM = nullptr;
     frm.reset();
     FreeDragItem();
