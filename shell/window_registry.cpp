@@ -196,15 +196,18 @@ void TFrmM::EndHover() {
 void TFrmM::SetSurfaceCursor(platform::Cursor c) {
   SurfaceCursor = c;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                            SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
+                                            SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND};
   static SDL_Cursor* cache[6] = {};
   const int i = static_cast<int>(c);
-  if (!cache[i]) {
-    static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
-                                              SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
-                                              SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND};
-    cache[i] = SDL_CreateSystemCursor(kinds[i]);
-  }
+  if (i < 0 || i >= 6) return;
   if (cache[i]) SDL_SetCursor(cache[i]);
+  // SDL forgets its cursors when video restarts: make the kind again then.
+  if (!cache[i] || SDL_GetCursor() != cache[i]) {
+    cache[i] = SDL_CreateSystemCursor(kinds[i]);
+    if (cache[i]) SDL_SetCursor(cache[i]);
+  }
 }
 
 bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
