@@ -110,14 +110,19 @@ void TKwButton::KdxDraw() {
   if (const TKwImage* pic = ChosenKwImage()) surface->DrawImage(pic, x, y, Transparent);
   const std::string& text = Caption();
   if (text.empty()) return;
-  int tx = 0;
-  if (alignment != platform::Alignment::Left) {
-    tx = Width() - KwTextWidth(text);
-    if (alignment == platform::Alignment::Center) tx /= 2;
-    if (tx < 0) tx = 0;
-  }
+  KwTextOut(surface, x + CaptionX(KwTextWidth(text)), y + TextOffsetY, CaptionColor(), text);
+}
+
+uint16_t TKwButton::CaptionColor() const {
   const uint32_t color = (MouseOver && FontSelColor != 0) ? FontSelColor : FontColor;
-  KwTextOut(surface, x + tx, y + TextOffsetY, static_cast<uint16_t>(color & 0xFFFF), text);
+  return static_cast<uint16_t>(color & 0xFFFF);
+}
+
+int TKwButton::CaptionX(int textWidth) const {
+  if (alignment == platform::Alignment::Left) return 0;
+  int tx = Width() - textWidth;
+  if (alignment == platform::Alignment::Center) tx /= 2;  // toward zero
+  return tx < 0 ? 0 : tx;
 }
 
 // Host repaints are no-ops here (nothing is painted by the system); the

@@ -50,6 +50,10 @@ class TKwButton : public platform::Control, public KwDrawable {
 
   // The picture the current state shows (null: none), by the choice rule.
   const TKwImage* ChosenKwImage() const;
+  // The caption's colour (hover colour only when set) and its x inside the
+  // button for a text of the given width (by alignment, at least 0).
+  uint16_t CaptionColor() const;
+  int CaptionX(int textWidth) const;
 
   void MouseEnter() override;
   void MouseLeave() override;

@@ -196,15 +196,18 @@ void TFrmM::EndHover() {
 void TFrmM::SetSurfaceCursor(platform::Cursor c) {
   SurfaceCursor = c;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                            SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
+                                            SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND};
   static SDL_Cursor* cache[6] = {};
   const int i = static_cast<int>(c);
-  if (!cache[i]) {
-    static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
-                                              SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
-                                              SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND};
-    cache[i] = SDL_CreateSystemCursor(kinds[i]);
-  }
+  if (i < 0 || i >= 6) return;
   if (cache[i]) SDL_SetCursor(cache[i]);
+  // SDL forgets its cursors when video restarts: make the kind again then.
+  if (!cache[i] || SDL_GetCursor() != cache[i]) {
+    cache[i] = SDL_CreateSystemCursor(kinds[i]);
+    if (cache[i]) SDL_SetCursor(cache[i]);
+  }
 }
 
 bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
@@ -235,8 +238,8 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
         SurfaceDragActive = 0;
         platform::EndToolkitDrag(nullptr, 0, 0);
         SetSurfaceCursor(Cursor::Default);
-        EndHover();
       }
+      EndHover();  // the mouse is no longer over anything of ours
       return true;
     }
     if (m.kind == Msg::RightUp && RightPressedControl) {
@@ -286,12 +289,16 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
       if (pressed->dragMode == platform::DragMode::Automatic && !platform::ToolkitDragObject())
         pressed->BeginDrag();
       pressed->MouseMove(shift, -4, -4);
-      // A drag begun through the toolkit (BeginDrag) is a surface drag too.
-      if (platform::ToolkitDragObject()) SurfaceDragActive = 1;
       if (SurfaceDragActive) {
         EndHover();
         SetSurfaceCursor(Cursor::Drag);
       }
+    }
+    // A drag begun through the toolkit (BeginDrag, from any handler, the
+    // play area's too) is a surface drag as well.
+    if (!SurfaceDragActive && platform::ToolkitDragObject()) {
+      SurfaceDragActive = 1;
+      EndHover();
     }
     if (SurfaceDragActive) SetSurfaceCursor(Cursor::Drag);
   }
@@ -450,6 +457,11 @@ bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target,
 
 bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
   TPaintLabel* play = PaintLabel;
+  if (m.kind == Msg::Move) {
+    // Leaving the windows ends the hover even before the play area exists.
+    if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
+    EndHover();
+  }
   if (!play) return false;
   const platform::ShiftState shift = m.shift;
   // The play area's handlers take the unscaled client point and scale it.
@@ -457,8 +469,6 @@ bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
   const int y = m.clientY;
   switch (m.kind) {
     case Msg::Move:
-      if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
-      EndHover();
       play->MouseMove(shift, x, y);
       return true;
     case Msg::LeftDown:

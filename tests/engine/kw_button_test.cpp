@@ -151,6 +151,55 @@ TEST_F(ButtonWin, AssignSetsSizeAndNoneKeepsItWithoutRedraw) {
   EXPECT_EQ(btn->DownKwImage->Bits[0], kDown);
 }
 
+TEST_F(ButtonWin, CaptionColourAndPlace) {
+  btn->SetBounds(0, 0, 41, 10);
+  btn->FontColor = 0x12347FFFu;  // low 16 bits
+  struct Row {
+    uint32_t sel;
+    bool over, enabled;
+    uint16_t color;
+  };
+  const Row rows[] = {
+      {31, false, true, 0x7FFF}, {31, true, true, 31},
+      {0, true, true, 0x7FFF},   // no hover colour: unchanged on hover
+      {31, false, false, 0x7FFF},  // disabled keeps the text colour
+  };
+  for (const Row& r : rows) {
+    btn->FontSelColor = r.sel;
+    btn->MouseOver = r.over;
+    btn->SetEnabled(r.enabled);
+    EXPECT_EQ(btn->CaptionColor(), r.color) << r.sel << r.over << r.enabled;
+  }
+  struct Place {
+    platform::Alignment a;
+    int textWidth, x;
+  };
+  const Place places[] = {
+      {platform::Alignment::Left, 20, 0},   {platform::Alignment::Right, 20, 21},
+      {platform::Alignment::Center, 20, 10},  // 21 / 2 toward zero
+      {platform::Alignment::Center, 60, 0},   // never left of the button
+      {platform::Alignment::Right, 60, 0},
+  };
+  for (const Place& p : places) {
+    btn->alignment = p.a;
+    EXPECT_EQ(btn->CaptionX(p.textWidth), p.x) << p.textWidth;
+  }
+}
+
+TEST_F(ButtonWin, SetCaptionDrawsAtOnceWithoutMarkingDirty) {
+  Give(true, false, true, false);
+  btn->MouseOver = true;
+  kw->Changed();
+  kw->PaintTo(target.get());
+  kw->Surface->Clear(0);
+  btn->SetCaption("OK");
+  EXPECT_EQ(btn->GetCaption(), "OK");
+  EXPECT_FALSE(btn->MouseOver);
+  EXPECT_FALSE(kw->Dirty);
+  // Drawn into the surface straight away, with the look it now has.
+  EXPECT_EQ(kw->Surface->Bits[5 * kw->Surface->Width + 5], kUp);
+}
+
 TEST_F(ButtonWin, SetKDXFormMarksOldAndNewForm) {
   Form other;
   TKwForm kw2(&other);
@@ -195,6 +244,49 @@ TEST(PaintLabel, PaintCallsOwnerOnlyAndMouseStillArrives) {
   label.MouseDown(MouseButton::Left, 0, 3, 3);
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(downs, 1);
+}
+
+}  // namespace
+
+// The layout builder on a window of the kit, written the way game windows
+// write theirs: one line per row of the window's layout table.
+namespace {
+
+class TFrmSample : public platform::Form {
+ public:
+  TKwForm* KwForm = nullptr;
+  platform::WinControl* Panel1 = nullptr;
+  TKwButton* BtnOk = nullptr;
+  TKwButton* BtnClose = nullptr;
+};
+
+void BuildFrmSample(TFrmSample& f) {
+  Layout lay(f, "FrmSample", 100, 80, 240, 160);
+  f.KwForm = lay.Add<TKwForm>("KwForm");
+  f.Panel1 = lay.Add<platform::WinControl>("Panel1", 10, 30, 220, 100);
+  f.BtnOk = lay.In(f.Panel1).Add<TKwButton>("BtnOk", 20, 60, 60, 24);
+  f.BtnClose = lay.In(nullptr).Add<TKwButton>("BtnClose", 220, 4, 16, 16);
+  lay.Done();
+  for (TKwButton* b : {f.BtnOk, f.BtnClose}) b->SetKDXForm(f.KwForm);
+  f.BtnOk->Tag = 3;
+}
+
+TEST(Layout, SampleWindowBuildsInTableOrderAndDraws) {
+  TFrmSample f;
+  BuildFrmSample(f);
+  const char* order[] = {"KwForm", "Panel1", "BtnOk", "BtnClose"};
+  ASSERT_EQ(f.ComponentCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Components(i)->Name, order[i]);
+  EXPECT_EQ(f.KwForm->Surface->Width, 240);  // Loaded ran after the builder
+  f.BtnOk->AssignUpImage(Solid(60, 24, kUp).get());
+  f.BtnClose->AssignUpImage(Solid(16, 16, kMouse).get());
+  f.Show();
+  auto back = Solid(400, 300, 0);
+  f.KwForm->PaintTo(back.get());
+  // BtnOk sits on the panel: window (100, 80) + panel (10, 30) + (20, 60).
+  EXPECT_EQ(back->GetPixel(130, 170), kUp);
+  EXPECT_EQ(back->GetPixel(129, 170), 0);
+  EXPECT_EQ(back->GetPixel(100 + 220, 80 + 4), kMouse);
 }
 
 }  // namespace
