@@ -108,8 +108,16 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
   const __m128i k = _mm_set1_epi16(int16_t(key));
   for (; i + 8 <= n; i += 8) {
     __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m128i m = _mm_cmpeq_epi16(sv, k);
+    // Groups wholly transparent are skipped and wholly opaque ones stored
+    // without reading the destination: sprites are mostly one or the other.
+    const int bits = _mm_movemask_epi8(m);
+    if (bits == 0xFFFF) continue;
+    if (bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+      continue;
+    }
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
   }
 #endif
@@ -137,10 +145,32 @@ inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
   }
 }
 
-// Key pixels take table[d], transparent ones keep d, others copy s.
+// Key pixels take table[d], transparent ones keep d, others copy s. The
+// select runs eight at a time; only the key pixels (the shadow, a minority)
+// then go through the table.
 inline void RowRemapTable(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key,
                           const uint16_t* table) {
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  const __m128i t = _mm_set1_epi16(int16_t(trans));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(sv, k), _mm_cmpeq_epi16(sv, t));
+    const int keepBits = _mm_movemask_epi8(keep);
+    if (keepBits != 0xFFFF) {
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv)));
+    }
+    unsigned keyBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(sv, k))) & 0x5555u;
+    while (keyBits) {
+      const int j = __builtin_ctz(keyBits) >> 1;
+      d[i + j] = table[d[i + j]];
+      keyBits &= keyBits - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     uint16_t sv = s[i], dv = d[i];
     uint16_t shaded = table[dv];
     uint16_t mk = uint16_t(-(sv == key));
@@ -389,6 +419,10 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
   if (c.empty()) return;
   if (!transparent) {
+    if (c.w == Width && c.w == src->Width) {  // whole rows on both sides: one block
+      std::memcpy(Row(c.dy), src->Row(c.sy), size_t(c.w) * size_t(c.h) * sizeof(uint16_t));
+      return;
+    }
     for (int32_t r = 0; r < c.h; ++r)
       std::memcpy(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, size_t(c.w) * sizeof(uint16_t));
     return;
