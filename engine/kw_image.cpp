@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KW_HAVE_AVX2_PATH 1
+#endif
 
 uint16_t HalfBrightTable[65536];
 uint16_t DarkerBy4Table[65536];
@@ -109,14 +113,6 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
   for (; i + 8 <= n; i += 8) {
     __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     __m128i m = _mm_cmpeq_epi16(sv, k);
-    // Groups wholly transparent are skipped and wholly opaque ones stored
-    // without reading the destination: sprites are mostly one or the other.
-    const int bits = _mm_movemask_epi8(m);
-    if (bits == 0xFFFF) continue;
-    if (bits == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-      continue;
-    }
     __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
   }
@@ -126,6 +122,31 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
     d[i] = uint16_t((d[i] & m) | (s[i] & ~m));
   }
 }
+
+#if defined(KW_HAVE_AVX2_PATH)
+// The same keyed row sixteen pixels at a time, for processors with AVX2;
+// chosen once at start-up, called once per row.
+__attribute__((target("avx2"))) void RowKeyedAvx2(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
+  int32_t i = 0;
+  const __m256i k = _mm256_set1_epi16(int16_t(key));
+  for (; i + 16 <= n; i += 16) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i m = _mm256_cmpeq_epi16(sv, k);
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, m));
+  }
+  RowKeyed(d + i, s + i, n - i, key);
+}
+#endif
+
+using KeyedRowFn = void (*)(uint16_t*, const uint16_t*, int32_t, uint16_t);
+KeyedRowFn PickKeyedRow() {
+#if defined(KW_HAVE_AVX2_PATH)
+  if (__builtin_cpu_supports("avx2")) return RowKeyedAvx2;
+#endif
+  return RowKeyed;
+}
+const KeyedRowFn kKeyedRow = PickKeyedRow();
 
 inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
   int32_t i = 0;
@@ -433,7 +454,8 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     DrawImage(src, x, y, false);
     return;
   }
-  for (int32_t r = 0; r < c.h; ++r) RowKeyed(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
+  const KeyedRowFn row = kKeyedRow;
+  for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
 }
 
 void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {
