@@ -66,6 +66,12 @@ void InitKwColorTables() {
   }
 }
 
+namespace {
+// Filled once more before main so that code running ahead of module
+// initialisation (tests, tools) never sees all-zero shading tables.
+const bool kTablesReady = (InitKwColorTables(), true);
+}  // namespace
+
 int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
 
 // ---------------------------------------------------------------- helpers
