@@ -4,6 +4,9 @@
 // backlog) and are never re-entered: a timer whose callback is still running
 // further down the stack (a nested loop of a modal dialog) is skipped.
 // Quit is deferred: it is honoured at the top of the outermost loop.
+// An fd callback is never re-entered either: while it runs (a modal loop
+// opened from it) its fd is left out of the poll.
+// Everything here is for the loop's own thread, except Post and Quit.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -32,6 +35,8 @@ class EventLoop {
   EventLoop& operator=(const EventLoop&) = delete;
 
   // A periodic timer, first due intervalMs from now on the platform clock.
+  // An interval of 0 never fires (as a stopped timer). Due timers run in the
+  // order they fell due, equal ones in creation order.
   TimerId AddTimer(uint32_t intervalMs, std::function<void()> fn);
   void SetTimerInterval(TimerId id, uint32_t intervalMs);  // re-arms from now
   void SetTimerEnabled(TimerId id, bool enabled);          // enabling re-arms from now
@@ -43,9 +48,12 @@ class EventLoop {
   void RemoveWatch(WatchId id);  // safe from inside any callback
 
   // Receives every SDL event polled by the loop (the main form sets it).
+  // SDL is polled only once SDL's event system is initialised; without a
+  // handler an SDL_QUIT event asks the loop to quit with code 0.
   void SetSdlHandler(std::function<void(const SDL_Event&)> fn);
 
-  // Runs fn on the loop's thread at the next turn. Callable from any thread.
+  // Runs fn on the loop's thread at the next turn, in posting order, and wakes
+  // a waiting turn. Callable from any thread.
   void Post(std::function<void()> fn);
 
   // One turn; waits at most maxWaitMs for something to happen.
@@ -55,6 +63,7 @@ class EventLoop {
   // A nested loop (modal dialogs): turns until done() is true or Quit.
   void RunUntil(const std::function<bool()>& done);
 
+  // Asks every running loop to return; the first request's code stands.
   void Quit(int code = 0);
   bool QuitRequested() const;
   int QuitCode() const;

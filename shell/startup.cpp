@@ -1,0 +1,179 @@
+#include "shell/startup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/event_loop.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+void (*StartupWarmUpHook)() = nullptr;
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+// A whole decimal number with an optional sign that fits 32 bits, else 0.
+int NumberOrZero(std::string_view s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size()) return 0;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    v = v * 10 + (s[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return 0;
+  }
+  if (negative) v = -v;
+  if (v < INT_MIN || v > INT_MAX) return 0;
+  return static_cast<int>(v);
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p. A failure is left to the writers of those folders to meet.
+void MakeFolders(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos == path.size() || path[pos] == '/') {
+      std::string part = path.substr(0, pos);
+      if (!IsFolder(part)) mkdir(part.c_str(), 0755);
+    }
+  }
+}
+
+constexpr const char* kRequiredFiles[] = {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"};
+constexpr const char* kRequiredFolders[] = {"UI", "sprite", "wav", "effect", "ect"};
+constexpr const char* kCreatedFolders[] = {"userdata", "Log"};
+
+}  // namespace
+
+StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
+  StartupArguments out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string lower = LowerAscii(arg);
+    if (lower.find("-skipupdate") != std::string::npos) out.skipUpdate = true;
+    if (StartsWith(lower, "-updatever=")) {
+      out.updateVersion = NumberOrZero(std::string_view(arg).substr(11));
+    } else if (StartsWith(lower, "-updateurl=")) {
+      out.updateUrl = arg.substr(11);
+    }
+  }
+  // The account switches are a walk of their own: the argument after
+  // "-webid" is a value there, while the walk above still sees it as is.
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string lower = LowerAscii(arg);
+    bool hasNext = i + 1 < args.size();
+    if (lower == "-webid") {
+      if (hasNext) out.webLoginId = args[++i];
+    } else if (StartsWith(lower, "-webid=")) {
+      out.webLoginId = arg.substr(7);
+    } else if (lower == "-webpass" || lower == "-webpw" || lower == "-pw" || lower == "-pass") {
+      if (hasNext) out.webLoginPassword = args[++i];
+    } else {
+      for (std::string_view prefix : {"-webpass=", "-webpw=", "-pw=", "-pass="}) {
+        if (StartsWith(lower, prefix)) {
+          out.webLoginPassword = arg.substr(prefix.size());
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+StartMode DecideStartMode(const StartupArguments& args) {
+  return args.skipUpdate ? StartMode::kGame : StartMode::kPatcher;
+}
+
+bool CheckClientFiles() {
+  std::vector<std::string> missing;
+  for (const char* name : kRequiredFiles) {
+    if (!IsFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
+  }
+  for (const char* name : kRequiredFolders) {
+    if (!IsFolder(platform::ResolvePath(name))) missing.push_back(std::string("Folder: ") + name);
+  }
+  for (const char* name : kCreatedFolders) {
+    std::string path = platform::ResolvePath(name);
+    if (!IsFolder(path)) MakeFolders(path);
+  }
+  if (missing.empty()) return true;
+  std::string text = "Missing required client files/folders:\r\n\r\n";
+  for (const std::string& line : missing) text += line + "\r\n";
+  text += "\r\n";
+  text += "Please reinstall the client or run the launcher update.";
+  platform::ShowMessageBox("Client file check", text, platform::MessageBoxIcon::kError);
+  return false;
+}
+
+int CreateStartupWindows(std::span<const StartupWindow> list) {
+  int created = 0;
+  for (const StartupWindow& w : list) {
+    if (w.create == nullptr) continue;
+    w.create();
+    ++created;
+  }
+  return created;
+}
+
+int RunClient(const std::vector<std::string>& args) {
+  // 1. Marking the process DPI-aware has no counterpart here: SDL reports
+  //    the drawable size itself and the presenter scales the 800x600 surface,
+  //    so this step does nothing on this platform.
+
+  // 2. The application object is the GUI thread's event loop.
+  platform::EventLoop& loop = platform::EventLoop::Main();
+
+  // 3. The command line decides the mode.
+  StartupArguments parsed = ParseStartupArguments(args);
+  if (DecideStartMode(parsed) == StartMode::kPatcher) {
+    // 4. The patcher window is not built yet.
+    std::fprintf(stderr,
+                 "Client: the patcher (start without -skipupdate) is not available in this build.\n"
+                 "Start the game with: Client -skipupdate\n");
+    return 2;
+  }
+
+  // 5. Nothing is created when the client folder is incomplete.
+  if (!CheckClientFiles()) return 1;
+
+  // 6. The start-up windows, in their one fixed order.
+  int created = CreateStartupWindows(StartupWindows());
+
+  // 7. Warm the last map's libraries.
+  if (StartupWarmUpHook != nullptr) StartupWarmUpHook();
+
+  if (created == 0) {
+    // Until the main form exists nothing could ever end the loop.
+    std::fprintf(stderr, "Client: no game window is available in this build; nothing to run.\n");
+    return 3;
+  }
+
+  // 8. The message loop; the main form shows itself when it starts.
+  return loop.Run();
+}

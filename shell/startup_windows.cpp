@@ -1,0 +1,68 @@
+// The windows the program creates at start-up, in the order they are
+// created. The order binds: the main form comes first because it makes the
+// world objects, the sound manager and the settings file the later windows
+// use; the attribute window (4th) makes the character-state stores before the
+// bottom bar (5th) and every window after it; the login window is 47th. Every
+// window lives until the program ends. A window joins by giving its factory
+// here when it is built; until then its row holds nullptr and is skipped.
+// Windows made on demand (the confirmation dialog, pop-up lists, the guild
+// creation and guild browser windows) are not in this list.
+#include "shell/startup.h"
+
+namespace {
+
+constexpr StartupWindow kStartupWindows[] = {
+    {"TFrmM", "FrmM", nullptr},
+    {"TFrmNewUser", "FrmNewUser", nullptr},
+    {"TFrmSelChar", "FrmSelChar", nullptr},
+    {"TFrmAttrib", "FrmAttrib", nullptr},
+    {"TFrmBottom", "FrmBottom", nullptr},
+    {"TFrmStageChallenge", "FrmStageChallenge", nullptr},
+    {"TFrmExchange", "FrmExchange", nullptr},
+    {"TFrmSearch", "FrmSearch", nullptr},
+    {"TFrmQuantity", "FrmQuantity", nullptr},
+    {"TFrmSound", "FrmSound", nullptr},
+    {"TFrmDepository", "FrmDepository", nullptr},
+    {"TFrmMiniMap", "FrmMiniMap", nullptr},
+    {"TFrmcMessageBox", "FrmcMessageBox", nullptr},
+    {"TFrmbatList", "FrmbatList", nullptr},
+    {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
+    {"TfrmWearItemUser", "frmWearItemUser", nullptr},
+    {"TfrmQuest", "frmQuest", nullptr},
+    {"TFrmMonsterBook", "FrmMonsterBook", nullptr},
+    {"TFrmItemBook", "FrmItemBook", nullptr},
+    {"TfrmProcession", "frmProcession", nullptr},
+    {"TfrmBillboardcharts", "frmBillboardcharts", nullptr},
+    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", nullptr},
+    {"TfrmEmporia", "frmEmporia", nullptr},
+    {"TFrmNewMagic", "FrmNewMagic", nullptr},
+    {"TFrmLittleMap", "FrmLittleMap", nullptr},
+    {"TFrmGameToolsNew", "FrmGameToolsNew", nullptr},
+    {"TFrmHailFellow", "FrmHailFellow", nullptr},
+    {"TfrmEmailRead", "frmEmailRead", nullptr},
+    {"TfrmNPCTrade", "frmNPCTrade", nullptr},
+    {"TfrmCharAttrib", "frmCharAttrib", nullptr},
+    {"TfrmItemHelp", "frmItemHelp", nullptr},
+    {"TfrmHistory", "frmHistory", nullptr},
+    {"TFrmPassEtc", "FrmPassEtc", nullptr},
+    {"TfrmGuild", "frmGuild", nullptr},
+    {"TFrmWearItem", "FrmWearItem", nullptr},
+    {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
+    {"TFrmEmail", "FrmEmail", nullptr},
+    {"TfrmAuction", "frmAuction", nullptr},
+    {"TfrmAuctionBuy", "frmAuctionBuy", nullptr},
+    {"TfrmItemTreeView", "frmItemTreeView", nullptr},
+    {"TfrmPopMsg", "frmPopMsg", nullptr},
+    {"TfrmHelp", "frmHelp", nullptr},
+    {"TFrmChat", "FrmChat", nullptr},
+    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
+    {"TFrmBooth", "FrmBooth", nullptr},
+    {"TFrmConsole", "FrmConsole", nullptr},
+    {"TFrmLogOn", "FrmLogOn", nullptr},
+    {"TfrmSkill", "frmSkill", nullptr},
+    {"TFrmMiniGame", "FrmMiniGame", nullptr},
+};
+
+}  // namespace
+
+std::span<const StartupWindow> StartupWindows() { return kStartupWindows; }
