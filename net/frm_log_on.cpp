@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -227,6 +228,8 @@ void TFrmLogOn::timerProcessTimer() {
     // Any other kind is passed over.
   }
   pumping_ = false;
+  if (sckConnect.ReadPaused() && (!PacketReceiver || PacketReceiver->ReceiveBuffer().Free() > 0))
+    sckConnect.SetReadPaused(false);
   if (!framed && PacketReceiver.get() == rx && !closingBroken_) {
     // The close runs the disconnect event, whose own pump run sees the same
     // receiver: log and close once.
@@ -288,7 +291,17 @@ void TFrmLogOn::sckConnectDisconnect() {
 
 void TFrmLogOn::sckConnectRead() {
   EventScope scope(*this);
-  const int n = sckConnect.ReceiveBuf(readBuf_.get(), kReadBytes);
+  // Take no more than the receive ring has room for. It fills only while a
+  // handler's modal dialog holds the pump; the rest then waits in the kernel
+  // (reading pauses until the pump makes room) instead of overrunning the
+  // ring, which would break the stream.
+  int want = kReadBytes;
+  if (PacketReceiver) want = std::min(want, PacketReceiver->ReceiveBuffer().Free());
+  if (want <= 0) {
+    sckConnect.SetReadPaused(true);
+    return;
+  }
+  const int n = sckConnect.ReceiveBuf(readBuf_.get(), want);
   Console(Format("========================================sckConnect收包，长度:%d", n));
   if (n <= 0 || !PacketReceiver) return;
   if (!PacketReceiver->PutData(readBuf_.get(), n)) {

@@ -74,6 +74,7 @@ void TcpSocket::ReleaseDescriptor() {
 void TcpSocket::Open() {
   if (Active()) Close();
   ++*generation_;
+  readPaused_ = false;
   state_ = State::kResolving;
 
   // Numeric addresses need no lookup.
@@ -168,7 +169,7 @@ void TcpSocket::Close() {
 
 void TcpSocket::UpdateWatch() {
   if (watch_ == 0) return;
-  uint32_t events = kFdReadable;
+  uint32_t events = readPaused_ ? 0u : static_cast<uint32_t>(kFdReadable);
   if (wantWrite_) events |= kFdWritable;
   loop_.SetWatchEvents(watch_, events);
 }
@@ -242,6 +243,12 @@ void TcpSocket::OnFdReady(uint32_t ready) {
       Close();  // hang-up with nothing left to read
     }
   }
+}
+
+void TcpSocket::SetReadPaused(bool paused) {
+  if (readPaused_ == paused) return;
+  readPaused_ = paused;
+  if (state_ == State::kConnected) UpdateWatch();
 }
 
 int TcpSocket::SendBuf(const void* data, int length) {

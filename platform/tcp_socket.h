@@ -57,6 +57,12 @@ class TcpSocket {
   // Reads at most `length` bytes; 0 when none are waiting or the stream ended.
   int ReceiveBuf(void* data, int length);
 
+  // Stops (and restarts) watching for incoming bytes, so they wait in the
+  // kernel and the peer is slowed down instead of overrunning our buffers.
+  // Open() starts with reading on.
+  void SetReadPaused(bool paused);
+  bool ReadPaused() const { return readPaused_; }
+
   // The descriptor (for socket options), -1 when there is none.
   int Handle() const { return fd_; }
   bool SetNoDelay(bool on);
@@ -83,6 +89,7 @@ class TcpSocket {
   WatchId watch_ = 0;
   bool wantWrite_ = false;
   bool peerClosed_ = false;
+  bool readPaused_ = false;
   std::shared_ptr<Resolve> resolve_;
   std::shared_ptr<int> generation_;  // bumped on every Open/Close; guards posted work
   uint64_t bytesSent_ = 0;

@@ -208,6 +208,51 @@ TEST_F(SlowReader, FiveMegabytesBackUpIntoTheRingAndArriveWholeInOrder) {
   }
 }
 
+// --- a modal dialog opened by a handler holds the pump ------------------------------
+
+TEST_F(LiveConnection, TrafficDuringAModalDialogWaitsInTheKernelNotLostInOrder) {
+  constexpr int kBulk = 3000;  // 3 MB: three times the receive ring
+  std::atomic<bool> modalOpen{false};
+  std::vector<std::string> bulk;
+  for (int i = 0; i < kBulk; ++i) bulk.push_back(Body(130).Int(i).Raw(std::string(995, 'z')));
+  Script s;
+  s.Send(Body(1))
+      .Send(Body(2))
+      .WaitUntil([&] { return modalOpen.load(); })
+      .SendMany(bulk, Chunks::Whole())
+      .Expect(kMouse, [](const std::string& b) { return IntAt(b, 1) == kBulk; }, 60000)
+      .Close();
+  server.Queue(test_server::Port::kBalance, s);
+  keepConsole = false;
+  bool pausedInModal = false;
+  size_t dispatchedInModal = 0;
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    if (m.Data[0] == 1) return false;  // the second packet waits for the 5 ms timer
+    if (m.Data[0] == 2) {
+      // A modal box shown from a handler the timer's pump called: the loop
+      // keeps turning (reads, timers), the pump stays held.
+      const size_t before = dispatched.size();
+      modalOpen = true;
+      int turns = 0;
+      loop.RunUntil([&] {
+        if (form.sckConnect.ReadPaused()) pausedInModal = true;
+        return (pausedInModal && ++turns > 50) || turns++ > 20000;
+      });
+      dispatchedInModal = dispatched.size() - before;
+    }
+    if (m.Data[0] == 130 && IntAt(dispatched.back(), 1) == kBulk - 1) Send(Body(kMouse).Int(kBulk));
+    return true;
+  };
+  Connect(server.BalancePort());
+  ASSERT_TRUE(TurnUntil(loop, [&] { return server.ScriptsDone(); }, 40000));
+  EXPECT_TRUE(pausedInModal) << "the ring filled while the modal held the pump";
+  EXPECT_EQ(dispatchedInModal, 0u);
+  ASSERT_EQ(dispatched.size(), static_cast<size_t>(kBulk + 2));
+  for (int i = 0; i < kBulk; ++i) ASSERT_EQ(dispatched[i + 2], bulk[i]) << i;
+  EXPECT_EQ(dir.AllLogs(), "") << "no overflow, no bad packet";
+}
+
 // --- broken streams -----------------------------------------------------------------
 
 struct FaultRow {
