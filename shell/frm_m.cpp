@@ -22,6 +22,8 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "net/frm_log_on.h"
+#include "character/energy_graphics.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -53,6 +55,7 @@ std::string ClassNameOf(const std::type_info& t) {
 }
 
 void DefaultTrace(const std::string& line) {
+  WriteLoginTrace(line);
   const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
   if (env && std::strcmp(env, "1") == 0) std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -104,6 +107,17 @@ void TFrmM::FormCreate() {
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
+  // 10. Pictures of the form: the bar top, the map intro, the gourds.
+  BarTopImage = new TKwImage();
+  BarTopImage->LoadFromFile(".\\UI\\upbottommax.bmp");
+  BarTopImage->TransparentColor = 0;
+  MapIntroImage = new TKwImage();
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = ".\\UI\\prestige_gourd\\gourd_" + std::to_string(i) + ".bmp";
+    if (!platform::PathExists(name)) continue;
+    GourdImages[i] = new TKwImage();
+    GourdImages[i]->LoadFromFile(name);
+  }
   // 8. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // 13. Fixed to its current outer size until the first display-mode change.
@@ -121,6 +135,16 @@ void TFrmM::FormDestroy() {
   }
   delete BackBuffer;
   BackBuffer = nullptr;
+  delete MapIntroImage;
+  MapIntroImage = nullptr;
+  for (TKwImage*& g : GourdImages) {
+    delete g;
+    g = nullptr;
+  }
+  delete AttribEdgeImage;
+  AttribEdgeImage = nullptr;
+  delete BarTopImage;
+  BarTopImage = nullptr;
   for (TKwFormEntry* e : KwFormList) delete e;
   KwFormList.clear();
   delete ClientIni;
@@ -325,10 +349,11 @@ void TFrmM::Timer2_dxTimer() {
   if (GameTick - LastCaptionTick > 99) {
     SetTimer2Interval(15);
     LastCaptionTick = GameTick;
-    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, 0);
+    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
     DXDraw->SetTitle(WindowCaption);
     CaptionFrameCount = 0;
   }
+  if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
   Timer2_dx1Timer();
 }
@@ -423,7 +448,10 @@ void TFrmM::Timer2_dx1Timer() {
     UpdateFormDrag(GameTick);
     // 27. The bar and the windows that sit on it.
     if (bottomVisible) {
+      if (BarTopImage && !BarTopImage->IsEmpty())
+        BackBuffer->DrawKeyed(BarTopImage, 0, 600 - bottom->ClientHeight() - BarTopImage->Height);
       BackBuffer->PaintForm(KwFormOf(bottom));
+      if (energyGraphicsclass) energyGraphicsclass->Draw(&BackBuffer->Image);
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmLittleMap));
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
     }
@@ -438,6 +466,9 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // 29.
     DrawEquipmentSeam();
+    // 32. The edge picture left of the docked equipment window.
+    if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
+      BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
     UpdateEventFlash(GameTick);
     DrawErrorBox();
     // 35-37. Present; a surface in the wrong state ends the frame quietly.
