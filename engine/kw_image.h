@@ -260,7 +260,8 @@ class TKwImageLib {
   uint16_t FTransparentColor = 0;
 };
 
-// How TKwImageLib::LoadFromFile reports a missing file (text, caption).
-// Defaults to a system message box; tests replace it.
+// How TKwImageLib::LoadFromFile reports a missing file (text, caption in
+// code-page bytes). Defaults to platform::ShowMessageBox (an OK box without
+// owner); tests may record it there or replace this hook.
 using KwMessageBoxFn = void (*)(const std::string& text, const std::string& caption);
 extern KwMessageBoxFn KwImageLibMessageBox;
