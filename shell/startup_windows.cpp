@@ -9,6 +9,7 @@
 // creation and guild browser windows) are not in this list.
 #include "shell/startup.h"
 
+#include "net/frm_log_on.h"
 #include "shell/frm_m.h"
 
 namespace {
@@ -60,7 +61,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
-    {"TFrmLogOn", "FrmLogOn", nullptr},
+    {"TFrmLogOn", "FrmLogOn", &CreateFrmLogOn},
     {"TfrmSkill", "frmSkill", nullptr},
     {"TFrmMiniGame", "FrmMiniGame", nullptr},
 };
