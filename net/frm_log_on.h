@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "net/host_address.h"
 #include "net/login_controls.h"
 #include "net/net_message.h"
@@ -218,6 +219,10 @@ class TFrmLogOn {
   std::string WebLoginPassword;
   std::string BalanceHost;
   int32_t BalancePort = 0;
+  // The balance endpoint a server choice connects to: the build setting
+  // (tests point it at their own loopback server).
+  std::string BalanceEndpointHost = build_settings::kBalanceHost;
+  int32_t BalanceEndpointPort = build_settings::kBalancePort;
   std::string LastServerName;
   std::unique_ptr<THostAddressClass> HostAddress;
   // Read at run time ("ClientIni.ini", section OPERATOR).

@@ -244,8 +244,8 @@ void TFrmLogOn::ComboBoxServerChange() {
   }
   if (Login.clearFactionLock) Login.clearFactionLock();
   if (!HostAddress || !HostAddress->HasServer(ComboBoxHead.Text, ComboBoxServer.ItemIndex)) return;
-  BalanceHost = build_settings::kBalanceHost;
-  BalancePort = build_settings::kBalancePort;
+  BalanceHost = BalanceEndpointHost;
+  BalancePort = BalanceEndpointPort;
   LoginState = 200;
   SetLoginTimer(true);
   controls_->SetInfoText(CpText("∼"));
