@@ -382,4 +382,48 @@ TEST_F(LoginLive, GateThatDoesNotListenIsRetriedEveryFiveSecondsUntilItComes) {
   EXPECT_EQ(gateServer.Failures(), std::vector<std::string>{});
 }
 
+TEST_F(LoginLive, AccountButtonOnTheLocalServerLogsInAsTheOperatorAndSelectsOnTheGate) {
+  form->OperatorAccount = "opname";
+  form->OperatorServerName = CpText("본섭");
+  Script balance;
+  balance.Expect(CM_LOGIN, [](const std::string& b) { return b == LoginBody("opname", "opname"); });
+  balance.Send(ConnectThru("0.0.0.0", server.GatePort(), kYid));
+  server.Queue(Port::kBalance, balance);
+  Script gate;
+  gate.Expect(CM_SELECTCHAR, [](const std::string& b) {
+    std::string want(44, '\0');
+    want[0] = 46;
+    const std::string who = CpText("운영자"), where = CpText("본섭");
+    want[1] = static_cast<char>(who.size());
+    std::memcpy(&want[2], who.data(), who.size());
+    want[22] = static_cast<char>(where.size());
+    std::memcpy(&want[23], where.data(), where.size());
+    return b == want;
+  });
+  server.Queue(Port::kGate, gate);
+  ReachLoginReady();
+  form->BtnNewUserClick();
+  EXPECT_EQ(Info(), "운영자 접속 준비중...");
+  EXPECT_TRUE(form->LoginSent);
+  ASSERT_TRUE(Drive([&] { return form->LoginState == 100 && server.ScriptsDone(); }));
+  EXPECT_FALSE(form->OperatorMode) << "cleared once the selection went out";
+  EXPECT_EQ(Info(), "운영자 접속 요청중...");
+  for (auto& m : server.Received(1)) EXPECT_NE(m.Id(), CM_IDPASS);
+  EXPECT_NE(AllLogs().find("LOCAL ADMIN LOGIN char="), std::string::npos);
+}
+
+TEST_F(LoginLive, AccountButtonOnAnotherServerAsksForTheAccountWindow) {
+  int accountWindow = 0;
+  form->Entries.newUserShow = [&] { ++accountWindow; };
+  Script balance;
+  balance.Expect(CM_NEWUSERWINDOW, [](const std::string& b) { return b == std::string(1, '\x47'); });
+  server.Queue(Port::kBalance, balance);
+  ReachLoginReady();
+  form->BalanceHost = "10.20.30.40";  // as if the build named a remote balance server
+  form->BtnNewUserClick();
+  EXPECT_EQ(accountWindow, 1);
+  ASSERT_TRUE(Drive([&] { return server.ScriptsDone(); }));
+  EXPECT_FALSE(form->OperatorMode);
+}
+
 }  // namespace
