@@ -110,7 +110,7 @@ struct EventLoop::Impl {
     for (const auto& entry : due) {
       auto it = timers.find(entry.second);
       // An earlier callback may have removed, stopped or re-armed this one.
-      if (it == timers.end() || !it->second.enabled || it->second.running ||
+      if (it == timers.end() || !it->second.enabled || it->second.running || it->second.interval == 0 ||
           !Reached(NowMs(), it->second.due)) {
         continue;
       }

@@ -1,11 +1,15 @@
 #include "platform/event_loop.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -332,10 +336,32 @@ TEST(EventLoopPost, WakesAWaitingTurn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     loop.Post([&] { ran = true; });
   });
-  // Waits for up to ten minutes unless the post wakes it.
+  // Should the post not wake the turn, a watched socket ends the wait after
+  // a generous while so the fault shows as a failure, not a hang.
+  SocketPair guard;
+  loop.WatchFd(guard.fd[0], platform::kFdReadable, [](uint32_t) {});
+  std::mutex mu;
+  std::condition_variable cv;
+  bool finished = false;
+  std::atomic<bool> watchdogFired{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+      watchdogFired = true;
+      EXPECT_EQ(write(guard.fd[1], "!", 1), 1);
+    }
+  });
   loop.RunOnce(600000);
+  bool ranInTurn = ran;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    finished = true;
+  }
+  cv.notify_all();
+  watchdog.join();
   producer.join();
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranInTurn);
+  EXPECT_FALSE(watchdogFired) << "the post did not wake the waiting turn";
 }
 
 TEST(EventLoopPost, RepostingFunctionRunsOncePerTurn) {
@@ -400,6 +426,36 @@ TEST(EventLoopQuit, FromAnotherThread) {
   std::thread t([&] { loop.Post([&] { loop.Quit(4); }); });
   EXPECT_EQ(loop.Run(), 4);
   t.join();
+}
+
+}  // namespace
+
+namespace {
+
+// With SDL's event system up (headless here), polled events reach the
+// handler; without a handler a quit event asks the loop to quit.
+TEST(EventLoopSdl, EventsReachTheHandlerAndQuitWithoutOne) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  {
+    EventLoop loop;
+    std::vector<Uint32> types;
+    loop.SetSdlHandler([&](const SDL_Event& ev) { types.push_back(ev.type); });
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    loop.RunOnce(0);
+    EXPECT_EQ(types, (std::vector<Uint32>{SDL_USEREVENT, SDL_QUIT}));
+    EXPECT_FALSE(loop.QuitRequested());  // the handler decides
+
+    loop.SetSdlHandler(nullptr);
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(loop.Run(), 0);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  SDL_Quit();
 }
 
 }  // namespace
