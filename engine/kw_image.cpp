@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KW_HAVE_AVX2_PATH 1
+#endif
 
 uint16_t HalfBrightTable[65536];
 uint16_t DarkerBy4Table[65536];
@@ -62,6 +66,12 @@ void InitKwColorTables() {
   }
 }
 
+namespace {
+// Filled once more before main so that code running ahead of module
+// initialisation (tests, tools) never sees all-zero shading tables.
+const bool kTablesReady = (InitKwColorTables(), true);
+}  // namespace
+
 int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
 
 // ---------------------------------------------------------------- helpers
@@ -108,8 +118,8 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
   const __m128i k = _mm_set1_epi16(int16_t(key));
   for (; i + 8 <= n; i += 8) {
     __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m128i m = _mm_cmpeq_epi16(sv, k);
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
   }
 #endif
@@ -118,6 +128,31 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
     d[i] = uint16_t((d[i] & m) | (s[i] & ~m));
   }
 }
+
+#if defined(KW_HAVE_AVX2_PATH)
+// The same keyed row sixteen pixels at a time, for processors with AVX2;
+// chosen once at start-up, called once per row.
+__attribute__((target("avx2"))) void RowKeyedAvx2(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
+  int32_t i = 0;
+  const __m256i k = _mm256_set1_epi16(int16_t(key));
+  for (; i + 16 <= n; i += 16) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i m = _mm256_cmpeq_epi16(sv, k);
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, m));
+  }
+  RowKeyed(d + i, s + i, n - i, key);
+}
+#endif
+
+using KeyedRowFn = void (*)(uint16_t*, const uint16_t*, int32_t, uint16_t);
+KeyedRowFn PickKeyedRow() {
+#if defined(KW_HAVE_AVX2_PATH)
+  if (__builtin_cpu_supports("avx2")) return RowKeyedAvx2;
+#endif
+  return RowKeyed;
+}
+const KeyedRowFn kKeyedRow = PickKeyedRow();
 
 inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
   int32_t i = 0;
@@ -137,10 +172,32 @@ inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
   }
 }
 
-// Key pixels take table[d], transparent ones keep d, others copy s.
+// Key pixels take table[d], transparent ones keep d, others copy s. The
+// select runs eight at a time; only the key pixels (the shadow, a minority)
+// then go through the table.
 inline void RowRemapTable(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key,
                           const uint16_t* table) {
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  const __m128i t = _mm_set1_epi16(int16_t(trans));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(sv, k), _mm_cmpeq_epi16(sv, t));
+    const int keepBits = _mm_movemask_epi8(keep);
+    if (keepBits != 0xFFFF) {
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv)));
+    }
+    unsigned keyBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(sv, k))) & 0x5555u;
+    while (keyBits) {
+      const int j = __builtin_ctz(keyBits) >> 1;
+      d[i + j] = table[d[i + j]];
+      keyBits &= keyBits - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     uint16_t sv = s[i], dv = d[i];
     uint16_t shaded = table[dv];
     uint16_t mk = uint16_t(-(sv == key));
@@ -389,6 +446,10 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
   if (c.empty()) return;
   if (!transparent) {
+    if (c.w == Width && c.w == src->Width) {  // whole rows on both sides: one block
+      std::memcpy(Row(c.dy), src->Row(c.sy), size_t(c.w) * size_t(c.h) * sizeof(uint16_t));
+      return;
+    }
     for (int32_t r = 0; r < c.h; ++r)
       std::memcpy(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, size_t(c.w) * sizeof(uint16_t));
     return;
@@ -399,7 +460,8 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     DrawImage(src, x, y, false);
     return;
   }
-  for (int32_t r = 0; r < c.h; ++r) RowKeyed(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
+  const KeyedRowFn row = kKeyedRow;
+  for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
 }
 
 void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {

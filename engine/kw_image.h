@@ -31,8 +31,8 @@ extern uint16_t HalfBrightTable[65536];  // each channel * 50 / 100
 extern uint16_t DarkerBy4Table[65536];   // each channel - 4, floored at 0
 extern uint16_t DarkerBy5Table[65536];   // each channel - 5, floored at 0
 
-// Fills the three tables. Module initialisation calls it once; calling it
-// again is harmless.
+// Fills the three tables. Module initialisation calls it; the tables are
+// also filled during static initialisation, and calling it again is harmless.
 void InitKwColorTables();
 
 // (r shl 10) + (g shl 5) + b truncated to 16 bits; components are not masked.
@@ -260,7 +260,8 @@ class TKwImageLib {
   uint16_t FTransparentColor = 0;
 };
 
-// How TKwImageLib::LoadFromFile reports a missing file (text, caption).
-// Defaults to a system message box; tests replace it.
+// How TKwImageLib::LoadFromFile reports a missing file (text, caption in
+// code-page bytes). Defaults to platform::ShowMessageBox (an OK box without
+// owner); tests may record it there or replace this hook.
 using KwMessageBoxFn = void (*)(const std::string& text, const std::string& caption);
 extern KwMessageBoxFn KwImageLibMessageBox;

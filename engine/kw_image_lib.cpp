@@ -2,20 +2,19 @@
 // Every count and size in a library is checked against the bytes that are
 // really there before a picture is made, so a broken file ends the read
 // early (keeping what was read) instead of reading or allocating wildly.
-#include <SDL.h>
-
 #include <stdexcept>
 
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 
 namespace {
 
+// The path is code-page bytes: the box shows it as UTF-8.
 void SystemBox(const std::string& text, const std::string& caption) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str(),
-                           nullptr);
+  platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(text), platform::MessageBoxIcon::kNone);
 }
 
 constexpr size_t kZimHeader = 1036;

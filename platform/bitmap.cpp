@@ -166,6 +166,11 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
     // The whole pixel block must be there before anything is allocated.
     if (stride * size_t(height) > avail) Bad("truncated pixel data");
     used = stride * size_t(height);
+  } else if (uint64_t(width) * uint64_t(height) > uint64_t(avail) * 256 + 65536) {
+    // Run-length data can describe more pixels than it has bytes, but not
+    // without bound: a picture this much larger than its data is refused
+    // before its pixels are allocated.
+    Bad("run-length data too short for its size");
   }
   out.SetSize(int(width), int(height));
   const size_t bpx = out.BytesPerPixel();
@@ -323,7 +328,9 @@ bool DecodePng(std::span<const uint8_t> bytes, Bitmap& out) {
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (!SizeAcceptable(w, h)) png_error(png, "size");
+  // Deflate expands at most about 1032 times: a picture whose pixels could
+  // not come out of this many bytes is refused before it is allocated.
+  if (!SizeAcceptable(w, h) || uint64_t(w) * h > uint64_t(bytes.size()) * 1100) png_error(png, "size");
   int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -378,7 +385,10 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Bitmap& out) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+  // Even a flat JPEG needs some bits per 8 x 8 block; far larger pictures
+  // than the data could carry are refused before anything is allocated.
+  if (!SizeAcceptable(cinfo.image_width, cinfo.image_height) ||
+      uint64_t(cinfo.image_width) * cinfo.image_height > uint64_t(bytes.size()) * 2048 + 65536) {
     jpeg_destroy_decompress(&cinfo);
     delete result;
     delete line;

@@ -6,6 +6,24 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+// SDL takes no 0 for "no maximum size".
+constexpr int kNoMaximum = 16384;
+
+// 15-bit colour to 0x00RRGGBB, each 5-bit channel widened by repeating its
+// high bits (31 -> 255).
+const uint32_t* Rgb555ToXrgbTable() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(65536);
+    for (uint32_t c = 0; c < 65536; ++c) {
+      const uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+      t[c] = ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+    }
+    return t;
+  }();
+  return table.data();
+}
+}  // namespace
 
 // ---- SdlPresenter -----------------------------------------------------------
 
@@ -35,7 +53,10 @@ void SdlPresenter::Initialize() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw PresenterError(std::string("renderer: ") + SDL_GetError());
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
+  // The surface is kept in the window's own 32-bit format and the 15-bit
+  // back buffer converted on upload through a table: SDL's generic 15-bit
+  // path costs several times the whole rest of a frame.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                kSurfaceWidth, kSurfaceHeight);
   if (!texture_) throw PresenterError(std::string("texture: ") + SDL_GetError());
   if (shown_) SDL_ShowWindow(window_);
@@ -58,13 +79,11 @@ bool SdlPresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
   int dstPitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &dst, &dstPitch) != 0) return false;
   auto* out = static_cast<uint8_t*>(dst);
-  const size_t rowBytes = kSurfaceWidth * sizeof(uint16_t);
-  if (dstPitch == pitch * 2) {
-    std::memcpy(out, pixels, rowBytes * kSurfaceHeight);
-  } else {
-    for (int y = 0; y < kSurfaceHeight; ++y)
-      std::memcpy(out + static_cast<size_t>(y) * dstPitch, pixels + static_cast<size_t>(y) * pitch,
-                  rowBytes);
+  const uint32_t* table = Rgb555ToXrgbTable();
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
+    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = table[src[x]];
   }
   SDL_UnlockTexture(texture_);
   return true;
@@ -72,18 +91,22 @@ bool SdlPresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
 
 void SdlPresenter::Flip() {
   if (!renderer_ || !texture_) return;
+  Render();
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlPresenter::Render() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Rect dst{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (stretch_) {
     dst.w = w;
     dst.h = h;
-  } else {
+  } else if (w > kSurfaceWidth || h > kSurfaceHeight) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
 }
 
 void SdlPresenter::SetShape(WindowShape shape) {
@@ -104,7 +127,7 @@ void SdlPresenter::SetShape(WindowShape shape) {
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowResizable(window_, SDL_FALSE);
     SDL_SetWindowMinimumSize(window_, 1, 1);
-    SDL_SetWindowMaximumSize(window_, 0, 0);
+    SDL_SetWindowMaximumSize(window_, kNoMaximum, kNoMaximum);
     SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
     SDL_SetWindowPosition(window_, r.x, r.y);
     SDL_SetWindowSize(window_, r.w, r.h);
@@ -122,7 +145,7 @@ void SdlPresenter::SetShape(WindowShape shape) {
 void SdlPresenter::SetClientSize(int w, int h) {
   if (window_ && shape_ != WindowShape::DesktopBorderless) {
     SDL_SetWindowMinimumSize(window_, 1, 1);
-    SDL_SetWindowMaximumSize(window_, 0, 0);
+    SDL_SetWindowMaximumSize(window_, kNoMaximum, kNoMaximum);
     SDL_SetWindowSize(window_, w, h);
   }
 }
@@ -142,7 +165,7 @@ int SdlPresenter::ClientHeight() const {
 void SdlPresenter::SetSizeLimits(int minW, int minH, int maxW, int maxH) {
   if (!window_) return;
   SDL_SetWindowMinimumSize(window_, std::max(1, minW), std::max(1, minH));
-  SDL_SetWindowMaximumSize(window_, maxW, maxH);
+  SDL_SetWindowMaximumSize(window_, maxW > 0 ? maxW : kNoMaximum, maxH > 0 ? maxH : kNoMaximum);
 }
 
 void SdlPresenter::SetTitle(const std::string& utf8) {
@@ -169,7 +192,10 @@ void SdlPresenter::SurfaceLost() {
 uint32_t SdlPresenter::WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 bool SdlPresenter::ReadPixels(std::vector<uint32_t>& out, int& w, int& h) const {
-  if (!renderer_) return false;
+  if (!renderer_ || !texture_) return false;
+  // What the window shows is the texture as Flip draws it; the buffer after
+  // a present is undefined, so draw it again and read before presenting.
+  Render();
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   out.assign(static_cast<size_t>(w) * h, 0);
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) == 0;

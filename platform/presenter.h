@@ -111,6 +111,7 @@ class SdlPresenter final : public Presenter {
   SDL_Window* Window() const { return window_; }
 
  private:
+  void Render() const;  // the texture into the renderer's buffer
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -11,3 +11,7 @@ void TFrameBackBuffer::FillRect(int left, int top, int right, int bottom, uint16
 void TFrameBackBuffer::PaintForm(TKwForm* form) {
   if (form) form->PaintTo(&Image);
 }
+
+void TFrameBackBuffer::DrawKeyed(const TKwImage* image, int x, int y) {
+  if (image) Image.DrawImageKeyed(image, x, y, true);
+}

@@ -20,6 +20,8 @@ class TFrameBackBuffer {
   virtual void Clear();
   // Fills [left, right) x [top, bottom), clipped to the buffer.
   virtual void FillRect(int left, int top, int right, int bottom, uint16_t color);
+  // A picture, colour-keyed on its transparent colour.
+  virtual void DrawKeyed(const TKwImage* image, int x, int y);
   // A game window's surface at its place (nothing for a hidden window).
   virtual void PaintForm(TKwForm* form);
 

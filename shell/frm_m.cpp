@@ -22,6 +22,9 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "engine/kw_font.h"
+#include "net/frm_log_on.h"
+#include "character/energy_graphics.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -53,6 +56,7 @@ std::string ClassNameOf(const std::type_info& t) {
 }
 
 void DefaultTrace(const std::string& line) {
+  WriteLoginTrace(line);
   const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
   if (env && std::strcmp(env, "1") == 0) std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -104,6 +108,23 @@ void TFrmM::FormCreate() {
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
+  if (KwFontClass) KwFontClass->SetFontName(GameFontName);
+  // 8. The form's own bold font.
+  BoldFont = new TKwFontClass();
+  BoldFont->GetFont().Name = platform::CpText("바탕체");
+  BoldFont->GetFont().Size = 13;
+  BoldFont->GetFont().Bold = true;
+  // 10. Pictures of the form: the bar top, the map intro, the gourds.
+  BarTopImage = new TKwImage();
+  BarTopImage->LoadFromFile(".\\UI\\upbottommax.bmp");
+  BarTopImage->TransparentColor = 0;
+  MapIntroImage = new TKwImage();
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = ".\\UI\\prestige_gourd\\gourd_" + std::to_string(i) + ".bmp";
+    if (!platform::PathExists(name)) continue;
+    GourdImages[i] = new TKwImage();
+    GourdImages[i]->LoadFromFile(name);
+  }
   // 8. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // 13. Fixed to its current outer size until the first display-mode change.
@@ -121,6 +142,18 @@ void TFrmM::FormDestroy() {
   }
   delete BackBuffer;
   BackBuffer = nullptr;
+  delete BoldFont;
+  BoldFont = nullptr;
+  delete MapIntroImage;
+  MapIntroImage = nullptr;
+  for (TKwImage*& g : GourdImages) {
+    delete g;
+    g = nullptr;
+  }
+  delete AttribEdgeImage;
+  AttribEdgeImage = nullptr;
+  delete BarTopImage;
+  BarTopImage = nullptr;
   for (TKwFormEntry* e : KwFormList) delete e;
   KwFormList.clear();
   delete ClientIni;
@@ -325,10 +358,11 @@ void TFrmM::Timer2_dxTimer() {
   if (GameTick - LastCaptionTick > 99) {
     SetTimer2Interval(15);
     LastCaptionTick = GameTick;
-    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, 0);
+    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
     DXDraw->SetTitle(WindowCaption);
     CaptionFrameCount = 0;
   }
+  if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
   Timer2_dx1Timer();
 }
@@ -363,6 +397,22 @@ void TFrmM::DrawErrorBox() {
   b.FillRect(kBoxLeft, kBoxTop, kBoxLeft + kBoxW, kBoxTop + kBoxH, KwRGB555(12, 12, 12));
   b.FillRect(kBoxLeft, kBoxTop, kBoxLeft + kBoxW, kBoxTop + 20, KwRGB555(16, 2, 2));
   b.FillRect(kOkLeft, kOkTop, kOkLeft + kOkW, kOkTop + kOkH, KwRGB555(20, 20, 20));
+  if (!KwFontClass) return;
+  const uint16_t white = KwRGB555(31, 31, 31);
+  KwTextOut(&b.Image, kBoxLeft + 6, kBoxTop + 4, white, "Client Error");
+  // The message, broken to the box's width, as many lines as fit.
+  std::string rest = errorBoxText_;
+  int y = kBoxTop + 28;
+  const int lineH = std::max(12, KwTextHeight("A") + 2);
+  while (!rest.empty() && y + lineH <= kOkTop - 2) {
+    std::string head;
+    CutTextByWidth(rest, kBoxW - 12, head);
+    if (head.empty()) break;
+    KwTextOut(&b.Image, kBoxLeft + 6, y, white, head);
+    y += lineH;
+  }
+  const int okW = KwTextWidth("OK");
+  KwTextOut(&b.Image, kOkLeft + (kOkW - okW) / 2, kOkTop + 5, KwRGB555(0, 0, 0), "OK");
 }
 
 void TFrmM::PresentFrame() {
@@ -423,7 +473,10 @@ void TFrmM::Timer2_dx1Timer() {
     UpdateFormDrag(GameTick);
     // 27. The bar and the windows that sit on it.
     if (bottomVisible) {
+      if (BarTopImage && !BarTopImage->IsEmpty())
+        BackBuffer->DrawKeyed(BarTopImage, 0, 600 - bottom->ClientHeight() - BarTopImage->Height);
       BackBuffer->PaintForm(KwFormOf(bottom));
+      if (energyGraphicsclass) energyGraphicsclass->Draw(&BackBuffer->Image);
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmLittleMap));
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
     }
@@ -438,6 +491,9 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // 29.
     DrawEquipmentSeam();
+    // 32. The edge picture left of the docked equipment window.
+    if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
+      BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
     UpdateEventFlash(GameTick);
     DrawErrorBox();
     // 35-37. Present; a surface in the wrong state ends the frame quietly.

@@ -258,6 +258,12 @@ extern TFrmM* FrmM;
 // to WndProc, and closing the form quits the loop.
 void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop);
 
+// Start-up: the main form on the SDL presenter and the main loop, and its
+// end after the loop; the debug console.
+void CreateFrmM();
+void DestroyFrmM();
+void CreateFrmConsole();
+
 // "Orvane:%s:%s(%d)(%dms)"
 std::string FormatFrameCaption(const std::string& ownName, const std::string& dateTime,
                                int frames, int ping);

@@ -10,6 +10,15 @@
 
 namespace {
 
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 
 class ProgramFolder : public ::testing::Test {
@@ -119,8 +128,13 @@ TEST(BmpDecode, BadFilesRaiseWithoutReadingPastTheEnd) {
     const char* what;
     std::vector<uint8_t> bytes;
   };
+  fixtures::BmpPicture rle = FiveByThree(8);
+  rle.rle = true;
+  auto hugeRle = fixtures::WriteBmp(rle);
+  std::copy_n(std::vector<uint8_t>{0x80, 0x3E, 0, 0, 0xD0, 0x07, 0, 0}.begin(), 8, hugeRle.begin() + 18);  // 16000 x 2000
   const Case cases[] = {
       {"empty", {}},
+      {"run-length picture far larger than its data", hugeRle},
       {"wrong magic", with(0, {'M', 'B'})},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
       {"pixels truncated", std::vector<uint8_t>(good.begin(), good.end() - 1)},
@@ -260,6 +274,13 @@ TEST(PictureDecode, PngAndJpegBecome32BitWithTheBlackRule) {
   EXPECT_EQ(im.Height, 8);
   uint16_t c = im.GetPixel(5, 5);
   EXPECT_NEAR((c >> 10) & 31, 16, 1);
+
+  // A PNG header claiming 16384 x 2048 over a few bytes is refused.
+  auto big = fixtures::WritePng(2, 2, px);
+  std::copy_n(std::vector<uint8_t>{0, 0, 0x40, 0, 0, 0, 0x08, 0}.begin(), 8, big.begin() + 16);
+  const uint32_t crc = Crc32(big.data() + 12, 17);  // keep the header chunk valid
+  for (int i = 0; i < 4; ++i) big[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+  EXPECT_FALSE(im.LoadPictureFromMemory(big));
 
   // Broken data: false, image and bitmap unchanged.
   auto png = fixtures::WritePng(2, 2, px);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/kw_image.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
 
@@ -211,6 +212,15 @@ namespace {
 std::vector<std::pair<std::string, std::string>> gBoxes;
 void RecordBox(const std::string& text, const std::string& caption) { gBoxes.push_back({text, caption}); }
 }  // namespace
+
+TEST(KwImageLib, MissingFileBoxGoesThroughThePlatformBox) {
+  platform::ScopedMessageBoxRecorder boxes;
+  TKwImageLib lib;
+  lib.LoadFromFile("/nonexistent/dir/x.zim");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+  EXPECT_EQ(boxes.boxes()[0].text, "File Not Found : /nonexistent/dir/x.zim");
+}
 
 TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
   auto dir = std::filesystem::temp_directory_path() / ("kw_image_lib_" + std::to_string(::getpid()));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/game_tick.h"
+#include "platform/event_loop.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
@@ -16,6 +17,8 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "engine/kw_font.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -253,6 +256,38 @@ TEST_F(FrmMTest, DisplayChangeReinitialisesOnlyWhileActive) {
   EXPECT_EQ(presenter->f.initializeCalls, 2);
 }
 
+TEST_F(FrmMTest, WindowEventsTrackActivationSurfaceLossAndClose) {
+  CreateReady();
+  bool closed = false;
+  form->OnClosed = [&] { closed = true; };
+  auto windowEvent = [&](uint8_t what, uint32_t id = 1) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = id;
+    ev.window.event = what;
+    form->WndProc(ev);
+  };
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 2);  // another window's event
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(AppActive, 0);
+
+  for (uint32_t type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+    SDL_Event ev{};
+    ev.type = type;
+    form->WndProc(ev);
+    EXPECT_FALSE(presenter->CanDraw());
+    form->Timer2_dxTimer();  // the next frame recovers
+    EXPECT_TRUE(presenter->CanDraw());
+  }
+
+  windowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+}
+
 TEST_F(FrmMTest, FramePaintsThenPresentsInOrder) {
   CreateReady();
   form->Timer2_dxTimer();
@@ -279,6 +314,25 @@ TEST_F(FrmMTest, FirstFrameErrorShowsOneBoxLaterOnesAreIgnored) {
   back->throwOnClear = true;
   form->Timer2_dxTimer();
   EXPECT_FALSE(form->ErrorBoxVisible()) << "a second error shows no box";
+}
+
+TEST_F(FrmMTest, ErrorBoxShowsItsCaptionAndMessageWhenGlyphsExist) {
+  KwFontClass = new TKwFontClass();
+  CreateReady();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  back->throwOnClear = false;
+  form->Timer2_dxTimer();
+  auto whiteIn = [&](int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) n += back->Pixel(x, y) == KwRGB555(31, 31, 31);
+    return n;
+  };
+  EXPECT_GT(whiteIn(220, 241, 580, 260), 10) << "caption text in the title strip";
+  EXPECT_GT(whiteIn(220, 268, 580, 320), 10) << "the message below it";
+  delete KwFontClass;
+  KwFontClass = nullptr;
 }
 
 TEST_F(FrmMTest, InvalidOperationWhilePresentingIsSilent) {
@@ -395,6 +449,47 @@ struct GameWindow {
   TKwForm* kw;
 };
 
+TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
+  platform::ScopedFakeClock clock(1000);
+  platform::EventLoop loop;
+  CreateReady();
+  form->Timer2_dxEnabled = false;
+  BindFrmMToLoop(*form, loop);
+  form->SetTimer2Enabled(true);  // the first surface-ready event
+  auto frames = [&] { return presenter->f.flips; };
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(14);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(1);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 1);
+  clock->Advance(200);  // a stall: one frame, not thirteen
+  loop.RunOnce(0);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 2);
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 3);
+
+  // The posted toggle runs at the next turn of the loop.
+  form->PostFormMessage(kFullScreenToggleMessage);
+  loop.RunOnce(0);
+  EXPECT_EQ(form->GetDisplayMode(), 2);
+
+  // Closing stops the timer and ends the loop.
+  CloseRequested = 1;
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_TRUE(loop.QuitRequested());
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  const int n = frames();
+  clock->Advance(100);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), n);
+}
+
 class FramePaintOrderTest : public FrmMTest {
  protected:
   void TearDown() override {
@@ -445,6 +540,32 @@ TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {
   EXPECT_EQ(back->lastFill.Right, 154);
   EXPECT_EQ(back->lastFill.Bottom, 201);
   EXPECT_EQ(back->Pixel(96, 199), KwRGB555(1, 1, 1));
+}
+
+TEST_F(FramePaintOrderTest, BarTopPictureSitsOnTheBarWithBlackSeeThrough) {
+  // A 16x4 picture: left half colour, right half black (transparent).
+  TKwImage pic(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) pic.Row(y)[x] = KwRGB555(3, 20, 9);
+  std::filesystem::create_directories(dir_ / "UI");
+  ASSERT_TRUE(fixtures::WriteBytes((dir_ / "UI" / "upbottommax.bmp").string(),
+                                       fixtures::WriteBmpOf(pic)));
+  back = new RecordingBackBuffer(&log);
+  form->BackBuffer = back;
+  form->FormCreate();
+  presenter->Initialize();
+  form->DXDrawInitialize();
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  bar.kw->Color = KwRGB555(0, 0, 31);
+  bar.kw->Changed();
+  form->Timer2_dxTimer();
+  // Bar client height 120, picture height 4: rows 476 .. 479.
+  EXPECT_EQ(back->Pixel(0, 476), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(7, 479), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(0, 475), 0);
+  EXPECT_EQ(back->Pixel(10, 477), 0) << "black is not drawn";
+  EXPECT_EQ(back->Pixel(0, 480), KwRGB555(0, 0, 31)) << "the bar itself below";
 }
 
 TEST_F(FramePaintOrderTest, WideEquipmentWindowKeepsLeftAtLeastOne) {

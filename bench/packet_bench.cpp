@@ -1,0 +1,127 @@
+// Cipher plus framing throughput for small and full-size messages, beside a
+// plain memcpy of the same bytes. Bytes counted are whole packets (header and
+// payload) per iteration.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "net/packet_cipher.h"
+#include "net/packet_framing.h"
+
+namespace {
+
+constexpr uint32_t kKey = 0x5A17C0DE;
+
+void BM_Memcpy(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
+  std::vector<uint8_t> src(n, 0x5A), dst(n);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), n);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
+void BM_Cipher(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
+  std::vector<uint8_t> buf(n, 0x5A);
+  TPacketCipher c(kKey);
+  for (auto _ : state) {
+    c.Apply(buf.data(), n);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
+// PutPacket (frame + encipher + ring) and Flush to a socket that takes all.
+void BM_SenderPutFlush(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+  TNewPacketSender sender("Bench", [](const uint8_t* d, int32_t n) {
+    benchmark::DoNotOptimize(d);
+    return n;
+  }, 1 << 20, kKey);
+  sender.SetWritable(true);
+  for (auto _ : state) {
+    sender.PutPacket(1, PACKET_CLIENTDATA, payload, body.data());
+    sender.Flush(65535);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (payload + kPacketHeaderSize)));
+}
+
+// Receiving alone: decipher into the ring, cut, take the packet, over one
+// long enciphered stream made in advance (a fresh receiver restarts it).
+void BM_ReceiverPutCutGet(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  std::vector<uint8_t> stream;
+  {
+    std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+    TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
+      stream.insert(stream.end(), d, d + n);
+      return n;
+    }, 1 << 24, kKey);
+    sender.SetWritable(true);
+    for (int k = 0; k < kPackets; ++k) {
+      sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
+      while (sender.Flush(65535) > 0) {
+      }
+    }
+  }
+  auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+  std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), packet(65535);
+  int next = 0;
+  for (auto _ : state) {
+    if (next == kPackets) {
+      state.PauseTiming();
+      receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+      next = 0;
+      state.ResumeTiming();
+    }
+    std::memcpy(scratch.data(), stream.data() + static_cast<size_t>(next) * static_cast<size_t>(packetSize),
+                static_cast<size_t>(packetSize));
+    ++next;
+    receiver->PutData(scratch.data(), packetSize);
+    receiver->CutPackets();
+    receiver->GetPacket(packet.data());
+    benchmark::DoNotOptimize(packet.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
+// The receiving half: decipher into the ring, cut, take the packet. The wire
+// bytes come from a sender in the same loop (its cost is measured above).
+void BM_SendAndReceive(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+  std::vector<uint8_t> wire;
+  wire.reserve(70000);
+  TNewPacketSender sender("Bench", [&wire](const uint8_t* d, int32_t n) {
+    wire.assign(d, d + n);
+    return n;
+  }, 1 << 20, kKey);
+  sender.SetWritable(true);
+  TNewPacketReceiver receiver("Bench", 1 << 20, kKey);
+  std::vector<uint8_t> packet(65535);
+  for (auto _ : state) {
+    sender.PutPacket(1, PACKET_SERVERDATA, payload, body.data());
+    sender.Flush(65535);
+    receiver.PutData(wire.data(), static_cast<int32_t>(wire.size()));
+    receiver.CutPackets();
+    receiver.GetPacket(packet.data());
+    benchmark::DoNotOptimize(packet.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (payload + kPacketHeaderSize)));
+}
+
+BENCHMARK(BM_Memcpy)->Arg(64)->Arg(1400);
+BENCHMARK(BM_Cipher)->Arg(64)->Arg(1400);
+BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
+BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
+BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
+
+}  // namespace

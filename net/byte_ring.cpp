@@ -1,0 +1,96 @@
+#include "net/byte_ring.h"
+
+#include <cstring>
+#include <new>
+
+TBuffer::TBuffer(int32_t size) {
+  if (size > 0) {
+    data_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (data_) size_ = size;
+  }
+}
+
+TBuffer::~TBuffer() = default;
+
+bool TBuffer::Put(const void* source, int32_t length) {
+  if (length <= 0 || length > size_ - used_) return false;
+  const auto* src = static_cast<const uint8_t*>(source);
+  const int32_t room = size_ - writePos_;
+  if (length <= room) {
+    std::memcpy(data_.get() + writePos_, src, static_cast<size_t>(length));
+    writePos_ += length;
+  } else {
+    std::memcpy(data_.get() + writePos_, src, static_cast<size_t>(room));
+    std::memcpy(data_.get(), src + room, static_cast<size_t>(length - room));
+    writePos_ = length - room;
+  }
+  if (writePos_ == size_) writePos_ = 0;
+  used_ += length;
+  return true;
+}
+
+bool TBuffer::Peek(void* destination, int32_t count) const {
+  if (count < 0 || count > used_) return false;
+  if (count == 0) return true;
+  auto* dst = static_cast<uint8_t*>(destination);
+  const int32_t room = size_ - readPos_;
+  if (count <= room) {
+    std::memcpy(dst, data_.get() + readPos_, static_cast<size_t>(count));
+  } else {
+    std::memcpy(dst, data_.get() + readPos_, static_cast<size_t>(room));
+    std::memcpy(dst + room, data_.get(), static_cast<size_t>(count - room));
+  }
+  return true;
+}
+
+bool TBuffer::Skip(int32_t count) {
+  if (count <= 0 || count > used_) return false;
+  const int32_t room = size_ - readPos_;
+  readPos_ = count <= room ? readPos_ + count : count - room;
+  if (readPos_ == size_) readPos_ = 0;
+  used_ -= count;
+  return true;
+}
+
+bool TBuffer::Get(void* destination, int32_t count) {
+  if (count <= 0 || count > used_) return false;
+  Peek(destination, count);
+  return Skip(count);
+}
+
+void TBuffer::Clear() {
+  used_ = 0;
+  readPos_ = 0;
+  writePos_ = 0;
+}
+
+TPacketBuffer::TPacketBuffer(int32_t size) : bytes_(size) {}
+
+TPacketBuffer::~TPacketBuffer() = default;
+
+bool TPacketBuffer::Put(const void* frame, int32_t length) {
+  if (count_ >= kMaxFrames || !bytes_.Put(frame, length)) return false;
+  lengths_[writeIndex_] = length;
+  writeIndex_ = Advance(writeIndex_);
+  ++count_;
+  return true;
+}
+
+bool TPacketBuffer::Get(void* destination, int32_t* length) {
+  if (count_ <= 0) return false;
+  const int32_t n = lengths_[readIndex_];
+  if (!bytes_.Get(destination, n)) return false;
+  if (length) *length = n;
+  lengths_[readIndex_] = 0;
+  readIndex_ = Advance(readIndex_);
+  --count_;
+  return true;
+}
+
+void TPacketBuffer::Clear() {
+  count_ = 0;
+  readIndex_ = 0;
+  writeIndex_ = 0;
+  std::memset(lengths_, 0, sizeof lengths_);
+  bytes_.Clear();
+}

@@ -1,0 +1,80 @@
+// Fixed-size byte ring (TBuffer) and the frame queue built on it
+// (TPacketBuffer). Neither grows after creation; every refusal is a false
+// result, never a log line (the owners log). GUI thread only.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class TBuffer {
+ public:
+  // size <= 0, or an allocation failure, gives a ring of Size 0 that refuses
+  // every put.
+  explicit TBuffer(int32_t size);
+  virtual ~TBuffer();
+  TBuffer(const TBuffer&) = delete;
+  TBuffer& operator=(const TBuffer&) = delete;
+
+  // False when length is 0 (or negative) or larger than the free room.
+  bool Put(const void* source, int32_t length);
+  // False when count is 0 (or negative) or larger than Used.
+  bool Get(void* destination, int32_t count);
+  // Copies without dropping; false when count is larger than Used (a count
+  // of 0 succeeds and copies nothing).
+  bool Peek(void* destination, int32_t count) const;
+  // False when count <= 0 or larger than Used.
+  bool Skip(int32_t count);
+  void Clear();
+
+  int32_t Size() const { return size_; }
+  int32_t Used() const { return used_; }
+  int32_t Free() const { return size_ - used_; }
+  int32_t ReadPos() const { return readPos_; }
+  int32_t WritePos() const { return writePos_; }
+
+ private:
+  int32_t size_ = 0;
+  int32_t used_ = 0;
+  int32_t readPos_ = 0;
+  int32_t writePos_ = 0;
+  std::unique_ptr<uint8_t[]> data_;
+};
+
+class TPacketBuffer {
+ public:
+  static constexpr int32_t kSlots = 8192;     // slot 8191 is never used
+  static constexpr int32_t kMaxFrames = 8191;
+
+  explicit TPacketBuffer(int32_t size);
+  virtual ~TPacketBuffer();
+  TPacketBuffer(const TPacketBuffer&) = delete;
+  TPacketBuffer& operator=(const TPacketBuffer&) = delete;
+
+  // False when 8191 frames are held or the byte ring refuses (so also for a
+  // frame of length 0); nothing changes then.
+  bool Put(const void* frame, int32_t length);
+  // Copies the oldest frame to destination, which must hold the longest
+  // frame (65535 bytes). *length, when given, receives its length.
+  bool Get(void* destination, int32_t* length = nullptr);
+  // True when Put would take a frame of this length now.
+  bool CanPut(int32_t length) const {
+    return count_ < kMaxFrames && length > 0 && length <= bytes_.Free();
+  }
+  // Length of the oldest frame, 0 when none.
+  int32_t PeekLength() const { return count_ > 0 ? lengths_[readIndex_] : 0; }
+  int32_t Count() const { return count_; }
+  void Clear();
+
+  int32_t ReadIndex() const { return readIndex_; }
+  int32_t WriteIndex() const { return writeIndex_; }
+  int32_t LengthAt(int32_t slot) const { return lengths_[slot]; }
+  const TBuffer& Bytes() const { return bytes_; }
+
+ private:
+  static int32_t Advance(int32_t index) { return index + 1 >= kMaxFrames ? 0 : index + 1; }
+
+  int32_t count_ = 0;
+  int32_t readIndex_ = 0;
+  int32_t writeIndex_ = 0;
+  int32_t lengths_[kSlots] = {};
+  TBuffer bytes_;
+};

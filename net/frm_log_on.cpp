@@ -1,0 +1,346 @@
+#include "net/frm_log_on.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "build_settings.h"
+#include "engine/game_tick.h"
+#include "net/packet_log.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+int32_t LastSendTick[256] = {};
+int32_t MinSendInterval[256] = {};
+int32_t PingCounter = 0;
+int32_t PingSentTime = 0;
+int32_t PingLatency = 0;
+
+TFrmLogOn* FrmLogOn = nullptr;
+
+namespace {
+
+// Message ids whose interval differs from the default.
+struct IntervalEntry {
+  int id;
+  int32_t interval;
+};
+constexpr int32_t kDefaultSendInterval = 55;
+constexpr IntervalEntry kSendIntervals[] = {
+    {6, 10},   // CM_CLICK
+    {7, 10},   // CM_DBLCLICK
+    {8, 20},   // CM_DRAGDROP
+    {15, 5},   // CM_TURN
+    {16, 60},  // CM_MOVE
+    {37, 0},   // CM_MOUSEEVENT
+    {50, 10},  // CM_SAY
+    {51, 20},  // CM_HIT
+    {54, 0},   // CM_NETSTATE
+    {62, 0},   // CM_ITEMTEXT
+    {69, 5},   // CM_CLICKGROUND
+};
+
+void FillSendIntervals() {
+  for (int32_t& v : MinSendInterval) v = kDefaultSendInterval;
+  for (const IntervalEntry& e : kSendIntervals) MinSendInterval[e.id] = e.interval;
+  for (int32_t& v : LastSendTick) v = 0;
+}
+
+int32_t MillisecondClock() { return static_cast<int32_t>(platform::NowMs()); }
+
+std::string Format(const char* fmt, int value) {
+  char line[256];
+  std::snprintf(line, sizeof line, fmt, value);
+  return line;
+}
+
+// Creates a folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    std::string part = path.substr(0, i);
+    ::mkdir(part.c_str(), 0755);
+  }
+  ::mkdir(path.c_str(), 0755);
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void WriteLoginTrace(const std::string& text) {
+  try {
+    const std::string folder = platform::ResolvePath(".\\Log");
+    if (!MakeFolders(folder)) return;
+    const std::string path =
+        folder + "/ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log";
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::tm local{};
+    const time_t secs = tv.tv_sec;
+    localtime_r(&secs, &local);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(tv.tv_usec / 1000));
+    std::string line = stamp;
+    line += text;
+    line += "\r\n";
+    // One write of the whole line on a descriptor opened for appending, so
+    // lines of two writers never interleave.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = ::write(fd, line.data(), line.size());
+    (void)ignored;
+    ::close(fd);
+  } catch (...) {
+  }
+}
+
+// Counts the form's events on the stack; retired packet objects are freed
+// when the outermost one returns.
+class TFrmLogOn::EventScope {
+ public:
+  explicit EventScope(TFrmLogOn& form) : form_(form) { ++form_.depth_; }
+  ~EventScope() {
+    if (--form_.depth_ == 0) {
+      form_.retiredSenders_.clear();
+      form_.retiredReceivers_.clear();
+    }
+  }
+
+ private:
+  TFrmLogOn& form_;
+};
+
+TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
+    : sckConnect(loop),
+      loop_(loop),
+      packet_(new uint8_t[kMaxPacketSize]),
+      readBuf_(new uint8_t[kReadBytes]),
+      message_(new TNetMessage()) {
+  FillSendIntervals();
+  // Until the in-game dialog and the main form take these over: the system
+  // box, the system browser and ending the loop.
+  hooks.showModalBox = [](const std::string& message, const std::string& caption) {
+    platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(message));
+  };
+  hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
+  hooks.closeMainForm = [this] { loop_.Quit(0); };
+  sckConnect.OnConnect = [this] { sckConnectConnect(); };
+  sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
+  sckConnect.OnRead = [this] { sckConnectRead(); };
+  sckConnect.OnWrite = [this] { sckConnectWrite(); };
+  sckConnect.OnError = [this](int& code) { sckConnectError(code); };
+  timerProcess = loop_.AddTimer(kPumpIntervalMs, [this] { timerProcessTimer(); });
+  TimePing = loop_.AddTimer(kPingIntervalMs, [this] { SendPing(); });
+}
+
+TFrmLogOn::~TFrmLogOn() {
+  loop_.RemoveTimer(timerProcess);
+  loop_.RemoveTimer(TimePing);
+  sckConnect.OnDisconnect = nullptr;
+  sckConnect.Close();
+  if (FrmLogOn == this) FrmLogOn = nullptr;
+}
+
+void TFrmLogOn::Console(const std::string& text) {
+  if (hooks.consoleLog) hooks.consoleLog(1, text);
+}
+
+bool TFrmLogOn::CanSend(int32_t id) const {
+  if (id < 0 || id > 255) return true;
+  return LastSendTick[id] + MinSendInterval[id] <= GameTick.load();
+}
+
+bool TFrmLogOn::SendData(int32_t length, const void* message) {
+  if (length < 1 || length > kMaxSendLength || message == nullptr) {
+    // Cannot be framed: PacketSize would not fit its 16 bits.
+    WritePumpLog(Format("SendData refused length=%d", length));
+    return false;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(message);
+  const int id = bytes[0];
+  const int32_t now = GameTick.load();
+  if (now < LastSendTick[id] + MinSendInterval[id]) return false;
+  LastSendTick[id] = now;
+  if (!PacketSender) return true;
+
+  uint8_t work[kMaxPacketSize];
+  const uint16_t len16 = static_cast<uint16_t>(length);
+  std::memcpy(work, &len16, 2);
+  std::memcpy(work + 2, bytes, static_cast<size_t>(length));
+  // A refused packet leaves the stream whole (nothing was enciphered), but
+  // the message is lost: say so rather than report success.
+  if (!PacketSender->PutPacket(LastRecvSeq, PACKET_CLIENTDATA, length + 2, work, 0)) return false;
+  PacketSender->Flush(kFlushBytes);
+  return true;
+}
+
+void TFrmLogOn::timerProcessTimer() {
+  EventScope scope(*this);
+  if (PacketSender) PacketSender->Flush(kFlushBytes);
+  if (pumping_) return;  // a nested run: the outer one goes on when it resumes
+  TNewPacketReceiver* rx = PacketReceiver.get();
+  if (!rx) return;
+  pumping_ = true;
+  // A header shorter than 8 bytes stops cutting for good; the packets cut
+  // before it are still dispatched, then the connection is closed.
+  const bool framed = rx->CutPackets();
+  const int32_t n = rx->Count();
+  for (int32_t i = 0; i < n; ++i) {
+    // A disconnect inside a handler retires the receiver but keeps it alive
+    // until this run ends, so what was cut is still dispatched; a receiver of
+    // a newer connection ends the run.
+    if (PacketReceiver && PacketReceiver.get() != rx) break;
+    if (rx->Count() <= 0) break;
+    int32_t packetSize = 0;
+    if (!rx->GetPacket(packet_.get(), &packetSize)) break;
+    const uint8_t* p = packet_.get();
+    int32_t seq;
+    std::memcpy(&seq, p + 2, 4);
+    const uint8_t kind = p[6];
+    if (kind == PACKET_SERVERDATA || kind == PACKET_SERVERDATAEX) {
+      int32_t length = -1;
+      if (packetSize >= 10) length = p[8] | (p[9] << 8);
+      if (packetSize == length + 10) {
+        LastRecvSeq = seq;
+        MsgAssign(*message_, p + 10, length);
+        if (!MessageProcess(*message_)) break;
+      } else {
+        WritePumpLog(std::string("PacketReceiver 长度错误:PacketSize=") + std::to_string(packetSize) +
+                     " nSize=" + std::to_string(length < 0 ? 0 : length));
+      }
+    } else if (kind == PACKET_PING) {
+      PingLatency = seq == PingCounter ? MillisecondClock() - PingSentTime : -1;
+    }
+    // Any other kind is passed over.
+  }
+  pumping_ = false;
+  if (sckConnect.ReadPaused() && (!PacketReceiver || PacketReceiver->ReceiveBuffer().Free() > 0))
+    sckConnect.SetReadPaused(false);
+  if (!framed && PacketReceiver.get() == rx && !closingBroken_) {
+    // The close runs the disconnect event, whose own pump run sees the same
+    // receiver: log and close once.
+    closingBroken_ = true;
+    CloseBrokenStream(Format("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
+    closingBroken_ = false;
+  }
+}
+
+bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
+  if (MessageHandler) return MessageHandler(msg);
+  return true;
+}
+
+void TFrmLogOn::SendPing() {
+  if (!PacketSender) return;
+  PingSentTime = MillisecondClock();
+  PingCounter += 1;
+  PacketSender->PutPacket(PingCounter, PACKET_PING, 0, nullptr, 0);
+  PacketSender->Flush(kFlushBytes);
+}
+
+void TFrmLogOn::RetireConnection() {
+  if (PacketSender) retiredSenders_.push_back(std::move(PacketSender));
+  if (PacketReceiver) retiredReceivers_.push_back(std::move(PacketReceiver));
+}
+
+void TFrmLogOn::CloseBrokenStream(const std::string& why) {
+  // The stream cannot be framed again: every later byte would be misread.
+  WritePumpLog(why);
+  Console("========================================sckConnect" + why);
+  sckConnect.Close();
+}
+
+void TFrmLogOn::sckConnectConnect() {
+  EventScope scope(*this);
+  Console("========================================sckConnect连接");
+  sckConnect.SetNoDelay(true);
+  if (hooks.connectionOpened) hooks.connectionOpened();
+  RetireConnection();
+  platform::TcpSocket* socket = &sckConnect;
+  PacketSender = std::make_unique<TNewPacketSender>(
+      "Sender", [socket](const uint8_t* data, int32_t count) { return socket->SendBuf(data, count); },
+      kRingSize);
+  PacketReceiver = std::make_unique<TNewPacketReceiver>("Receiver", kRingSize);
+}
+
+void TFrmLogOn::sckConnectDisconnect() {
+  EventScope scope(*this);
+  Console("========================================sckConnect断开");
+  if (hooks.connectionLost) hooks.connectionLost();
+  timerProcessTimer();
+  RetireConnection();
+  if (!Visible) {
+    if (hooks.stopFrameTimer) hooks.stopFrameTimer();
+    ShowFatalAndClose(platform::CpText("서버 연결이 끊어졌습니다"), "Orvane", false, false);
+  }
+}
+
+void TFrmLogOn::sckConnectRead() {
+  EventScope scope(*this);
+  // Take no more than the receive ring has room for. It fills only while a
+  // handler's modal dialog holds the pump; the rest then waits in the kernel
+  // (reading pauses until the pump makes room) instead of overrunning the
+  // ring, which would break the stream.
+  int want = kReadBytes;
+  if (PacketReceiver) want = std::min(want, PacketReceiver->ReceiveBuffer().Free());
+  if (want <= 0) {
+    sckConnect.SetReadPaused(true);
+    return;
+  }
+  const int n = sckConnect.ReceiveBuf(readBuf_.get(), want);
+  Console(Format("========================================sckConnect收包，长度:%d", n));
+  if (n <= 0 || !PacketReceiver) return;
+  if (!PacketReceiver->PutData(readBuf_.get(), n)) {
+    // The receiver dropped bytes whose keystream was already spent.
+    CloseBrokenStream("PacketReceiver overflow");
+    return;
+  }
+  timerProcessTimer();
+}
+
+void TFrmLogOn::sckConnectWrite() {
+  EventScope scope(*this);
+  Console("========================================sckConnect：sckConnectWrite");
+  if (PacketSender) PacketSender->SetWritable(true);
+}
+
+void TFrmLogOn::sckConnectError(int& errorCode) {
+  EventScope scope(*this);
+  Console(Format("========================================sckConnect错误，ERRORCODE:%d", errorCode));
+  errorCode = 0;
+  if (hooks.setInfoText) hooks.setInfoText(platform::CpText("서버요청중…"));
+  sckConnect.Close();
+}
+
+bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string& caption,
+                                  bool closeSocket, bool openHomePage) {
+  bool result = true;
+  if (closeSocket && sckConnect.Active()) {
+    try {
+      sckConnect.Close();
+    } catch (...) {
+      result = false;
+    }
+  }
+  if (message.empty() && caption.empty()) return result;
+  if (hooks.showModalBox) hooks.showModalBox(message, caption);
+  if (openHomePage && hooks.openHomePage) hooks.openHomePage(build_settings::kHomePage);
+  if (hooks.closeMainForm) hooks.closeMainForm();
+  return result;
+}
+
+void TFrmLogOn::WritePumpLog(const std::string& text) { AppendPacketLog(Name + "TFrmLogOn.Log", text); }

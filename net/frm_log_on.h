@@ -1,0 +1,136 @@
+// The game-server connection held by the login window: the socket, the
+// packet sender and receiver, the 5 ms pump that hands received messages to
+// the first dispatcher, the one exit for every client message (SendData,
+// with its per-id rate limit), the ping, and the login trace.
+//
+// The login window's own controls and its login state come with the login
+// window; this class holds what the connection needs of the form. The form
+// lives for the whole run, hidden during play.
+//
+// Re-entry: handlers of received messages may open modal dialogs whose
+// nested loop keeps timers and socket events running. The pump is guarded:
+// a nested call only flushes the send ring and returns, so received packets
+// are dispatched once and in order by the outer pump or a later tick. The
+// packet sender and receiver are never freed under a running event: a
+// disconnect inside one retires them, and they are freed when the outermost
+// event returns.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/net_message.h"
+#include "net/packet_framing.h"
+#include "platform/event_loop.h"
+#include "platform/tcp_socket.h"
+
+// Rate limit of client messages, by message id (GameTick units of 10 ms).
+extern int32_t LastSendTick[256];
+extern int32_t MinSendInterval[256];
+// Ping state; the main form shows PingLatency in its caption.
+extern int32_t PingCounter;
+extern int32_t PingSentTime;
+extern int32_t PingLatency;
+
+// Appends one time-stamped line to "Log/ClientLoginTrace_<pid>.log" under the
+// program folder. Failures are swallowed. Callers never pass secrets.
+void WriteLoginTrace(const std::string& text);
+
+class TFrmLogOn {
+ public:
+  // What the connection asks of other windows. Each is optional; the windows
+  // that own these set them when they are created.
+  struct Hooks {
+    // The debug console (category, text).
+    std::function<void(int, const std::string&)> consoleLog;
+    // The account window and the login state learn of a new or lost connection.
+    std::function<void()> connectionOpened;
+    std::function<void()> connectionLost;
+    // The main form's frame timer.
+    std::function<void()> stopFrameTimer;
+    // A modal box, OK only (message, caption; code-page text). Defaults to
+    // the system box until the in-game dialog exists.
+    std::function<void(const std::string&, const std::string&)> showModalBox;
+    // Opens an https address (defaults to the system browser).
+    std::function<void(const std::string&)> openHomePage;
+    // Closes the main form (the program ends). Defaults to quitting the loop.
+    std::function<void()> closeMainForm;
+    // The login window's info label.
+    std::function<void(const std::string&)> setInfoText;
+  };
+
+  static constexpr int32_t kRingSize = 1048576;
+  static constexpr uint32_t kPumpIntervalMs = 5;
+  static constexpr uint32_t kPingIntervalMs = 5000;
+  static constexpr int32_t kFlushBytes = 1024;
+  static constexpr int32_t kReadBytes = 65535;
+  // The longest body SendData takes: PacketSize = length + 10 must fit 16 bits.
+  static constexpr int32_t kMaxSendLength = kMaxPacketSize - 10;
+
+  explicit TFrmLogOn(platform::EventLoop& loop = platform::EventLoop::Main());
+  ~TFrmLogOn();
+  TFrmLogOn(const TFrmLogOn&) = delete;
+  TFrmLogOn& operator=(const TFrmLogOn&) = delete;
+
+  // Sends one client message (byte 0 is the id). False when the rate limit
+  // drops it, or when it cannot be framed (length outside 1..kMaxSendLength,
+  // send ring full); true otherwise, also when not connected.
+  bool SendData(int32_t length, const void* message);
+  bool SendData(const TNetMessage& msg) { return SendData(msg.Size, msg.Data); }
+  // The rate-limit test of SendData, without its effect.
+  bool CanSend(int32_t id) const;
+
+  // The pump: flush, then dispatch the packets waiting when it started.
+  void timerProcessTimer();
+  void SendPing();
+  bool ShowFatalAndClose(const std::string& message, const std::string& caption, bool closeSocket,
+                         bool openHomePage);
+  // Appends to "Log/FrmLogOnTFrmLogOn.Log".
+  void WritePumpLog(const std::string& text);
+
+  // The first dispatcher; returns false to end the pump run early (the rest
+  // waits for the next tick). Calls MessageHandler when it is set.
+  bool MessageProcess(TNetMessage& msg);
+  std::function<bool(TNetMessage&)> MessageHandler;
+
+  // Socket events.
+  void sckConnectConnect();
+  void sckConnectDisconnect();
+  void sckConnectRead();
+  void sckConnectWrite();
+  void sckConnectError(int& errorCode);
+
+  platform::TcpSocket sckConnect;
+  std::unique_ptr<TNewPacketSender> PacketSender;
+  std::unique_ptr<TNewPacketReceiver> PacketReceiver;
+  int32_t LastRecvSeq = 0;
+  platform::TimerId timerProcess = 0;
+  platform::TimerId TimePing = 0;
+  // Whether the login window is shown (the player has not logged in yet).
+  bool Visible = false;
+  Hooks hooks;
+
+  // Form name, prefix of the pump log's file name.
+  std::string Name = "FrmLogOn";
+
+ private:
+  class EventScope;
+  void Console(const std::string& text);
+  void RetireConnection();
+  void CloseBrokenStream(const std::string& why);
+
+  platform::EventLoop& loop_;
+  int depth_ = 0;          // events of this form running on the stack
+  bool pumping_ = false;   // a pump run is on the stack
+  bool closingBroken_ = false;  // closing a stream whose framing broke
+  std::vector<std::unique_ptr<TNewPacketSender>> retiredSenders_;
+  std::vector<std::unique_ptr<TNewPacketReceiver>> retiredReceivers_;
+  std::unique_ptr<uint8_t[]> packet_;  // one received packet (65535 bytes)
+  std::unique_ptr<uint8_t[]> readBuf_;  // one socket read (65535 bytes)
+  std::unique_ptr<TNetMessage> message_;
+};
+
+// The login window of the program (created at start-up).
+extern TFrmLogOn* FrmLogOn;

@@ -1,0 +1,126 @@
+#include "net/packet_framing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "build_settings.h"
+#include "net/packet_log.h"
+
+namespace {
+
+std::string FormatPutFailed(const std::string& name, const char* ring, int32_t held, int32_t input) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s%s.Put failed BufferSize=%d, InputSize=%d", name.c_str(), ring,
+                held, input);
+  return line;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sender
+
+TNewPacketSender::TNewPacketSender(std::string name, TSendBufFn socket, int32_t size, uint32_t key)
+    : name_(std::move(name)),
+      socket_(std::move(socket)),
+      sendBuffer_(size <= 0 ? 65535 : size),
+      cipher_(key),
+      work_(new uint8_t[kMaxPacketSize]) {}
+
+TNewPacketSender::TNewPacketSender(std::string name, TSendBufFn socket, int32_t size)
+    : TNewPacketSender(std::move(name), std::move(socket), size, build_settings::kCipherKey) {}
+
+TNewPacketSender::~TNewPacketSender() = default;
+
+bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payloadLength,
+                                 const void* payload, uint8_t flag) {
+  if (payloadLength < 0 || payloadLength > kMaxPacketPayload) return false;
+  if (payloadLength > 0 && payload == nullptr) return false;
+  const int32_t packetSize = payloadLength + kPacketHeaderSize;
+  if (packetSize > sendBuffer_.Free()) {
+    // Checked before enciphering: the keystream and the bytes already queued
+    // stay as they were, so the stream stays in step with the server.
+    AppendPacketLog(name_ + "TNewPacketSender.Log",
+                    FormatPutFailed(name_, "SendBuffer", sendBuffer_.Used(), packetSize));
+    return false;
+  }
+  uint8_t* w = work_.get();
+  const uint16_t size16 = static_cast<uint16_t>(packetSize);
+  std::memcpy(w, &size16, 2);
+  std::memcpy(w + 2, &sequence, 4);
+  w[6] = kind;
+  w[7] = flag;
+  // One pass over the payload: enciphered straight from the caller's bytes.
+  cipher_.Apply(w, kPacketHeaderSize);
+  if (payloadLength)
+    cipher_.Apply(static_cast<const uint8_t*>(payload), w + kPacketHeaderSize, static_cast<size_t>(payloadLength));
+  return sendBuffer_.Put(w, packetSize);
+}
+
+int32_t TNewPacketSender::Flush(int32_t most) {
+  if (!writable_ || sendBuffer_.Used() == 0 || most <= 0 || !socket_) return 0;
+  const int32_t n = std::min({sendBuffer_.Used(), most, kMaxPacketSize});
+  uint8_t* w = work_.get();
+  sendBuffer_.Peek(w, n);
+  int32_t taken = socket_(w, n);
+  taken = std::clamp(taken, 0, n);
+  if (taken > 0) sendBuffer_.Skip(taken);
+  if (taken < n) writable_ = false;
+  return taken;
+}
+
+void TNewPacketSender::Clear() { sendBuffer_.Clear(); }
+
+// -------------------------------------------------------------- receiver
+
+TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size, uint32_t key)
+    : name_(std::move(name)),
+      receiveBuffer_(size <= 0 ? 16384 : size),
+      cipher_(key),
+      frames_(size <= 0 ? 16384 : size),
+      work_(new uint8_t[kMaxPacketSize]) {}
+
+TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size)
+    : TNewPacketReceiver(std::move(name), size, build_settings::kCipherKey) {}
+
+TNewPacketReceiver::~TNewPacketReceiver() { Clear(); }
+
+bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
+  if (length <= 0 || bytes == nullptr) return false;
+  cipher_.Apply(bytes, static_cast<size_t>(length));
+  if (receiveBuffer_.Put(bytes, length)) return true;
+  AppendPacketLog(name_ + "TNewPacketReceiver.Log",
+                  FormatPutFailed(name_, "ReceiveBuffer", receiveBuffer_.Used(), length));
+  receiveBuffer_.Clear();
+  return false;
+}
+
+bool TNewPacketReceiver::CutPackets() {
+  while (!broken_ && receiveBuffer_.Used() >= 2) {
+    uint16_t size16;
+    receiveBuffer_.Peek(&size16, 2);
+    const int32_t packetSize = size16;
+    if (packetSize < kPacketHeaderSize) {
+      broken_ = true;
+      badSize_ = packetSize;
+      break;
+    }
+    if (packetSize > receiveBuffer_.Used()) break;  // not all there yet
+    if (!frames_.CanPut(packetSize)) break;         // waits for the pump
+    receiveBuffer_.Get(work_.get(), packetSize);
+    frames_.Put(work_.get(), packetSize);
+  }
+  return !broken_;
+}
+
+bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
+  if (!frames_.Get(destination, length)) return false;
+  // A frame held back while the queue was full can go in now.
+  if (receiveBuffer_.Used() > 0) CutPackets();
+  return true;
+}
+
+void TNewPacketReceiver::Clear() {
+  frames_.Clear();
+  receiveBuffer_.Clear();
+}

@@ -1,0 +1,111 @@
+// Packets between the client and the game server, and the enciphered byte
+// stream they travel in. On the wire (little-endian):
+//   [u16 PacketSize][i32 Sequence][u8 Kind][u8 Flag][PacketSize - 8 payload]
+// PacketSize counts the whole packet, header included. Each direction's
+// stream, headers included, runs through its own TPacketCipher from the
+// start of the connection.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/byte_ring.h"
+#include "net/packet_cipher.h"
+
+enum : uint8_t {
+  PACKET_CLIENTDATA = 7,    // [u16 length][body]; Sequence = last server sequence
+  PACKET_SERVERDATA = 8,    // [u16 length][body]
+  PACKET_SERVERDATAEX = 9,  // handled as PACKET_SERVERDATA
+  PACKET_PING = 10,         // no payload; Sequence = the ping counter
+};
+
+inline constexpr int32_t kPacketHeaderSize = 8;
+inline constexpr int32_t kMaxPacketSize = 65535;
+// The largest payload whose PacketSize still fits 16 bits.
+inline constexpr int32_t kMaxPacketPayload = kMaxPacketSize - kPacketHeaderSize;
+
+// The socket's send operation: writes up to count bytes, returns how many it
+// took (negative counts as 0).
+using TSendBufFn = std::function<int32_t(const uint8_t* data, int32_t count)>;
+
+class TNewPacketSender {
+ public:
+  // size <= 0 means 65535. The cipher is scheduled with `key`.
+  TNewPacketSender(std::string name, TSendBufFn socket, int32_t size, uint32_t key);
+  // As above with the build's cipher key.
+  TNewPacketSender(std::string name, TSendBufFn socket, int32_t size);
+  virtual ~TNewPacketSender();
+  TNewPacketSender(const TNewPacketSender&) = delete;
+  TNewPacketSender& operator=(const TNewPacketSender&) = delete;
+
+  // Frames, enciphers and buffers one packet. Refused (false) when the
+  // payload length is outside 0..kMaxPacketPayload, or when SendBuffer has
+  // not room for the whole packet (then a log line is written). A refused
+  // packet touches neither the keystream nor the bytes already buffered, so
+  // the stream the server follows stays whole.
+  bool PutPacket(int32_t sequence, uint8_t kind, int32_t payloadLength, const void* payload,
+                 uint8_t flag = 0);
+  // Writes at most `most` (capped at 65535) buffered bytes in one send, if
+  // Writable. A short write clears Writable. Returns the bytes taken.
+  int32_t Flush(int32_t most);
+  void SetWritable(bool writable) { writable_ = writable; }
+  bool Writable() const { return writable_; }
+  void SetSocket(TSendBufFn socket) { socket_ = std::move(socket); }
+  void Clear();
+
+  const std::string& Name() const { return name_; }
+  const TBuffer& SendBuffer() const { return sendBuffer_; }
+
+ private:
+  std::string name_;
+  TSendBufFn socket_;
+  TBuffer sendBuffer_;
+  TPacketCipher cipher_;
+  bool writable_ = false;
+  std::unique_ptr<uint8_t[]> work_;  // kMaxPacketSize bytes
+};
+
+class TNewPacketReceiver {
+ public:
+  // size <= 0 means 16384; both rings get that size.
+  TNewPacketReceiver(std::string name, int32_t size, uint32_t key);
+  TNewPacketReceiver(std::string name, int32_t size);
+  virtual ~TNewPacketReceiver();
+  TNewPacketReceiver(const TNewPacketReceiver&) = delete;
+  TNewPacketReceiver& operator=(const TNewPacketReceiver&) = delete;
+
+  // Deciphers the bytes in place (always, so the keystream follows arrival
+  // order) and buffers them. False for length <= 0, or when ReceiveBuffer
+  // has no room: then a log line is written and ReceiveBuffer is emptied.
+  bool PutData(uint8_t* bytes, int32_t length);
+  // Moves every whole packet from ReceiveBuffer into the frame queue. A frame
+  // the queue cannot take yet stays in ReceiveBuffer (cutting resumes when
+  // GetPacket makes room). Returns false once a PacketSize of 0 to 7 was
+  // seen: such a stream cannot be framed again, cutting stops for good and
+  // the connection is expected to log and close.
+  bool CutPackets();
+  // The oldest whole packet, header included, into a destination of at least
+  // 65535 bytes; *length, when given, receives its size.
+  bool GetPacket(uint8_t* destination, int32_t* length = nullptr);
+  int32_t Count() const { return frames_.Count(); }
+  void Clear();
+
+  // Set once a PacketSize below the header size arrived; BadPacketSize tells
+  // which (0..7).
+  bool StreamBroken() const { return broken_; }
+  int32_t BadPacketSize() const { return badSize_; }
+
+  const std::string& Name() const { return name_; }
+  const TBuffer& ReceiveBuffer() const { return receiveBuffer_; }
+  const TPacketBuffer& Frames() const { return frames_; }
+
+ private:
+  std::string name_;
+  TBuffer receiveBuffer_;
+  TPacketCipher cipher_;
+  TPacketBuffer frames_;
+  bool broken_ = false;
+  int32_t badSize_ = 0;
+  std::unique_ptr<uint8_t[]> work_;  // kMaxPacketSize bytes
+};

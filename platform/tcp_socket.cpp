@@ -1,0 +1,293 @@
+#include "platform/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+// Shared between the socket and its resolver thread: the thread posts its
+// answer only while the socket still waits for it.
+struct TcpSocket::Resolve {
+  std::mutex mutex;
+  bool cancelled = false;
+  EventLoop* loop = nullptr;
+};
+
+namespace {
+
+// A snapshot of the socket's generation: stale once the socket was closed,
+// reopened or destroyed.
+class Token {
+ public:
+  explicit Token(const std::shared_ptr<int>& gen) : gen_(gen), value_(*gen) {}
+  bool Valid() const {
+    auto g = gen_.lock();
+    return g && *g == value_;
+  }
+
+ private:
+  std::weak_ptr<int> gen_;
+  int value_;
+};
+
+}  // namespace
+
+TcpSocket::TcpSocket(EventLoop& loop) : loop_(loop), generation_(std::make_shared<int>(0)) {}
+
+TcpSocket::~TcpSocket() {
+  OnConnect = nullptr;
+  OnDisconnect = nullptr;
+  OnRead = nullptr;
+  OnWrite = nullptr;
+  OnError = nullptr;
+  if (resolve_) {
+    std::lock_guard<std::mutex> lock(resolve_->mutex);
+    resolve_->cancelled = true;
+  }
+  ReleaseDescriptor();
+  generation_.reset();
+}
+
+void TcpSocket::ReleaseDescriptor() {
+  if (watch_ != 0) {
+    loop_.RemoveWatch(watch_);
+    watch_ = 0;
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  wantWrite_ = false;
+  peerClosed_ = false;
+}
+
+void TcpSocket::Open() {
+  if (Active()) Close();
+  ++*generation_;
+  readPaused_ = false;
+  state_ = State::kResolving;
+
+  // Numeric addresses need no lookup.
+  sockaddr_in v4{};
+  if (inet_pton(AF_INET, Host.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(Port);
+    ConnectTo(&v4, sizeof v4, AF_INET);
+    return;
+  }
+  sockaddr_in6 v6{};
+  if (inet_pton(AF_INET6, Host.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(Port);
+    ConnectTo(&v6, sizeof v6, AF_INET6);
+    return;
+  }
+
+  resolve_ = std::make_shared<Resolve>();
+  resolve_->loop = &loop_;
+  std::weak_ptr<int> gen = generation_;
+  int genValue = *generation_;
+  std::thread([r = resolve_, host = Host, port = Port, gen, genValue, this]() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &res);
+    sockaddr_storage addr{};
+    socklen_t len = 0;
+    int family = 0;
+    if (rc == 0 && res) {
+      std::memcpy(&addr, res->ai_addr, res->ai_addrlen);
+      len = res->ai_addrlen;
+      family = res->ai_family;
+      if (family == AF_INET) reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(port);
+      if (family == AF_INET6) reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(port);
+    }
+    if (res) freeaddrinfo(res);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    if (r->cancelled) return;
+    r->loop->Post([this, gen, genValue, addr, len, family]() {
+      auto g = gen.lock();
+      if (!g || *g != genValue || state_ != State::kResolving) return;
+      resolve_.reset();
+      if (family == 0) {
+        RaiseError(EHOSTUNREACH);
+        return;
+      }
+      ConnectTo(&addr, len, family);
+    });
+  }).detach();
+}
+
+void TcpSocket::ConnectTo(const void* addr, unsigned addrLen, int family) {
+  fd_ = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) {
+    int err = errno;
+    // Reported from the loop, as every other failure is.
+    Token token(generation_);
+    loop_.Post([this, token, err]() {
+      if (token.Valid()) RaiseError(err);
+    });
+    return;
+  }
+  state_ = State::kConnecting;
+  int rc = ::connect(fd_, static_cast<const sockaddr*>(addr), addrLen);
+  int err = rc == 0 ? 0 : errno;
+  // Success or EINPROGRESS: either way the writable watch tells us the
+  // outcome from the loop, so the connect event never runs inside Open().
+  watch_ = loop_.WatchFd(fd_, kFdWritable, [this](uint32_t ready) { OnFdReady(ready); });
+  if (rc != 0 && err != EINPROGRESS) {
+    Token token(generation_);
+    loop_.Post([this, token, err]() {
+      if (token.Valid()) RaiseError(err);
+    });
+  }
+}
+
+void TcpSocket::Close() {
+  if (resolve_) {
+    std::lock_guard<std::mutex> lock(resolve_->mutex);
+    resolve_->cancelled = true;
+  }
+  resolve_.reset();
+  bool hadDescriptor = fd_ >= 0;
+  ReleaseDescriptor();
+  state_ = State::kClosed;
+  ++*generation_;
+  if (hadDescriptor && OnDisconnect) OnDisconnect();
+}
+
+void TcpSocket::UpdateWatch() {
+  if (watch_ == 0) return;
+  uint32_t events = readPaused_ ? 0u : static_cast<uint32_t>(kFdReadable);
+  if (wantWrite_) events |= kFdWritable;
+  loop_.SetWatchEvents(watch_, events);
+}
+
+void TcpSocket::RaiseError(int code) {
+  Token token(generation_);
+  int errorCode = code;
+  if (OnError) OnError(errorCode);
+  if (token.Valid() && Active()) Close();
+}
+
+void TcpSocket::HandleConnectReady() {
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  if (err != 0) {
+    RaiseError(err);
+    return;
+  }
+  state_ = State::kConnected;
+  wantWrite_ = false;
+  UpdateWatch();
+  Token token(generation_);
+  if (OnConnect) OnConnect();
+  if (!token.Valid()) return;
+  if (OnWrite) OnWrite();
+}
+
+void TcpSocket::OnFdReady(uint32_t ready) {
+  if (fd_ < 0) return;
+  if (state_ == State::kConnecting) {
+    if (ready & (kFdWritable | kFdError)) HandleConnectReady();
+    return;
+  }
+  if (state_ != State::kConnected) return;
+  Token token(generation_);
+
+  if (ready & kFdReadable) {
+    // A zero-byte peek tells the end of the stream apart from data, so the
+    // read event only runs when there is something to read.
+    char probe;
+    ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) {
+      if (OnRead) OnRead();
+      if (!token.Valid()) return;
+    } else if (n == 0) {
+      Close();
+      return;
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      RaiseError(errno);
+      return;
+    }
+  }
+  if (peerClosed_) {
+    Close();
+    return;
+  }
+  if ((ready & kFdWritable) && wantWrite_) {
+    wantWrite_ = false;
+    UpdateWatch();
+    if (OnWrite) OnWrite();
+    if (!token.Valid()) return;
+  }
+  if ((ready & kFdError) && !(ready & kFdReadable)) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+    if (err != 0) {
+      RaiseError(err);
+    } else {
+      Close();  // hang-up with nothing left to read
+    }
+  }
+}
+
+void TcpSocket::SetReadPaused(bool paused) {
+  if (readPaused_ == paused) return;
+  readPaused_ = paused;
+  if (state_ == State::kConnected) UpdateWatch();
+}
+
+int TcpSocket::SendBuf(const void* data, int length) {
+  if (state_ != State::kConnected || fd_ < 0) return -1;
+  if (length <= 0) return 0;
+  ssize_t n = ::send(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      n = 0;
+    } else {
+      int err = errno;
+      Token token(generation_);
+      loop_.Post([this, token, err]() {
+        if (token.Valid()) RaiseError(err);
+      });
+      return -1;
+    }
+  }
+  bytesSent_ += static_cast<uint64_t>(n);
+  if (n > largestSend_) largestSend_ = static_cast<int>(n);
+  if (n < length && !wantWrite_) {
+    wantWrite_ = true;
+    UpdateWatch();
+  }
+  return static_cast<int>(n);
+}
+
+int TcpSocket::ReceiveBuf(void* data, int length) {
+  if (state_ != State::kConnected || fd_ < 0 || length <= 0) return 0;
+  ssize_t n = ::recv(fd_, data, static_cast<size_t>(length), MSG_DONTWAIT);
+  if (n > 0) return static_cast<int>(n);
+  if (n == 0) peerClosed_ = true;  // handled when the read event returns
+  return 0;
+}
+
+bool TcpSocket::SetNoDelay(bool on) {
+  if (fd_ < 0) return false;
+  int v = on ? 1 : 0;
+  return setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &v, sizeof v) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,566 @@
+// The connection's own logic on virtual time, with the packet sender and
+// receiver wired to an in-memory socket: the rate limit, the pump (size
+// check, ping echo, ignored kinds, the dispatcher's stop, nesting and a
+// disconnect inside a handler), the flush cadence, the disconnect and error
+// paths, and the trace and pump logs.
+#include "net/frm_log_on.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "engine/game_tick.h"
+#include "net/packet_cipher.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "tests/net/connection_harness.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+using conn_test::Le32;
+using conn_test::ReadLe32;
+using test_server::Body;
+using test_server::DataPacket;
+using test_server::RawPacket;
+
+// True when `text` starts with `shape`, where 'd' stands for any digit.
+bool StartsWithShape(const std::string& text, const std::string& shape) {
+  if (text.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
+      return false;
+  }
+  return true;
+}
+
+struct WirePacket {
+  int size;
+  int32_t seq;
+  int kind;
+  int flag;
+  std::string body;  // client data: the message bytes after the u16 length
+};
+
+// The far end of an in-memory connection: enciphers what it delivers to the
+// client and deciphers what the client writes.
+class FakeWire {
+ public:
+  void Install(TFrmLogOn& form) {
+    form.PacketSender = std::make_unique<TNewPacketSender>(
+        "Sender",
+        [this](const uint8_t* data, int32_t count) {
+          writes.push_back(count);
+          int taken = std::min(count, accept);
+          std::string s(reinterpret_cast<const char*>(data), taken);
+          fromClient_.Apply(reinterpret_cast<uint8_t*>(s.data()), s.size());
+          clientBytes += s;
+          return taken;
+        },
+        TFrmLogOn::kRingSize);
+    form.PacketSender->SetWritable(true);
+    form.PacketReceiver = std::make_unique<TNewPacketReceiver>("Receiver", TFrmLogOn::kRingSize);
+  }
+  // Enciphers plain packet bytes and puts them into the client's receiver.
+  void Deliver(TFrmLogOn& form, std::string plain) {
+    toClient_.Apply(reinterpret_cast<uint8_t*>(plain.data()), plain.size());
+    ASSERT_TRUE(form.PacketReceiver->PutData(reinterpret_cast<uint8_t*>(plain.data()),
+                                             static_cast<int32_t>(plain.size())));
+  }
+  std::vector<WirePacket> Packets() const {
+    std::vector<WirePacket> out;
+    size_t at = 0;
+    const auto* b = reinterpret_cast<const uint8_t*>(clientBytes.data());
+    while (at + 8 <= clientBytes.size()) {
+      int size = b[at] | (b[at + 1] << 8);
+      if (size < 8 || at + size > clientBytes.size()) break;
+      WirePacket p{size, ReadLe32(b + at + 2), b[at + 6], b[at + 7], {}};
+      if (p.kind == 7 && size >= 10) p.body = clientBytes.substr(at + 10, size - 10);
+      out.push_back(p);
+      at += size;
+    }
+    return out;
+  }
+
+  int accept = INT_MAX;  // bytes the socket takes per call
+  std::vector<int> writes;
+  std::string clientBytes;
+
+ private:
+  TPacketCipher toClient_{build_settings::kCipherKey};
+  TPacketCipher fromClient_{build_settings::kCipherKey};
+};
+
+class FrmLogOnTest : public ::testing::Test {
+ protected:
+  FrmLogOnTest() {
+    GameTick = 1000;
+    PingCounter = 0;
+    PingSentTime = 0;
+    PingLatency = 0;
+    form.Visible = true;
+    form.MessageHandler = [this](TNetMessage& m) {
+      dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+      return true;
+    };
+  }
+  ~FrmLogOnTest() override { GameTick = 0; }
+
+  bool Send(const std::string& body) {
+    return form.SendData(static_cast<int32_t>(body.size()), body.data());
+  }
+
+  conn_test::ScratchProgramDir dir;
+  platform::ScopedFakeClock clock{50000};
+  platform::EventLoop loop;
+  TFrmLogOn form{loop};
+  FakeWire wire;
+  std::vector<std::string> dispatched;
+};
+
+// --- rate limit -------------------------------------------------------------
+
+TEST_F(FrmLogOnTest, SayIsRefusedInsideItsIntervalAndAcceptedAfterIt) {
+  wire.Install(form);
+  const std::string say = Body(50).Str("hi");
+  EXPECT_TRUE(Send(say));
+  GameTick = 1005;  // 50 ms later
+  EXPECT_FALSE(Send(say));
+  EXPECT_EQ(LastSendTick[50], 1000) << "a refused send leaves the stamp alone";
+  GameTick = 1010;  // 100 ms after the first
+  EXPECT_TRUE(Send(say));
+  EXPECT_EQ(wire.Packets().size(), 2u);
+}
+
+TEST_F(FrmLogOnTest, EachIdWaitsExactlyItsInterval) {
+  wire.Install(form);
+  struct Row {
+    int id;
+    int32_t interval;
+  } rows[] = {{0, 55},  {6, 10},  {7, 10},  {8, 20},  {15, 5},  {16, 60},  {37, 0},
+              {50, 10}, {51, 20}, {54, 0},  {62, 0},  {69, 5},  {200, 55}, {255, 55}};
+  int32_t t = 5000;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    const std::string msg(1, static_cast<char>(r.id));
+    GameTick = t;
+    ASSERT_TRUE(Send(msg));
+    GameTick = t + std::max(r.interval - 1, 0);
+    EXPECT_EQ(form.CanSend(r.id), r.interval == 0);
+    EXPECT_EQ(Send(msg), r.interval == 0);
+    GameTick = t + r.interval;
+    EXPECT_TRUE(form.CanSend(r.id));
+    EXPECT_TRUE(Send(msg));
+    t += 1000;
+  }
+}
+
+TEST_F(FrmLogOnTest, ZeroIntervalIdIsTakenTwiceInOneTick) {
+  wire.Install(form);
+  const std::string mouse = Body(37).Int(1);
+  EXPECT_TRUE(Send(mouse));
+  EXPECT_TRUE(Send(mouse));
+  EXPECT_EQ(wire.Packets().size(), 2u);
+}
+
+TEST_F(FrmLogOnTest, SendWithoutConnectionStampsSoTheIdIsRefusedRightAfterConnecting) {
+  const std::string hit = Body(51).Int(3);
+  EXPECT_TRUE(Send(hit));
+  EXPECT_EQ(LastSendTick[51], 1000);
+  wire.Install(form);
+  EXPECT_FALSE(Send(hit));
+  EXPECT_TRUE(wire.clientBytes.empty());
+}
+
+TEST_F(FrmLogOnTest, CanSendHasNoEffectAndAllowsIdsOutsideTheTable) {
+  EXPECT_TRUE(form.CanSend(50));
+  EXPECT_TRUE(form.CanSend(50));
+  EXPECT_EQ(LastSendTick[50], 0);
+  EXPECT_TRUE(form.CanSend(-1));
+  EXPECT_TRUE(form.CanSend(256));
+  wire.Install(form);
+  EXPECT_TRUE(Send(Body(50).Str("x")));
+}
+
+TEST_F(FrmLogOnTest, LengthsThatCannotBeFramedAreRefused) {
+  wire.Install(form);
+  std::string big(TFrmLogOn::kMaxSendLength + 1, '\0');
+  big[0] = 37;
+  EXPECT_FALSE(form.SendData(static_cast<int32_t>(big.size()), big.data()));
+  EXPECT_FALSE(form.SendData(0, big.data()));
+  big.pop_back();
+  EXPECT_TRUE(form.SendData(static_cast<int32_t>(big.size()), big.data()));
+  // The largest message fills the 16-bit size exactly; the rest drains on pump ticks.
+  for (int i = 0; i < 80 && form.PacketSender->SendBuffer().Used() > 0; ++i) form.timerProcessTimer();
+  auto packets = wire.Packets();
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].size, 65535);
+  EXPECT_NE(dir.PumpLog().find("SendData refused length=65526"), std::string::npos);
+}
+
+TEST_F(FrmLogOnTest, FullSendRingReportsTheLostMessage) {
+  wire.Install(form);
+  wire.accept = 0;  // the socket takes nothing
+  std::string msg(60000, 'm');
+  msg[0] = 37;
+  int accepted = 0;
+  bool refused = false;
+  for (int i = 0; i < 40 && !refused; ++i) {
+    if (Send(msg)) ++accepted;
+    else refused = true;
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(accepted, TFrmLogOn::kRingSize / 60010);
+  // What was queued still goes out whole and in order once the socket takes bytes.
+  wire.accept = INT_MAX;
+  form.sckConnectWrite();
+  for (int i = 0; i < 2000 && form.PacketSender->SendBuffer().Used() > 0; ++i) form.timerProcessTimer();
+  EXPECT_EQ(static_cast<int>(wire.Packets().size()), accepted);
+}
+
+// --- what the client sends ----------------------------------------------------
+
+TEST_F(FrmLogOnTest, ClientDataEchoesTheLastDispatchedServerSequence) {
+  wire.Install(form);
+  GameTick = 2000;
+  ASSERT_TRUE(Send(Body(37).Int(0)));
+  wire.Deliver(form, DataPacket(Body(1), 77));
+  // A malformed packet's sequence is not taken.
+  wire.Deliver(form, RawPacket(20, 90, 8, 0, std::string("\x0c\x00", 2) + std::string(10, 'z')));
+  form.timerProcessTimer();
+  ASSERT_TRUE(Send(Body(37).Int(1)));
+  auto packets = wire.Packets();
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0].seq, 0);
+  EXPECT_EQ(packets[1].seq, 77);
+  for (auto& p : packets) {
+    EXPECT_EQ(p.kind, 7);
+    EXPECT_EQ(p.flag, 0);
+    EXPECT_EQ(p.size, static_cast<int>(p.body.size()) + 10);
+  }
+  EXPECT_EQ(packets[1].body, std::string(Body(37).Int(1)));
+}
+
+TEST_F(FrmLogOnTest, PumpWritesAtMost1024BytesEachTick) {
+  wire.Install(form);
+  std::string msg(4000, 'q');
+  msg[0] = 37;
+  ASSERT_TRUE(Send(msg));
+  EXPECT_EQ(wire.writes, std::vector<int>{1024});
+  // The 5 ms timer drains the rest, 1024 bytes a tick.
+  for (int i = 0; i < 4; ++i) {
+    clock->Advance(TFrmLogOn::kPumpIntervalMs);
+    loop.RunOnce(0);
+  }
+  EXPECT_EQ(wire.writes, (std::vector<int>{1024, 1024, 1024, 4010 - 3 * 1024}));
+  ASSERT_EQ(wire.Packets().size(), 1u);
+  EXPECT_EQ(wire.Packets()[0].body, msg);
+}
+
+TEST_F(FrmLogOnTest, ShortWriteWaitsForTheWriteEventThenResumesInOrder) {
+  wire.Install(form);
+  wire.accept = 100;
+  std::string a(1500, 'a'), b(700, 'b');
+  a[0] = 37;
+  b[0] = 37;
+  ASSERT_TRUE(Send(a));
+  ASSERT_TRUE(Send(b));
+  EXPECT_EQ(wire.clientBytes.size(), 100u);
+  form.timerProcessTimer();
+  EXPECT_EQ(wire.clientBytes.size(), 100u) << "no write until the socket says it takes bytes";
+  wire.accept = INT_MAX;
+  form.sckConnectWrite();
+  for (int i = 0; i < 5; ++i) form.timerProcessTimer();
+  auto packets = wire.Packets();
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0].body, a);
+  EXPECT_EQ(packets[1].body, b);
+}
+
+// --- the pump -----------------------------------------------------------------
+
+TEST_F(FrmLogOnTest, SizeCheckDispatchesMatchingPacketsAndLogsTheOthers) {
+  wire.Install(form);
+  // PacketSize 20 carries [u16 length] and ten body bytes.
+  auto packet20 = [](uint16_t length) {
+    std::string payload(2, '\0');
+    payload[0] = static_cast<char>(length & 0xFF);
+    payload[1] = static_cast<char>(length >> 8);
+    payload += std::string(1, '\x05') + std::string(9, 'b');
+    return RawPacket(20, 3, 8, 0, payload);
+  };
+  wire.Deliver(form, packet20(12));
+  wire.Deliver(form, packet20(11));
+  wire.Deliver(form, packet20(10));
+  wire.Deliver(form, RawPacket(8, 4, 9, 0, ""));  // too short to hold the length
+  wire.Deliver(form, DataPacket(Body(6).Int(9), 5, 9));
+  form.timerProcessTimer();
+  ASSERT_EQ(dispatched.size(), 2u);
+  EXPECT_EQ(dispatched[0], std::string(1, '\x05') + std::string(9, 'b'));
+  EXPECT_EQ(dispatched[1], std::string(Body(6).Int(9)));
+  const std::string log = dir.PumpLog();
+  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=12\r\n"), std::string::npos);
+  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=11\r\n"), std::string::npos);
+  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=8 nSize=0\r\n"), std::string::npos);
+  EXPECT_TRUE(StartsWithShape(log, "[dddd-dd-dd dd:dd:dd]PacketReceiver ")) << log;
+}
+
+TEST_F(FrmLogOnTest, UnknownKindsArePassedOver) {
+  wire.Install(form);
+  wire.Deliver(form, DataPacket(Body(1), 1));
+  wire.Deliver(form, RawPacket(12, 0, 42, 0, "abcd"));
+  wire.Deliver(form, RawPacket(8, 0, 7, 0, ""));  // a client kind coming back
+  wire.Deliver(form, DataPacket(Body(2), 2));
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01", "\x02"}));
+  EXPECT_EQ(dir.PumpLog(), "");
+}
+
+TEST_F(FrmLogOnTest, DispatcherStopLeavesTheRestForTheNextRun) {
+  wire.Install(form);
+  for (int i = 1; i <= 3; ++i) wire.Deliver(form, DataPacket(Body(static_cast<uint8_t>(i)), i));
+  bool stopOnce = true;
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    bool go = !stopOnce;
+    stopOnce = false;
+    return go;
+  };
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched.size(), 1u);
+  EXPECT_EQ(form.PacketReceiver->Count(), 2);
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01", "\x02", "\x03"}));
+}
+
+TEST_F(FrmLogOnTest, PacketsArrivingDuringARunWaitForTheNextOne) {
+  wire.Install(form);
+  wire.Deliver(form, DataPacket(Body(1), 1));
+  wire.Deliver(form, DataPacket(Body(2), 2));
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    if (m.Data[0] == 1) wire.Deliver(form, DataPacket(Body(3), 3));
+    return true;
+  };
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01", "\x02"}));
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched.back(), "\x03");
+}
+
+TEST_F(FrmLogOnTest, NestedPumpReturnsAndNothingIsLostOrReordered) {
+  wire.Install(form);
+  for (int i = 1; i <= 4; ++i) wire.Deliver(form, DataPacket(Body(static_cast<uint8_t>(i)), i));
+  std::string reply(3000, 'r');
+  reply[0] = 37;
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    if (m.Data[0] == 2) {
+      // A modal box: its nested loop runs the timers and socket events.
+      EXPECT_TRUE(Send(reply));
+      for (int i = 0; i < 5; ++i) {
+        clock->Advance(TFrmLogOn::kPumpIntervalMs);
+        loop.RunOnce(0);
+        form.timerProcessTimer();
+      }
+      form.sckConnectRead();  // a read event too (nothing to read here)
+    }
+    return true;
+  };
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01", "\x02", "\x03", "\x04"}));
+  // The nested calls kept the send side going.
+  ASSERT_EQ(wire.Packets().size(), 1u);
+  EXPECT_EQ(wire.Packets()[0].body, reply);
+  EXPECT_EQ(wire.Packets()[0].seq, 2) << "sent while handling the second packet";
+}
+
+TEST_F(FrmLogOnTest, DisconnectInsideAHandlerKeepsThePacketObjectsAliveAndDispatchesWhatWasCut) {
+  wire.Install(form);
+  for (int i = 1; i <= 3; ++i) wire.Deliver(form, DataPacket(Body(static_cast<uint8_t>(i)), i));
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    if (m.Data[0] == 1) {
+      form.sckConnectDisconnect();
+      EXPECT_EQ(form.PacketSender, nullptr);
+      EXPECT_EQ(form.PacketReceiver, nullptr);
+      EXPECT_TRUE(Send(Body(37)));  // not connected: dropped quietly
+    }
+    return true;
+  };
+  form.timerProcessTimer();  // under the sanitizer a freed receiver would show here
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01", "\x02", "\x03"}));
+}
+
+TEST_F(FrmLogOnTest, NewConnectionInsideAHandlerEndsTheOldConnectionsRun) {
+  wire.Install(form);
+  for (int i = 1; i <= 3; ++i) wire.Deliver(form, DataPacket(Body(static_cast<uint8_t>(i)), i));
+  form.MessageHandler = [&](TNetMessage& m) {
+    dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
+    form.sckConnectDisconnect();
+    form.sckConnectConnect();  // a reconnection to another server
+    return true;
+  };
+  form.timerProcessTimer();
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01"}));
+  ASSERT_NE(form.PacketReceiver, nullptr);
+  EXPECT_EQ(form.PacketReceiver->Count(), 0);
+}
+
+TEST_F(FrmLogOnTest, HeaderShorterThanEightBytesEndsTheStream) {
+  for (int size : {0, 5, 7}) {
+    SCOPED_TRACE(size);
+    wire = FakeWire();
+    wire.Install(form);
+    dispatched.clear();
+    wire.Deliver(form, DataPacket(Body(1), 1));
+    wire.Deliver(form, RawPacket(static_cast<uint16_t>(size), 0, 8, 0, ""));
+    wire.Deliver(form, DataPacket(Body(2), 2));
+    form.timerProcessTimer();
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01"}));
+    EXPECT_NE(dir.PumpLog().find("bad PacketSize=" + std::to_string(size) + "\r\n"),
+              std::string::npos);
+  }
+}
+
+// --- ping ---------------------------------------------------------------------
+
+TEST_F(FrmLogOnTest, PingLatencyComesFromTheMatchingEcho) {
+  form.SendPing();
+  EXPECT_EQ(PingCounter, 0) << "no ping while not connected";
+  wire.Install(form);
+  form.SendPing();
+  EXPECT_EQ(PingCounter, 1);
+  EXPECT_EQ(PingSentTime, 50000);
+  auto packets = wire.Packets();
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].size, 8);
+  EXPECT_EQ(packets[0].kind, 10);
+  EXPECT_EQ(packets[0].seq, 1);
+  EXPECT_EQ(wire.clientBytes.size(), 8u);
+
+  clock->Advance(37);
+  wire.Deliver(form, RawPacket(8, 1, 10, 0, ""));
+  form.timerProcessTimer();
+  EXPECT_EQ(PingLatency, 37);
+
+  wire.Deliver(form, RawPacket(8, 5, 10, 0, ""));
+  form.timerProcessTimer();
+  EXPECT_EQ(PingLatency, -1);
+
+  clock->Advance(100);
+  form.SendPing();  // never answered
+  form.timerProcessTimer();
+  EXPECT_EQ(PingCounter, 2);
+  EXPECT_EQ(PingSentTime, 50137);
+  EXPECT_EQ(PingLatency, -1);
+}
+
+TEST_F(FrmLogOnTest, PingTimerFiresEveryFiveSeconds) {
+  wire.Install(form);
+  for (int step = 0; step < 3; ++step) {
+    clock->Advance(TFrmLogOn::kPingIntervalMs - 1);
+    loop.RunOnce(0);
+    EXPECT_EQ(PingCounter, step);
+    clock->Advance(1);
+    loop.RunOnce(0);
+    EXPECT_EQ(PingCounter, step + 1);
+  }
+}
+
+// --- disconnect, error, fatal box ---------------------------------------------
+
+struct HookLog {
+  std::vector<std::string> calls;
+  void Attach(TFrmLogOn& f) {
+    f.hooks.connectionOpened = [this] { calls.push_back("opened"); };
+    f.hooks.connectionLost = [this] { calls.push_back("lost"); };
+    f.hooks.stopFrameTimer = [this] { calls.push_back("stop frame timer"); };
+    f.hooks.showModalBox = [this](const std::string& m, const std::string& c) {
+      calls.push_back("box " + platform::ToUtf8(m) + " | " + c);
+    };
+    f.hooks.openHomePage = [this](const std::string& url) { calls.push_back("home " + url); };
+    f.hooks.closeMainForm = [this] { calls.push_back("close main form"); };
+    f.hooks.setInfoText = [this](const std::string& t) { calls.push_back("info " + platform::ToUtf8(t)); };
+  }
+};
+
+TEST_F(FrmLogOnTest, LostConnectionAfterLoginShowsTheBoxAndClosesTheMainForm) {
+  HookLog hooks;
+  hooks.Attach(form);
+  wire.Install(form);
+  wire.Deliver(form, DataPacket(Body(9), 1));
+  form.Visible = false;
+  form.sckConnectDisconnect();
+  EXPECT_EQ(dispatched, std::vector<std::string>{"\x09"}) << "what was received is still dispatched";
+  EXPECT_EQ(form.PacketSender, nullptr);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"lost", "stop frame timer",
+                                                   "box 서버 연결이 끊어졌습니다 | Orvane",
+                                                   "close main form"}));
+}
+
+TEST_F(FrmLogOnTest, LostConnectionDuringLoginOnlyTellsTheLoginSide) {
+  HookLog hooks;
+  hooks.Attach(form);
+  wire.Install(form);
+  form.sckConnectDisconnect();
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"lost"});
+}
+
+TEST_F(FrmLogOnTest, ErrorEventClearsTheCodeAndShowsTheRequestText) {
+  HookLog hooks;
+  hooks.Attach(form);
+  int code = 111;
+  form.sckConnectError(code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"info 서버요청중…"});
+}
+
+TEST_F(FrmLogOnTest, ShowFatalAndCloseSteps) {
+  HookLog hooks;
+  hooks.Attach(form);
+  EXPECT_TRUE(form.ShowFatalAndClose("", "", true, true));
+  EXPECT_TRUE(hooks.calls.empty()) << "no texts: nothing is shown";
+  EXPECT_TRUE(form.ShowFatalAndClose(platform::CpText("끝"), "Orvane", true, true));
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"box 끝 | Orvane",
+                                                   std::string("home ") + build_settings::kHomePage,
+                                                   "close main form"}));
+}
+
+// --- logs -----------------------------------------------------------------------
+
+TEST_F(FrmLogOnTest, LoginTraceAppendsStampedLinesUnderLog) {
+  WriteLoginTrace("first");
+  WriteLoginTrace("second line");
+  const auto path = dir.Path() / "Log" / ("ClientLoginTrace_" + std::to_string(::getpid()) + ".log");
+  ASSERT_TRUE(std::filesystem::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  EXPECT_TRUE(StartsWithShape(text, "dddd-dd-dd dd:dd:dd.ddd first\r\n")) << text;
+  EXPECT_EQ(text.substr(24, 7), "first\r\n");
+  EXPECT_EQ(text.substr(31 + 24), "second line\r\n");
+}
+
+TEST(LoginTrace, CreatesTheLogFolderWithItsParentsAndSwallowsFailures) {
+  conn_test::ScratchProgramDir dir;
+  const auto nested = dir.Path() / "a" / "b";
+  platform::SetProgramDir(nested.string());
+  WriteLoginTrace("x");
+  EXPECT_TRUE(std::filesystem::exists(nested / "Log" /
+                                      ("ClientLoginTrace_" + std::to_string(::getpid()) + ".log")));
+  // A file where the folder should be: the line is lost, nothing raises.
+  std::filesystem::remove_all(nested / "Log");
+  std::ofstream(nested / "Log") << "not a folder";
+  WriteLoginTrace("y");
+  platform::SetProgramDir(dir.Path().string());
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// Packet framing and the stream cipher, checked against an RC4 written here
+// from the published algorithm (key scheduling over the key bytes repeated,
+// then the i/j keystream), independent of net/packet_cipher.cpp.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "net/packet_cipher.h"
+#include "net/packet_framing.h"
+#include "platform/paths.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ReferenceRc4 {
+  int S[256];
+  int i = 0, j = 0;
+  explicit ReferenceRc4(const Bytes& key) {
+    for (int k = 0; k < 256; ++k) S[k] = k;
+    int jj = 0;
+    for (int k = 0; k < 256; ++k) {
+      jj = (jj + S[k] + key[k % key.size()]) % 256;
+      std::swap(S[k], S[jj]);
+    }
+  }
+  int Next() {
+    i = (i + 1) % 256;
+    j = (j + S[i]) % 256;
+    std::swap(S[i], S[j]);
+    return S[(S[i] + S[j]) % 256];
+  }
+  Bytes Crypt(Bytes data) {
+    for (auto& b : data) b = static_cast<uint8_t>(b ^ Next());
+    return data;
+  }
+};
+
+Bytes KeyBytes(uint32_t key) {
+  return {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16),
+          static_cast<uint8_t>(key >> 24)};
+}
+
+Bytes Str(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Hex(const std::string& hex) {
+  Bytes out;
+  for (size_t k = 0; k + 1 < hex.size(); k += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+  return out;
+}
+
+// A plain packet as it is before enciphering.
+Bytes Plain(int32_t seq, uint8_t kind, const Bytes& payload, uint8_t flag = 0) {
+  Bytes p;
+  const uint32_t size = static_cast<uint32_t>(payload.size() + 8);
+  p.push_back(static_cast<uint8_t>(size));
+  p.push_back(static_cast<uint8_t>(size >> 8));
+  for (int k = 0; k < 4; ++k) p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(seq) >> (8 * k)));
+  p.push_back(kind);
+  p.push_back(flag);
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+constexpr uint32_t kKey = 0x04030201;  // key bytes 01 02 03 04
+
+struct CapturingSocket {
+  Bytes wire;
+  int32_t accept = 1 << 30;  // bytes taken per call
+  int calls = 0;
+  TSendBufFn Fn() {
+    return [this](const uint8_t* d, int32_t n) {
+      ++calls;
+      const int32_t t = std::min(n, accept);
+      wire.insert(wire.end(), d, d + t);
+      return t;
+    };
+  }
+};
+
+TEST(ReferenceRc4, MatchesPublishedVectors) {
+  // The reference itself against the well-known test vectors.
+  EXPECT_EQ(ReferenceRc4(Str("Key")).Crypt(Str("Plaintext")), Hex("BBF316E8D940AF0AD3"));
+  EXPECT_EQ(ReferenceRc4(Str("Wiki")).Crypt(Str("pedia")), Hex("1021BF0420"));
+  EXPECT_EQ(ReferenceRc4(Str("Secret")).Crypt(Str("Attack at dawn")), Hex("45A01F645FC35B383552544B9BF5"));
+}
+
+TEST(PacketCipher, KnownAnswerKeystream) {
+  // Keystream of the 4-byte key 01 02 03 04 (value 0x04030201), from the
+  // reference above; the cipher must give it byte for byte.
+  const Bytes expected = ReferenceRc4(KeyBytes(kKey)).Crypt(Bytes(16, 0));
+  EXPECT_EQ(expected, Hex("1CEA9161EEBC6F4D5CD6943247727895"));
+  TPacketCipher c(kKey);
+  Bytes got(16, 0);
+  c.Apply(got.data(), got.size());
+  EXPECT_EQ(got, expected);
+}
+
+TEST(PacketCipher, AgreesWithReferenceForManyKeysAndSplits) {
+  for (uint32_t key : {0u, 1u, 0xFFFFFFFFu, 0x5A17C0DEu, 0x80000000u, 0x00FF00FFu}) {
+    ReferenceRc4 ref(KeyBytes(key));
+    Bytes data(3000);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 7 + 3);
+    const Bytes expected = ref.Crypt(data);
+    // Applied in uneven pieces: the state must run on across calls.
+    TPacketCipher c(key);
+    Bytes got = data;
+    size_t at = 0, step = 1;
+    while (at < got.size()) {
+      const size_t n = std::min(step, got.size() - at);
+      c.Apply(got.data() + at, n);
+      at += n;
+      step = step * 3 % 257 + 1;
+    }
+    EXPECT_EQ(got, expected) << std::hex << key;
+    // Reset gives a freshly scheduled state.
+    c.Reset(key);
+    Bytes again = data;
+    c.Apply(data.data(), again.data(), again.size());
+    EXPECT_EQ(again, expected);
+  }
+}
+
+TEST(PacketSender, EnciphersHeaderAndPayloadAsOneStream) {
+  CapturingSocket sock;
+  TNewPacketSender sender("Sender", sock.Fn(), 0, kKey);
+  const Bytes body = {0x02, 0x00, 0x2A, 0x99};  // [u16 length 2][id 0x2A][0x99]
+  ASSERT_TRUE(sender.PutPacket(0x11223344, PACKET_CLIENTDATA, 4, body.data()));
+  ASSERT_TRUE(sender.PutPacket(-1, PACKET_PING, 0, nullptr));
+  EXPECT_EQ(sender.SendBuffer().Used(), 12 + 8);  // a ping is exactly 8 bytes
+
+  // Byte-exact: the two plain packets, enciphered as one block.
+  Bytes plain = Plain(0x11223344, PACKET_CLIENTDATA, body);
+  EXPECT_EQ(plain, Hex("0C004433221107000200" "2A99"));
+  const Bytes ping = Plain(-1, PACKET_PING, {});
+  plain.insert(plain.end(), ping.begin(), ping.end());
+  const Bytes expected = ReferenceRc4(KeyBytes(kKey)).Crypt(plain);
+  // The first two bytes on the wire are PacketSize XOR the first keystream bytes.
+  EXPECT_EQ(expected[0], 0x0C ^ 0x1C);
+  EXPECT_EQ(expected[1], 0x00 ^ 0xEA);
+
+  EXPECT_EQ(sender.Flush(1024), 0) << "not writable before the first write event";
+  sender.SetWritable(true);
+  EXPECT_EQ(sender.Flush(1024), 20);
+  EXPECT_EQ(sock.wire, expected);
+  EXPECT_EQ(sender.SendBuffer().Used(), 0);
+}
+
+TEST(PacketSender, DefaultKeyIsTheBuildSetting) {
+  CapturingSocket a, b;
+  TNewPacketSender byDefault("S", a.Fn(), 0);
+  TNewPacketSender keyed("S", b.Fn(), 0, build_settings::kCipherKey);
+  for (auto* s : {&byDefault, &keyed}) {
+    ASSERT_TRUE(s->PutPacket(9, PACKET_PING, 0, nullptr));
+    s->SetWritable(true);
+    s->Flush(1024);
+  }
+  EXPECT_EQ(a.wire, b.wire);
+  EXPECT_EQ(a.wire, ReferenceRc4(KeyBytes(build_settings::kCipherKey)).Crypt(Plain(9, PACKET_PING, {})));
+  TNewPacketReceiver receiver("R", 0);
+  Bytes wire = a.wire;
+  ASSERT_TRUE(receiver.PutData(wire.data(), 8));
+  receiver.CutPackets();
+  EXPECT_EQ(receiver.Count(), 1);
+}
+
+TEST(PacketSender, ShortWriteKeepsTheRestInOrderUntilTheNextWriteEvent) {
+  CapturingSocket sock;
+  TNewPacketSender sender("Sender", sock.Fn(), 0, kKey);
+  Bytes payload(100);
+  for (size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<uint8_t>(k);
+  ASSERT_TRUE(sender.PutPacket(5, PACKET_CLIENTDATA, 100, payload.data()));
+  sender.SetWritable(true);
+  sock.accept = 30;
+  EXPECT_EQ(sender.Flush(1024), 30);
+  EXPECT_FALSE(sender.Writable());
+  EXPECT_EQ(sender.Flush(1024), 0);
+  EXPECT_EQ(sock.calls, 1);
+  sender.SetWritable(true);
+  sock.accept = 1 << 30;
+  EXPECT_EQ(sender.Flush(50), 50) << "at most the given count";
+  EXPECT_TRUE(sender.Writable());
+  EXPECT_EQ(sender.Flush(1024), 28);
+  EXPECT_EQ(sock.wire, ReferenceRc4(KeyBytes(kKey)).Crypt(Plain(5, PACKET_CLIENTDATA, payload)));
+
+  // A socket reporting an error (negative) takes nothing.
+  TNewPacketSender failing("S", [](const uint8_t*, int32_t) { return -1; }, 0, kKey);
+  ASSERT_TRUE(failing.PutPacket(0, PACKET_PING, 0, nullptr));
+  failing.SetWritable(true);
+  EXPECT_EQ(failing.Flush(1024), 0);
+  EXPECT_EQ(failing.SendBuffer().Used(), 8);
+  EXPECT_FALSE(failing.Writable());
+}
+
+TEST(PacketSender, PayloadCapKeepsPacketSizeIn16BitsAndRefusalLeavesKeystream) {
+  struct Case {
+    int32_t length;
+    bool accepted;
+  };
+  for (const Case c : {Case{0, true}, Case{1, true}, Case{kMaxPacketPayload - 1, true},
+                       Case{kMaxPacketPayload, true}, Case{kMaxPacketPayload + 1, false},
+                       Case{65537, false}, Case{65538, false}, Case{-1, false}}) {
+    CapturingSocket sock;
+    TNewPacketSender sender("Sender", sock.Fn(), 1 << 20, kKey);
+    Bytes payload(static_cast<size_t>(std::max(c.length, 0)) + 1, 0x5A);
+    EXPECT_EQ(sender.PutPacket(1, PACKET_CLIENTDATA, c.length, payload.data()), c.accepted) << c.length;
+    ASSERT_TRUE(sender.PutPacket(2, PACKET_PING, 0, nullptr));
+    sender.SetWritable(true);
+    while (sender.Flush(65535) > 0) {
+    }
+    Bytes plain;
+    if (c.accepted) {
+      plain = Plain(1, PACKET_CLIENTDATA, Bytes(payload.begin(), payload.begin() + c.length));
+      const uint32_t size = static_cast<uint32_t>(plain[0] | plain[1] << 8);
+      EXPECT_EQ(size, static_cast<uint32_t>(c.length + 8)) << "PacketSize must not wrap";
+    }
+    const Bytes ping = Plain(2, PACKET_PING, {});
+    plain.insert(plain.end(), ping.begin(), ping.end());
+    // A refused packet moved no keystream: the ping is enciphered as the first packet.
+    EXPECT_EQ(sock.wire, ReferenceRc4(KeyBytes(kKey)).Crypt(plain)) << c.length;
+  }
+}
+
+class TempProgramDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = platform::ProgramDir();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("wire_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::SetProgramDir(dir_.string());
+  }
+  void TearDown() override {
+    platform::SetProgramDir(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string ReadLog(const std::string& name) {
+    std::ifstream in(dir_ / "Log" / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string old_;
+  std::filesystem::path dir_;
+};
+
+using PacketSenderLog = TempProgramDir;
+
+TEST_F(PacketSenderLog, RingFullRefusesLogsAndKeepsStreamWhole) {
+  CapturingSocket sock;
+  TNewPacketSender sender("Sender", sock.Fn(), 30, kKey);
+  Bytes payload(10, 0x33);
+  ASSERT_TRUE(sender.PutPacket(1, PACKET_CLIENTDATA, 10, payload.data()));  // 18 bytes held
+  EXPECT_FALSE(sender.PutPacket(2, PACKET_CLIENTDATA, 10, payload.data()));  // 18 > 12 free
+  EXPECT_EQ(sender.SendBuffer().Used(), 18) << "bytes already queued stay";
+  ASSERT_TRUE(sender.PutPacket(3, PACKET_PING, 0, nullptr));
+  sender.SetWritable(true);
+  sender.Flush(1024);
+  Bytes plain = Plain(1, PACKET_CLIENTDATA, payload);
+  const Bytes ping = Plain(3, PACKET_PING, {});
+  plain.insert(plain.end(), ping.begin(), ping.end());
+  EXPECT_EQ(sock.wire, ReferenceRc4(KeyBytes(kKey)).Crypt(plain));
+
+  const std::string log = ReadLog("SenderTNewPacketSender.Log");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), '[');
+  EXPECT_NE(log.find("]SenderSendBuffer.Put failed BufferSize=18, InputSize=18\r\n"), std::string::npos) << log;
+}
+
+// Server packets as the server's own stream would encipher them.
+struct ServerStream {
+  ReferenceRc4 rc4{KeyBytes(kKey)};
+  Bytes plain;
+  void Add(const Bytes& packet) { plain.insert(plain.end(), packet.begin(), packet.end()); }
+  Bytes Wire() { return ReferenceRc4(KeyBytes(kKey)).Crypt(plain); }
+};
+
+std::vector<Bytes> Drain(TNewPacketReceiver& r) {
+  std::vector<Bytes> out;
+  Bytes buf(65535);
+  int32_t len = 0;
+  while (r.GetPacket(buf.data(), &len)) out.emplace_back(buf.begin(), buf.begin() + len);
+  return out;
+}
+
+TEST(PacketReceiver, StreamCutAtEveryBoundaryGivesTheSamePackets) {
+  ServerStream server;
+  std::vector<Bytes> packets = {
+      Plain(1, PACKET_SERVERDATA, {0x03, 0x00, 0x10, 0x20, 0x30}),
+      Plain(77, PACKET_PING, {}),
+      Plain(2, PACKET_SERVERDATAEX, Bytes(300, 0xEE)),
+      Plain(3, 42, {0x01}, 0x55),  // unknown kind and a flag: still framed
+      Plain(4, PACKET_SERVERDATA, {0x01, 0x00, 0x07}),
+  };
+  for (const auto& p : packets) server.Add(p);
+  const Bytes wire = server.Wire();
+
+  {  // one block: all cut in one call
+    TNewPacketReceiver r("Receiver", 0, kKey);
+    Bytes copy = wire;
+    ASSERT_TRUE(r.PutData(copy.data(), static_cast<int32_t>(copy.size())));
+    EXPECT_TRUE(r.CutPackets());
+    EXPECT_EQ(r.Count(), 5);
+    EXPECT_EQ(Drain(r), packets);
+  }
+  for (size_t cut = 1; cut < wire.size(); ++cut) {
+    TNewPacketReceiver r("Receiver", 0, kKey);
+    Bytes a(wire.begin(), wire.begin() + cut), b(wire.begin() + cut, wire.end());
+    ASSERT_TRUE(r.PutData(a.data(), static_cast<int32_t>(a.size())));
+    ASSERT_TRUE(r.CutPackets());
+    // Only packets whose last byte has arrived are cut.
+    size_t whole = 0, end = 0;
+    for (const auto& p : packets) {
+      if (end + p.size() > cut) break;
+      end += p.size();
+      ++whole;
+    }
+    ASSERT_EQ(r.Count(), static_cast<int32_t>(whole)) << cut;
+    ASSERT_TRUE(r.PutData(b.data(), static_cast<int32_t>(b.size())));
+    ASSERT_TRUE(r.CutPackets());
+    ASSERT_EQ(Drain(r), packets) << "cut at " << cut;
+  }
+  {  // byte by byte
+    TNewPacketReceiver r("Receiver", 0, kKey);
+    std::vector<Bytes> got;
+    for (uint8_t byte : wire) {
+      ASSERT_TRUE(r.PutData(&byte, 1));
+      ASSERT_TRUE(r.CutPackets());
+      for (auto& p : Drain(r)) got.push_back(p);
+    }
+    EXPECT_EQ(got, packets);
+  }
+}
+
+TEST(PacketReceiver, SizesBelowTheHeaderAreReportedAndStopCutting) {
+  for (uint16_t bad = 0; bad < 8; ++bad) {
+    ServerStream server;
+    const Bytes good = Plain(1, PACKET_SERVERDATA, {0x01, 0x00, 0x09});
+    server.Add(good);
+    Bytes broken = Plain(2, PACKET_SERVERDATA, {0, 0, 0, 0, 0, 0, 0, 0});
+    broken[0] = static_cast<uint8_t>(bad);
+    broken[1] = 0;
+    server.Add(broken);
+    server.Add(good);
+    Bytes wire = server.Wire();
+    TNewPacketReceiver r("Receiver", 0, kKey);
+    ASSERT_TRUE(r.PutData(wire.data(), static_cast<int32_t>(wire.size())));
+    EXPECT_FALSE(r.CutPackets()) << bad;
+    EXPECT_TRUE(r.StreamBroken());
+    EXPECT_EQ(r.BadPacketSize(), bad);
+    EXPECT_EQ(Drain(r), std::vector<Bytes>{good}) << "packets before the fault are kept";
+    EXPECT_FALSE(r.CutPackets()) << "for good";
+    EXPECT_EQ(r.Count(), 0);
+  }
+  // A lone first byte is not enough to read a size: nothing happens yet.
+  TNewPacketReceiver r("Receiver", 0, kKey);
+  Bytes wire = ReferenceRc4(KeyBytes(kKey)).Crypt({0x09});
+  ASSERT_TRUE(r.PutData(wire.data(), 1));
+  EXPECT_TRUE(r.CutPackets());
+  EXPECT_FALSE(r.StreamBroken());
+}
+
+TEST(PacketReceiver, FullFrameQueueHoldsPacketsBackInsteadOfLosingThem) {
+  ServerStream server;
+  const int total = TPacketBuffer::kMaxFrames + 3;
+  for (int k = 0; k < total; ++k) server.Add(Plain(k, PACKET_PING, {}));
+  Bytes wire = server.Wire();
+  TNewPacketReceiver r("Receiver", 1 << 20, kKey);
+  ASSERT_TRUE(r.PutData(wire.data(), static_cast<int32_t>(wire.size())));
+  ASSERT_TRUE(r.CutPackets());
+  EXPECT_EQ(r.Count(), TPacketBuffer::kMaxFrames);
+  EXPECT_EQ(r.ReceiveBuffer().Used(), 3 * 8);
+  const auto got = Drain(r);
+  ASSERT_EQ(got.size(), static_cast<size_t>(total));
+  for (int k = 0; k < total; ++k) EXPECT_EQ(got[static_cast<size_t>(k)], Plain(k, PACKET_PING, {}));
+}
+
+using PacketReceiverLog = TempProgramDir;
+
+TEST_F(PacketReceiverLog, OverflowLogsAndEmptiesTheRing) {
+  TNewPacketReceiver r("Receiver", 16, kKey);
+  Bytes a(10, 1), b(7, 2);
+  ASSERT_TRUE(r.PutData(a.data(), 10));
+  EXPECT_FALSE(r.PutData(b.data(), 7));
+  EXPECT_EQ(r.ReceiveBuffer().Used(), 0);
+  EXPECT_FALSE(r.PutData(b.data(), 0));
+  EXPECT_NE(ReadLog("ReceiverTNewPacketReceiver.Log").find("]ReceiverReceiveBuffer.Put failed BufferSize=10, InputSize=7\r\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The loopback game server the network tests and the local trial talk to.
+// It is written apart from the client's packet classes on purpose: its own
+// framing, its own message building and its own checks of what the client
+// sends, so a fault on one side is not mirrored by the other. Only the
+// stream cipher is shared.
+//
+// The server listens on 127.0.0.1 on a balance and a gate port (0 = an
+// ephemeral port) and runs on a thread of its own, so a test can drive the
+// client's event loop on the main thread. Each accepted connection runs the
+// next script queued for its port (or none: it then only answers pings and
+// records what arrives). A script is a list of steps run in order; later
+// features add their steps by composing the general ones (Expect, Send,
+// Do) or by adding a builder function beside them.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_server {
+
+// Packet kinds of the wire format.
+inline constexpr uint8_t kKindClientData = 7;
+inline constexpr uint8_t kKindServerData = 8;
+inline constexpr uint8_t kKindServerDataEx = 9;
+inline constexpr uint8_t kKindPing = 10;
+
+// A message body: the id byte, then fields appended little-endian.
+class Body {
+ public:
+  explicit Body(uint8_t id) { bytes_.push_back(static_cast<char>(id)); }
+  Body& Byte(uint8_t v);
+  Body& Word(uint16_t v);
+  Body& Int(int32_t v);
+  Body& Str(const std::string& text);      // u8 length, then the text
+  Body& WordStr(const std::string& text);  // u16 length, then the text
+  Body& Raw(const std::string& bytes);
+  const std::string& Bytes() const { return bytes_; }
+  operator const std::string&() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Plain (not enciphered) packet bytes: [u16 size][i32 seq][kind][flag][payload].
+// `size` is written as given, so faulty headers can be built.
+std::string RawPacket(uint16_t size, int32_t seq, uint8_t kind, uint8_t flag,
+                      const std::string& payload);
+// A well-formed server data packet carrying one body.
+std::string DataPacket(const std::string& body, int32_t seq, uint8_t kind = kKindServerData);
+
+// How bytes are cut into separate writes.
+struct Chunks {
+  int size = 0;         // bytes per write; 0 = as few writes as possible
+  uint32_t seed = 0;    // non-zero: random sizes 1..size from this seed
+  static Chunks Whole() { return {}; }
+  static Chunks Fixed(int n) { return {n, 0}; }
+  static Chunks Random(int max, uint32_t seed) { return {max, seed ? seed : 1}; }
+};
+
+// A client message as the server decoded it.
+struct ClientMessage {
+  int32_t seq = 0;
+  std::string body;  // id byte first
+  uint8_t Id() const { return body.empty() ? 0 : static_cast<uint8_t>(body[0]); }
+};
+
+class Connection;  // the server side of one client connection (test_server.cpp)
+
+// The per-connection view a script step acts on.
+class Session {
+ public:
+  virtual ~Session() = default;
+  // Sends one data packet with the next server sequence (1, 2, ...).
+  virtual void SendBody(const std::string& body, Chunks chunks = Chunks::Whole(),
+                        uint8_t kind = kKindServerData) = 0;
+  // Enciphers and sends plain bytes as they are (fault injection).
+  virtual void SendPlain(const std::string& plain, Chunks chunks = Chunks::Whole()) = 0;
+  virtual int32_t NextSequence() = 0;  // what SendBody will use next, and takes it
+  virtual void SetReading(bool on) = 0;
+  virtual const std::vector<ClientMessage>& Messages() const = 0;
+};
+
+enum class PingMode { kEcho, kIgnore, kWrongSequence };
+
+class Script {
+ public:
+  // Waits for a client message with this id (messages of other ids are
+  // passed over). The first one with the id must satisfy `pred` (when
+  // given) and must come within deadlineMs of the step starting; otherwise
+  // the script fails and stops.
+  Script& Expect(uint8_t id, std::function<bool(const std::string& body)> pred = {},
+                 uint32_t deadlineMs = 5000);
+  // Sends one message, or many in one stream cut into `chunks`.
+  Script& Send(const std::string& body, Chunks chunks = Chunks::Whole());
+  Script& SendMany(std::vector<std::string> bodies, Chunks chunks);
+  // Sends plain bytes through the cipher as they are.
+  Script& SendRaw(std::string plain, Chunks chunks = Chunks::Whole());
+  // Faults, each one packet header or half a packet.
+  Script& SendBadSize(const std::string& body);  // size field one more than length + 10
+  Script& SendUnknownKind(uint8_t kind = 42);
+  Script& SendSize(uint16_t size);  // a header claiming `size` (0, 5 ...) and nothing else
+  Script& SendHalfThenClose(const std::string& body);
+  Script& StopReading();
+  Script& ResumeReading();
+  // Waits until cond() (evaluated on the server thread; make it thread-safe)
+  // is true, failing after deadlineMs.
+  Script& WaitUntil(std::function<bool()> cond, uint32_t deadlineMs = 10000);
+  Script& Pause(uint32_t ms);
+  // Closes once everything queued has been written.
+  Script& Close();
+  // Any step of a later feature's own making; return false to fail the script.
+  Script& Do(std::function<bool(Session&)> step);
+  Script& Ping(PingMode mode);
+
+  struct Step;
+  std::vector<std::shared_ptr<Step>> steps;
+};
+
+enum class Port { kBalance, kGate };
+
+class TestServer {
+ public:
+  struct Options {
+    uint16_t balancePort = 0;  // 0: ephemeral
+    uint16_t gatePort = 0;
+    uint32_t cipherKey;        // defaults to the build setting
+    bool verbose = false;      // one line per connection and message id on stdout
+    int receiveBuffer = 0;     // SO_RCVBUF of accepted sockets (0: the system's)
+    Options();
+  };
+
+  TestServer();
+  explicit TestServer(Options options);
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Binds both ports and starts the thread. False when a port cannot be bound.
+  bool Start();
+  void Stop();
+
+  uint16_t BalancePort() const;
+  uint16_t GatePort() const;
+
+  // The next connection accepted on `port` runs `script`.
+  void Queue(Port port, Script script);
+
+  // Everything below may be read from any thread.
+  int Connections() const;
+  // True when every queued script was taken and has finished (or failed).
+  bool ScriptsDone() const;
+  // Protocol violations and script failures, one line each (never bodies).
+  std::vector<std::string> Failures() const;
+  std::vector<ClientMessage> Received(int connection) const;
+  size_t ReceivedCount(int connection) const;
+  uint64_t BytesReceived(int connection) const;
+  bool ClientClosed(int connection) const;  // the client ended the connection
+  int PingsAnswered(int connection) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace test_server
