@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/frm_m.h"
 
 #include <sys/stat.h>
 
@@ -174,6 +175,9 @@ int RunClient(const std::vector<std::string>& args) {
     return 3;
   }
 
-  // 8. The message loop; the main form shows itself when it starts.
-  return loop.Run();
+  // 8. The message loop; the main form shows itself when it starts. Closing
+  //    it ends the loop; its destroy handler runs after.
+  int code = loop.Run();
+  DestroyFrmM();
+  return code;
 }

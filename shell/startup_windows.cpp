@@ -9,10 +9,12 @@
 // creation and guild browser windows) are not in this list.
 #include "shell/startup.h"
 
+#include "shell/frm_m.h"
+
 namespace {
 
 constexpr StartupWindow kStartupWindows[] = {
-    {"TFrmM", "FrmM", nullptr},
+    {"TFrmM", "FrmM", &CreateFrmM},
     {"TFrmNewUser", "FrmNewUser", nullptr},
     {"TFrmSelChar", "FrmSelChar", nullptr},
     {"TFrmAttrib", "FrmAttrib", nullptr},
@@ -57,7 +59,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmChat", "FrmChat", nullptr},
     {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
     {"TFrmBooth", "FrmBooth", nullptr},
-    {"TFrmConsole", "FrmConsole", nullptr},
+    {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
     {"TFrmLogOn", "FrmLogOn", nullptr},
     {"TfrmSkill", "frmSkill", nullptr},
     {"TFrmMiniGame", "FrmMiniGame", nullptr},

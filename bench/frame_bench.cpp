@@ -1,0 +1,89 @@
+// One whole frame of the main form: the paint steps that exist and the copy
+// of the back buffer to the presenter's surface.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/kw_form.h"
+#include "platform/paths.h"
+#include "platform/presenter.h"
+#include "shell/frm_m.h"
+
+namespace {
+
+struct Setup {
+  explicit Setup(std::unique_ptr<platform::Presenter> p, int windows) {
+    dir = std::filesystem::temp_directory_path() / ("frame_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    platform::SetProgramDir(dir.string());
+    presenter = p.get();
+    form = std::make_unique<TFrmM>(std::move(p));
+    form->Trace = nullptr;
+    form->FormCreate();
+    presenter->Initialize();
+    form->SetDisplayMode(0);
+    SurfaceFirstInit = 1;
+    form->DXDrawInitialize();
+    for (int i = 0; i < windows; ++i) {
+      auto f = std::make_unique<platform::Form>();
+      f->SetBounds(20 + i * 40, 20 + i * 30, 240, 180);
+      auto* kw = new TKwForm(f.get());
+      kw->Color = static_cast<uint32_t>(0x1234 + i);
+      kw->Loaded();
+      kw->Changed();
+      f->Show();
+      form->AddKwForm(f.get(), kw);
+      forms.push_back(std::move(f));
+    }
+    form->Timer2_dxTimer();  // the first frame builds the window surfaces
+  }
+  ~Setup() {
+    form->FormClose();
+    form->FormDestroy();
+    forms.clear();
+    form.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  platform::Presenter* presenter;
+  std::unique_ptr<TFrmM> form;
+  std::vector<std::unique_ptr<platform::Form>> forms;
+};
+
+// Nothing dirty, no windows: clear, present conversion, flip.
+void BM_IdleFrame(benchmark::State& state) {
+  Setup s(std::make_unique<platform::FakePresenter>(), 0);
+  for (auto _ : state) s.form->Timer2_dxTimer();
+  state.SetLabel("fake presenter");
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// Eight clean 240x180 windows blitted from their cached surfaces.
+void BM_FrameEightWindows(benchmark::State& state) {
+  Setup s(std::make_unique<platform::FakePresenter>(), 8);
+  for (auto _ : state) s.form->Timer2_dxTimer();
+}
+BENCHMARK(BM_FrameEightWindows)->Unit(benchmark::kMicrosecond);
+
+// The idle frame through the SDL presenter (streaming texture upload and a
+// software render when the video driver is the dummy one).
+void BM_IdleFrameSdl(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  {
+    Setup s(std::make_unique<platform::SdlPresenter>(), 0);
+    for (auto _ : state) s.form->Timer2_dxTimer();
+    state.SetLabel(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_IdleFrameSdl)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Blits of TKwImage beside SDL_BlitSurface on RGB555 surfaces and beside
+// memcpy of the same bytes: 200 sprites of 64 x 96 spread over an 800 x 600
+// screen (some clipped at the edges), and one full-screen image.
+//   scripts/bench image_blit
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/kw_image.h"
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600, kSpriteW = 64, kSpriteH = 96, kSprites = 200;
+
+struct Scene {
+  TKwImage screen{kScreenW, kScreenH};
+  TKwImage full{kScreenW, kScreenH};
+  std::vector<TKwImage> sprites;
+  std::vector<std::pair<int, int>> at;
+  SDL_Surface* sdlScreen = nullptr;
+  SDL_Surface* sdlFull = nullptr;
+  std::vector<SDL_Surface*> sdlKeyed, sdlOpaque, sdlRle;
+  std::vector<uint16_t> memDst, memSrc;
+
+  Scene() {
+    InitKwColorTables();
+    std::mt19937 rng(42);
+    // A sprite: a body ellipse of colours on key 0, with a band of key 31
+    // (the darkening shadow) at the feet: about the mix real sprites show.
+    for (int i = 0; i < kSprites; ++i) {
+      TKwImage s(kSpriteW, kSpriteH);
+      for (int y = 0; y < kSpriteH; ++y)
+        for (int x = 0; x < kSpriteW; ++x) {
+          double dx = (x - 32) / 28.0, dy = (y - 44) / 44.0;
+          uint16_t v = 0;
+          if (dx * dx + dy * dy < 1.0) v = uint16_t(KwRGB(x & 31, y & 31, (x + y + i) & 31) | 0x0400);
+          else if (y > 86 && x > 8 && x < 56) v = 31;
+          s.Row(y)[x] = v;
+        }
+      sprites.push_back(std::move(s));
+      at.push_back({int(rng() % (kScreenW + 40)) - 20, int(rng() % (kScreenH + 40)) - 20});
+    }
+    for (auto& v : full.Bits) v = uint16_t(rng() & 0x7FFF);
+    for (auto& v : screen.Bits) v = uint16_t(rng() & 0x7FFF);
+
+    sdlScreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 15, SDL_PIXELFORMAT_RGB555);
+    sdlFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 15, SDL_PIXELFORMAT_RGB555);
+    CopyInto(sdlFull, full);
+    for (const auto& s : sprites) {
+      SDL_Surface* k = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
+      CopyInto(k, s);
+      SDL_SetColorKey(k, SDL_TRUE, 0);
+      sdlKeyed.push_back(k);
+      SDL_Surface* o = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
+      CopyInto(o, s);
+      sdlOpaque.push_back(o);
+      SDL_Surface* r = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
+      CopyInto(r, s);
+      SDL_SetColorKey(r, SDL_TRUE, 0);
+      SDL_SetSurfaceRLE(r, 1);
+      sdlRle.push_back(r);
+    }
+    memDst.resize(size_t(kScreenW) * kScreenH);
+    memSrc.resize(size_t(kScreenW) * kScreenH);
+  }
+  static void CopyInto(SDL_Surface* s, const TKwImage& im) {
+    for (int y = 0; y < im.Height; ++y)
+      std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, im.Row(y), size_t(im.Width) * 2);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+// Bytes one pass over the sprites covers after clipping, for memcpy and the
+// throughput figures.
+struct Clipped {
+  int dx, dy, sx, sy, w, h;
+};
+std::vector<Clipped> SpriteAreas() {
+  std::vector<Clipped> out;
+  for (auto [x, y] : TheScene().at) {
+    int l = std::max(x, 0), t = std::max(y, 0), r = std::min(x + kSpriteW, kScreenW), b = std::min(y + kSpriteH, kScreenH);
+    if (r > l && b > t) out.push_back({l, t, l - x, t - y, r - l, b - t});
+  }
+  return out;
+}
+int64_t SpriteBytes() {
+  int64_t n = 0;
+  for (const auto& c : SpriteAreas()) n += int64_t(c.w) * c.h * 2;
+  return n;
+}
+
+template <typename Draw>
+void OurSprites(benchmark::State& state, Draw draw) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) draw(s.screen, s.sprites[size_t(i)], s.at[size_t(i)].first, s.at[size_t(i)].second);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SpriteBytes());
+}
+
+template <typename Draw>
+void OurFull(benchmark::State& state, Draw draw) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    draw(s.screen, s.full, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kScreenW) * kScreenH * 2);
+}
+
+// ---- sprites
+
+void BM_Sprites_Keyed_Ours(benchmark::State& st) {
+  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, true); });
+}
+void BM_Sprites_Opaque_Ours(benchmark::State& st) {
+  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, false); });
+}
+void BM_Sprites_HalfBright_Ours(benchmark::State& st) {
+  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, HalfBrightTable); });
+}
+void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) {
+  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table); });
+}
+void BM_Sprites_Overlay_Ours(benchmark::State& st) {
+  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, 50); });
+}
+
+void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      SDL_Rect r{s.at[size_t(i)].first, s.at[size_t(i)].second, kSpriteW, kSpriteH};
+      SDL_BlitSurface(from[size_t(i)], nullptr, s.sdlScreen, &r);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SpriteBytes());
+}
+void BM_Sprites_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlKeyed); }
+void BM_Sprites_Keyed_SDL_RLE(benchmark::State& st) { SdlSprites(st, TheScene().sdlRle); }
+void BM_Sprites_Opaque_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlOpaque); }
+
+void BM_Sprites_Memcpy(benchmark::State& state) {
+  Scene& s = TheScene();
+  const auto areas = SpriteAreas();
+  for (auto _ : state) {
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const auto& c = areas[i];
+      const uint16_t* src = s.sprites[i % kSprites].Row(0);
+      for (int r = 0; r < c.h; ++r)
+        std::memcpy(&s.memDst[size_t(c.dy + r) * kScreenW + size_t(c.dx)], src + size_t(c.sy + r) * kSpriteW + size_t(c.sx),
+                    size_t(c.w) * 2);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SpriteBytes());
+}
+
+// ---- full screen
+
+void BM_Full_Keyed_Ours(benchmark::State& st) {
+  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, true); });
+}
+void BM_Full_Opaque_Ours(benchmark::State& st) {
+  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, false); });
+}
+void BM_Full_HalfBright_Ours(benchmark::State& st) {
+  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, HalfBrightTable); });
+}
+void BM_Full_DarkenRemap_Ours(benchmark::State& st) {
+  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table); });
+}
+void BM_Full_Overlay_Ours(benchmark::State& st) {
+  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, 50); });
+}
+void SdlFull(benchmark::State& state, bool keyed) {
+  Scene& s = TheScene();
+  SDL_SetColorKey(s.sdlFull, keyed ? SDL_TRUE : SDL_FALSE, 0);
+  for (auto _ : state) {
+    SDL_BlitSurface(s.sdlFull, nullptr, s.sdlScreen, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kScreenW) * kScreenH * 2);
+}
+void BM_Full_Keyed_SDL(benchmark::State& st) { SdlFull(st, true); }
+void BM_Full_Opaque_SDL(benchmark::State& st) { SdlFull(st, false); }
+void BM_Full_Memcpy(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    std::memcpy(s.memDst.data(), s.memSrc.data(), s.memDst.size() * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kScreenW) * kScreenH * 2);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Sprites_Keyed_Ours);
+BENCHMARK(BM_Sprites_Keyed_SDL);
+BENCHMARK(BM_Sprites_Keyed_SDL_RLE);
+BENCHMARK(BM_Sprites_Opaque_Ours);
+BENCHMARK(BM_Sprites_Opaque_SDL);
+BENCHMARK(BM_Sprites_Memcpy);
+BENCHMARK(BM_Sprites_HalfBright_Ours);
+BENCHMARK(BM_Sprites_DarkenRemap_Ours);
+BENCHMARK(BM_Sprites_Overlay_Ours);
+BENCHMARK(BM_Full_Keyed_Ours);
+BENCHMARK(BM_Full_Keyed_SDL);
+BENCHMARK(BM_Full_Opaque_Ours);
+BENCHMARK(BM_Full_Opaque_SDL);
+BENCHMARK(BM_Full_Memcpy);
+BENCHMARK(BM_Full_HalfBright_Ours);
+BENCHMARK(BM_Full_DarkenRemap_Ours);
+BENCHMARK(BM_Full_Overlay_Ours);

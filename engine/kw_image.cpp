@@ -1,0 +1,646 @@
+// TKwImage: colours, construction and every drawing operation. The hot blits
+// clip once per call and then run over whole rows, eight pixels at a time
+// with SSE2 selects where the rule allows it, so no pixel pays a branch for
+// clipping or transparency.
+#include "engine/kw_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KW_HAVE_AVX2_PATH 1
+#endif
+
+uint16_t HalfBrightTable[65536];
+uint16_t DarkerBy4Table[65536];
+uint16_t DarkerBy5Table[65536];
+
+// ---------------------------------------------------------------- colours
+
+uint16_t KwRGB(int r, int g, int b) { return uint16_t((r << 10) + (g << 5) + b); }
+uint16_t MakeRGB555(int r, int g, int b) { return KwRGB(r, g, b); }
+
+uint16_t ColorToKwColor(uint32_t color) {
+  return KwRGB(int((color & 0xFF) >> 3), int(((color >> 8) & 0xFF) >> 3), int(((color >> 16) & 0xFF) >> 3));
+}
+uint16_t ColorToRGB555(uint32_t color) { return ColorToKwColor(color); }
+
+uint32_t KwColorToColor(uint16_t c) {
+  uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+  return (r * 8) | ((g * 8) << 8) | ((b * 8) << 16);
+}
+
+void KwColorSplit(uint16_t c, uint16_t& r, uint16_t& g, uint16_t& b) {
+  r = (c >> 10) & 31;
+  g = (c >> 5) & 31;
+  b = c & 31;
+}
+
+uint16_t KwColorDarken(uint16_t c, int n) {
+  int r = std::max(0, ((c >> 10) & 31) - n);
+  int g = std::max(0, ((c >> 5) & 31) - n);
+  int b = std::max(0, (c & 31) - n);
+  return KwRGB(r, g, b);
+}
+
+uint16_t KwColorScale(uint16_t c, int p) {
+  int r = ((c >> 10) & 31) * p / 100;
+  int g = ((c >> 5) & 31) * p / 100;
+  int b = (c & 31) * p / 100;
+  return KwRGB(r, g, b);
+}
+
+void InitKwColorTables() {
+  for (uint32_t c = 0; c < 65536; ++c) {
+    uint16_t low = uint16_t(c & 0x7FFF);
+    HalfBrightTable[c] = KwColorScale(low, 50);
+    DarkerBy4Table[c] = KwColorDarken(low, 4);
+    DarkerBy5Table[c] = KwColorDarken(low, 5);
+  }
+}
+
+namespace {
+// Filled once more before main so that code running ahead of module
+// initialisation (tests, tools) never sees all-zero shading tables.
+const bool kTablesReady = (InitKwColorTables(), true);
+}  // namespace
+
+int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+// The part of src drawn at (x, y) that lands inside a dw x dh destination.
+struct Span2 {
+  int32_t dx, dy, sx, sy, w, h;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+Span2 ClipDraw(int32_t dw, int32_t dh, int32_t sw, int32_t sh, int32_t x, int32_t y) {
+  int64_t l = std::max<int64_t>(x, 0), t = std::max<int64_t>(y, 0);
+  int64_t r = std::min<int64_t>(int64_t(x) + sw, dw), b = std::min<int64_t>(int64_t(y) + sh, dh);
+  Span2 s{};
+  if (r <= l || b <= t) return s;
+  s.dx = int32_t(l);
+  s.dy = int32_t(t);
+  s.sx = int32_t(l - x);
+  s.sy = int32_t(t - y);
+  s.w = int32_t(r - l);
+  s.h = int32_t(b - t);
+  return s;
+}
+
+std::vector<uint16_t> AllocPixels(size_t n, const char* failure) {
+  try {
+    return std::vector<uint16_t>(n, 0);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(failure);
+  } catch (const std::length_error&) {
+    throw std::runtime_error(failure);
+  }
+}
+
+bool Usable(const TKwImage* src) { return src && !src->IsEmpty(); }
+
+// Row kernels. n pixels, d and s never overlap (distinct images) except in
+// DrawRefracted, which has its own loop.
+inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i m = _mm_cmpeq_epi16(sv, k);
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t m = uint16_t(-(s[i] == key));
+    d[i] = uint16_t((d[i] & m) | (s[i] & ~m));
+  }
+}
+
+#if defined(KW_HAVE_AVX2_PATH)
+// The same keyed row sixteen pixels at a time, for processors with AVX2;
+// chosen once at start-up, called once per row.
+__attribute__((target("avx2"))) void RowKeyedAvx2(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
+  int32_t i = 0;
+  const __m256i k = _mm256_set1_epi16(int16_t(key));
+  for (; i + 16 <= n; i += 16) {
+    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i m = _mm256_cmpeq_epi16(sv, k);
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, m));
+  }
+  RowKeyed(d + i, s + i, n - i, key);
+}
+#endif
+
+using KeyedRowFn = void (*)(uint16_t*, const uint16_t*, int32_t, uint16_t);
+KeyedRowFn PickKeyedRow() {
+#if defined(KW_HAVE_AVX2_PATH)
+  if (__builtin_cpu_supports("avx2")) return RowKeyedAvx2;
+#endif
+  return RowKeyed;
+}
+
+inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i z = _mm_setzero_si128();
+  const __m128i c = _mm_set1_epi16(int16_t(color));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i m = _mm_cmpeq_epi16(sv, z);  // 0 keeps the destination
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, c)));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t m = uint16_t(-(s[i] == 0));
+    d[i] = uint16_t((d[i] & m) | (color & ~m));
+  }
+}
+
+// Key pixels take table[d], transparent ones keep d, others copy s. The
+// select runs eight at a time; only the key pixels (the shadow, a minority)
+// then go through the table.
+inline void RowRemapTable(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key,
+                          const uint16_t* table) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  const __m128i t = _mm_set1_epi16(int16_t(trans));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(sv, k), _mm_cmpeq_epi16(sv, t));
+    const int keepBits = _mm_movemask_epi8(keep);
+    if (keepBits != 0xFFFF) {
+      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv)));
+    }
+    unsigned keyBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(sv, k))) & 0x5555u;
+    while (keyBits) {
+      const int j = __builtin_ctz(keyBits) >> 1;
+      d[i + j] = table[d[i + j]];
+      keyBits &= keyBits - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t sv = s[i], dv = d[i];
+    uint16_t shaded = table[dv];
+    uint16_t mk = uint16_t(-(sv == key));
+    uint16_t mt = uint16_t(-(sv == trans) & ~mk);
+    d[i] = uint16_t((shaded & mk) | (dv & mt) | (sv & ~(mk | mt)));
+  }
+}
+
+inline void RowRemapHalve(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(int16_t(key));
+  const __m128i t = _mm_set1_epi16(int16_t(trans));
+  const __m128i ch = _mm_set1_epi16(0x3DEF);
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i mk = _mm_cmpeq_epi16(sv, k);
+    __m128i mt = _mm_andnot_si128(mk, _mm_cmpeq_epi16(sv, t));
+    __m128i half = _mm_and_si128(_mm_srli_epi16(dv, 1), ch);
+    __m128i r = _mm_or_si128(_mm_and_si128(mk, half), _mm_and_si128(mt, dv));
+    r = _mm_or_si128(r, _mm_andnot_si128(_mm_or_si128(mk, mt), sv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t sv = s[i], dv = d[i];
+    // Each channel halved: the shift moves every channel's low bit into the
+    // channel below it, the mask removes those.
+    uint16_t half = uint16_t((dv >> 1) & 0x3DEF);
+    uint16_t mk = uint16_t(-(sv == key));
+    uint16_t mt = uint16_t(-(sv == trans) & ~mk);
+    d[i] = uint16_t((half & mk) | (dv & mt) | (sv & ~(mk | mt)));
+  }
+}
+
+// Per channel: s > d ? (w*d + (32-w)*s) >> 5 : d, for non-transparent s.
+inline uint16_t OverlayPixel(uint16_t dv, uint16_t sv, int32_t w) {
+  uint16_t out = 0;
+  for (int sh = 0; sh <= 10; sh += 5) {
+    int dc = (dv >> sh) & 31, sc = (sv >> sh) & 31;
+    int mixed = (w * dc + (32 - w) * sc) >> 5;
+    int gt = -(sc > dc);
+    out = uint16_t(out | (((mixed & gt) | (dc & ~gt)) << sh));
+  }
+  return out;
+}
+
+inline void RowOverlay(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, int32_t w) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i t = _mm_set1_epi16(int16_t(trans));
+  const __m128i c31 = _mm_set1_epi16(31);
+  const __m128i wv = _mm_set1_epi16(int16_t(w));
+  const __m128i iw = _mm_set1_epi16(int16_t(32 - w));
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i out = _mm_setzero_si128();
+    for (int sh = 0; sh <= 10; sh += 5) {
+      __m128i cnt = _mm_cvtsi32_si128(sh);
+      __m128i dc = _mm_and_si128(_mm_srl_epi16(dv, cnt), c31);
+      __m128i sc = _mm_and_si128(_mm_srl_epi16(sv, cnt), c31);
+      __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(wv, dc), _mm_mullo_epi16(iw, sc)), 5);
+      __m128i gt = _mm_cmpgt_epi16(sc, dc);
+      __m128i ch = _mm_or_si128(_mm_and_si128(gt, mixed), _mm_andnot_si128(gt, dc));
+      out = _mm_or_si128(out, _mm_sll_epi16(ch, cnt));
+    }
+    // Bit 15 of the destination is not a channel: the overlay keeps it.
+    out = _mm_or_si128(out, _mm_and_si128(dv, _mm_set1_epi16(int16_t(0x8000))));
+    __m128i mt = _mm_cmpeq_epi16(sv, t);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(mt, dv), _mm_andnot_si128(mt, out)));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t sv = s[i], dv = d[i];
+    uint16_t o = uint16_t(OverlayPixel(dv, sv, w) | (dv & 0x8000));
+    uint16_t mt = uint16_t(-(sv == trans));
+    d[i] = uint16_t((dv & mt) | (o & ~mt));
+  }
+}
+
+inline void RowAdd(uint16_t* d, const uint16_t* s, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i c31 = _mm_set1_epi16(31);
+  for (; i + 8 <= n; i += 8) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i out = _mm_setzero_si128();
+    for (int sh = 0; sh <= 10; sh += 5) {
+      __m128i cnt = _mm_cvtsi32_si128(sh);
+      __m128i dc = _mm_and_si128(_mm_srl_epi16(dv, cnt), c31);
+      __m128i sc = _mm_and_si128(_mm_srl_epi16(sv, cnt), c31);
+      out = _mm_or_si128(out, _mm_sll_epi16(_mm_min_epi16(_mm_add_epi16(dc, sc), c31), cnt));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
+    uint16_t out = 0;
+    for (int sh = 0; sh <= 10; sh += 5) {
+      int c = ((d[i] >> sh) & 31) + ((s[i] >> sh) & 31);
+      out = uint16_t(out | (std::min(c, 31) << sh));
+    }
+    d[i] = out;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- image
+
+TKwImage::TKwImage(int32_t width, int32_t height, int32_t px, int32_t py) : Px(px), Py(py) {
+  int32_t w = AlignWidth4(std::max(width, 0));
+  int32_t h = std::max(height, 0);
+  if (int64_t(w) * h > kMaxPicturePixels * 4) throw std::runtime_error("TKwImage: GemMem Failed for Bits");
+  Bits = AllocPixels(size_t(w) * size_t(h), "TKwImage: GemMem Failed for Bits");
+  Width = w;
+  Height = h;
+  Left = 0;
+  Top = 0;
+  Right = Width - 1;
+  Bottom = Height - 1;
+}
+
+uint16_t TKwImage::GetPixel(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return 0;
+  return Row(y)[x];
+}
+
+void TKwImage::Setsize(int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return;
+  if (w == Width && h == Height) {
+    if (Bits.size() != size_t(Width) * size_t(Height))
+      Bits = AllocPixels(size_t(Width) * size_t(Height), "TKwImage.Setsize bits = nil");
+    else
+      std::fill(Bits.begin(), Bits.end(), uint16_t(0));
+    return;
+  }
+  int32_t aw = AlignWidth4(w);
+  if (int64_t(aw) * h > kMaxPicturePixels * 4) throw std::runtime_error("TKwImage.Setsize bits = nil");
+  Bits = AllocPixels(size_t(aw) * size_t(h), "TKwImage.Setsize bits = nil");
+  Px = 0;
+  Py = 0;
+  Width = aw;
+  Height = h;
+  Left = 0;
+  Top = 0;
+  Right = Width - 1;
+  Bottom = Height - 1;
+}
+
+void TKwImage::Resize(int32_t newW, int32_t newH) {
+  if (newW <= 0 || newH <= 0 || int64_t(newW) * newH > kMaxPicturePixels * 4) return;
+  int32_t oldW = Width, oldH = Height;
+  std::vector<uint16_t> out = AllocPixels(size_t(newW) * size_t(newH), "TKwImage: GemMem Failed for Bits");
+  if (!IsEmpty()) {
+    const double fx = double(oldW) / newW, fy = double(oldH) / newH;
+    for (int32_t i = 0; i < newH; ++i) {
+      int32_t sy = std::min(int32_t(std::trunc(fy * i)), oldH - 1);
+      const uint16_t* srow = Row(sy);
+      uint16_t* drow = out.data() + size_t(i) * size_t(newW);
+      for (int32_t j = 0; j < newW; ++j) drow[j] = srow[std::min(int32_t(std::trunc(fx * j)), oldW - 1)];
+    }
+  }
+  if (oldW > 0) Px = int32_t(int64_t(Px) * newW / oldW);
+  if (oldH > 0) Py = int32_t(int64_t(Py) * newH / oldH);
+  Bits = std::move(out);
+  Width = newW;
+  Height = newH;
+  Left = 0;
+  Top = 0;
+  Right = Width - 1;
+  Bottom = Height - 1;
+}
+
+void TKwImage::CopyTo(TKwImage& target) const {
+  if (&target == this) return;
+  target.Bits = Bits;
+  target.Width = Width;
+  target.Height = Height;
+  target.Px = Px;
+  target.Py = Py;
+  target.TransparentColor = TransparentColor;
+  target.Left = Left;
+  target.Top = Top;
+  target.Right = Right;
+  target.Bottom = Bottom;
+}
+
+void TKwImage::Clear(uint16_t color) {
+  if (Bits.empty()) return;
+  if ((color >> 8) == (color & 0xFF))
+    std::memset(Bits.data(), color & 0xFF, Bits.size() * sizeof(uint16_t));
+  else
+    std::fill(Bits.begin(), Bits.end(), color);
+}
+
+void TKwImage::FillRect(const TKwRect& rect, uint16_t color) {
+  if (IsEmpty()) return;
+  int32_t l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
+  int32_t r = std::min(rect.Right, Width), b = std::min(rect.Bottom, Height);
+  if (r <= l || b <= t) return;
+  for (int32_t y = t; y < b; ++y) std::fill(Row(y) + l, Row(y) + r, color);
+}
+
+void TKwImage::SetPixel(int32_t x, int32_t y, uint16_t color) {
+  if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return;
+  Row(y)[x] = color;
+}
+
+void TKwImage::HLine(int32_t x, int32_t y, int32_t n, uint16_t color) {
+  if (Bits.empty() || x < 0 || y < 0 || y >= Height || n <= 0 || int64_t(x) + n >= Width) return;
+  std::fill(Row(y) + x, Row(y) + x + n, color);
+}
+
+void TKwImage::VLine(int32_t x, int32_t y, int32_t n, uint16_t color) {
+  if (Bits.empty() || x < 0 || x >= Width || y < 0 || n < 0 || int64_t(y) + n >= Height) return;
+  for (int32_t i = y; i <= y + n; ++i) Row(i)[x] = color;
+}
+
+void TKwImage::HLineClipped(int32_t x, int32_t y, int32_t n, uint16_t color) {
+  if (Bits.empty() || y < 0 || y >= Height || n < 0) return;
+  int64_t a = std::max<int64_t>(x, 0), b = std::min<int64_t>(int64_t(x) + n, Width - 1);
+  if (b < a) return;
+  std::fill(Row(y) + a, Row(y) + b + 1, color);
+}
+
+void TKwImage::VLineClipped(int32_t x, int32_t y, int32_t n, uint16_t color) {
+  if (Bits.empty() || x < 0 || x >= Width || n < 0) return;
+  int64_t a = std::max<int64_t>(y, 0), b = std::min<int64_t>(int64_t(y) + n, Height - 1);
+  for (int64_t i = a; i <= b; ++i) Row(int32_t(i))[x] = color;
+}
+
+void TKwImage::GetImage(TKwImage* target, int32_t x, int32_t y) const {
+  if (!target || target == this || target->IsEmpty() || IsEmpty()) return;
+  // The area of this image at (x, y) of target's size, seen from target.
+  Span2 c = ClipDraw(target->Width, target->Height, Width, Height, -x, -y);
+  for (int32_t r = 0; r < c.h; ++r)
+    std::memcpy(target->Row(c.dy + r) + c.dx, Row(c.sy + r) + c.sx, size_t(c.w) * sizeof(uint16_t));
+}
+
+void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transparent) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  if (c.empty()) return;
+  if (!transparent) {
+    if (c.w == Width && c.w == src->Width) {  // whole rows on both sides: one block
+      std::memcpy(Row(c.dy), src->Row(c.sy), size_t(c.w) * size_t(c.h) * sizeof(uint16_t));
+      return;
+    }
+    for (int32_t r = 0; r < c.h; ++r)
+      std::memcpy(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, size_t(c.w) * sizeof(uint16_t));
+    return;
+  }
+  const uint16_t key = uint16_t(src->TransparentColor);
+  if (src->TransparentColor > 0xFFFF) {
+    // A key no 16-bit pixel can equal: every pixel is drawn.
+    DrawImage(src, x, y, false);
+    return;
+  }
+  static const KeyedRowFn row = PickKeyedRow();  // chosen on first use, safe during static init
+  for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
+}
+
+void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {
+  DrawImage(src, x, y, transparent);
+}
+
+void TKwImage::DrawImageMask(const TKwImage* src, int32_t x, int32_t y, uint16_t color) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  for (int32_t r = 0; r < c.h; ++r) RowMask(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, color);
+}
+
+void TKwImage::DrawImageDither(const TKwImage* src, int32_t x, int32_t y, int32_t level, bool transparent) {
+  if (level == 0) {
+    DrawImage(src, x, y, transparent);
+    return;
+  }
+  if (level < 1 || level > 3) return;
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  if (c.empty()) return;
+  const int32_t e = 1 << level;  // 2, 4, 8
+  const int32_t left = c.dx, right = c.dx + c.w - 1;
+  const int32_t count = (right - left) / e;
+  for (int32_t row = c.dy; row < c.dy + c.h; ++row) {
+    if (row % e != 0) continue;
+    int32_t first = left + (e == 4 ? 1 : 0) + (row % (2 * e) == 0 ? e / 2 : 0);
+    uint16_t* d = Row(row);
+    const uint16_t* s = src->Row(row - y);
+    for (int32_t k = 0, col = first; k < count && col < Width && col - x < src->Width; ++k, col += e)
+      d[col] = s[col - x];
+  }
+}
+
+void TKwImage::DrawImageTinted(const TKwImage* src, int32_t x, int32_t y, uint16_t tint, int32_t brightness) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  const uint32_t trans = src->TransparentColor;
+  const int tr = (tint >> 10) & 31, tg = (tint >> 5) & 31, tb = tint & 31;
+  for (int32_t r = 0; r < c.h; ++r) {
+    uint16_t* d = Row(c.dy + r) + c.dx;
+    const uint16_t* s = src->Row(c.sy + r) + c.sx;
+    for (int32_t i = 0; i < c.w; ++i) {
+      uint16_t sv = s[i];
+      if (sv == trans) continue;
+      if ((sv & 0x7C1F) != 0) {  // red or blue present: not dye art
+        d[i] = sv;
+        continue;
+      }
+      int t = (sv >> 5) & 31;
+      if (t == 0) {  // non-transparent black (key is not 0): drawn as it is
+        d[i] = sv;
+        continue;
+      }
+      int rr = std::min(31, tr * t / 31 + brightness);
+      int gg = std::min(31, tg * t / 31 + brightness);
+      int bb = std::min(31, tb * t / 31 + brightness);
+      uint16_t out = KwRGB(std::max(rr, 0), std::max(gg, 0), std::max(bb, 0));
+      d[i] = out == 0 ? 1 : out;
+    }
+  }
+}
+
+void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_t key, const uint16_t* table) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  // A key beyond 16 bits never matches a pixel; use a value that cannot
+  // collide with the remap key so that such pixels are all copied.
+  const bool keyed = src->TransparentColor <= 0xFFFF && uint16_t(src->TransparentColor) != key;
+  const uint16_t trans = keyed ? uint16_t(src->TransparentColor) : key;
+  for (int32_t r = 0; r < c.h; ++r) {
+    uint16_t* d = Row(c.dy + r) + c.dx;
+    const uint16_t* s = src->Row(c.sy + r) + c.sx;
+    if (table)
+      RowRemapTable(d, s, c.w, trans, key, table);
+    else
+      RowRemapHalve(d, s, c.w, trans, key);
+  }
+}
+
+void TKwImage::DrawImageOverlay(const TKwImage* src, int32_t x, int32_t y, int32_t percent) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  const int32_t p = std::clamp(percent, 0, 100);
+  const int32_t w = p * 32 / 100;
+  if (src->TransparentColor > 0xFFFF) {
+    for (int32_t r = 0; r < c.h; ++r) {
+      uint16_t* d = Row(c.dy + r) + c.dx;
+      const uint16_t* s = src->Row(c.sy + r) + c.sx;
+      for (int32_t i = 0; i < c.w; ++i) d[i] = uint16_t(OverlayPixel(d[i], s[i], w) | (d[i] & 0x8000));
+    }
+    return;
+  }
+  const uint16_t trans = uint16_t(src->TransparentColor);
+  for (int32_t r = 0; r < c.h; ++r) RowOverlay(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, trans, w);
+}
+
+void TKwImage::DrawImageAdd(const TKwImage* src, int32_t x, int32_t y) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  for (int32_t r = 0; r < c.h; ++r) RowAdd(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w);
+}
+
+void TKwImage::DrawRefracted(const TKwImage* src, int32_t x, int32_t y, int32_t shift, uint16_t add) {
+  if (!Usable(src) || src == this || IsEmpty()) return;
+  Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  const uint32_t trans = src->TransparentColor;
+  const int64_t total = int64_t(Bits.size());
+  for (int32_t r = 0; r < c.h; ++r) {
+    const uint16_t* s = src->Row(c.sy + r) + c.sx;
+    const int64_t base = int64_t(c.dy + r) * Width + c.dx;
+    for (int32_t i = 0; i < c.w; ++i) {
+      uint16_t sv = s[i];
+      if (sv == trans || sv == 31) continue;
+      int64_t at = base + i;
+      // A shift that would read outside the image reads the pixel itself.
+      int64_t from = at + shift;
+      if (from < 0 || from >= total) from = at;
+      Bits[size_t(at)] = uint16_t(add + Bits[size_t(from)]);
+    }
+  }
+}
+
+void TKwImage::AddOutline(uint16_t color) {
+  if (IsEmpty()) return;
+  const uint32_t trans = TransparentColor;
+  for (int32_t y = 0; y < Height; ++y) {
+    for (int32_t x = 0; x < Width; ++x) {
+      uint16_t v = Row(y)[x];
+      if (v == trans || v == color) continue;
+      if (y > 0 && Row(y - 1)[x] == trans) Row(y - 1)[x] = color;
+      if (y + 1 < Height && Row(y + 1)[x] == trans) Row(y + 1)[x] = color;
+      if (x > 0 && Row(y)[x - 1] == trans) Row(y)[x - 1] = color;
+      if (x + 1 < Width && Row(y)[x + 1] == trans) Row(y)[x + 1] = color;
+    }
+  }
+}
+
+void TKwImage::FillSolid(uint16_t color) {
+  for (auto& v : Bits)
+    if (v != TransparentColor) v = color;
+}
+
+void TKwImage::MakeColorTransparent(uint16_t color) {
+  const uint16_t t = uint16_t(TransparentColor);
+  for (auto& v : Bits)
+    if (v == color) v = t;
+}
+
+void TKwImage::CropToContent() {
+  int32_t minX = Width - 1, minY = Height - 1, maxX = 0, maxY = 0;
+  if (!IsEmpty()) {
+    for (int32_t y = 0; y < Height; ++y) {
+      const uint16_t* row = Row(y);
+      for (int32_t x = 0; x < Width; ++x) {
+        if (row[x] == TransparentColor) continue;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+  }
+  if (!IsEmpty() && (minX < maxX || minY < maxY)) {
+    // A box one pixel wide in one direction still has minX <= maxX there.
+    minX = std::min(minX, maxX);
+    minY = std::min(minY, maxY);
+    int32_t w = AlignWidth4(maxX - minX + 1), h = maxY - minY + 1;
+    std::vector<uint16_t> out = AllocPixels(size_t(w) * size_t(h), "TKwImage: GemMem Failed for Bits");
+    std::fill(out.begin(), out.end(), uint16_t(TransparentColor));
+    for (int32_t y = 0; y < h; ++y)
+      std::memcpy(out.data() + size_t(y) * w, Row(minY + y) + minX, size_t(maxX - minX + 1) * sizeof(uint16_t));
+    Bits = std::move(out);
+    Width = w;
+    Height = h;
+    Px += minX;
+    Py += minY;
+    return;
+  }
+  Bits.assign(16, 0);
+  Width = 4;
+  Height = 4;
+}

@@ -1,0 +1,269 @@
+// The client's one picture type: a software image of 16-bit 5-5-5 pixels
+// (red bits 10-14, green 5-9, blue 0-4, bit 15 unused), rows top first, each
+// row exactly Width pixels. Every window surface, glyph, sprite, tile and the
+// back buffer is a TKwImage; the drawing operations below compose them.
+//
+// Colour 0 (black) is the usual transparent colour. In sprite and map-object
+// art the value 31 (pure blue) is a key that darkens what lies beneath.
+//
+// Byte buffers stand in for streams: loaders take a std::span over the bytes
+// (archive entries are read into memory first), writers append to a vector.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class Bitmap;
+}
+
+// ---------------------------------------------------------------- colours
+
+using KwColor = uint16_t;
+
+// 65536-entry shading tables indexed by a pixel value, filled by
+// InitKwColorTables before any window exists and only read afterwards.
+extern uint16_t HalfBrightTable[65536];  // each channel * 50 / 100
+extern uint16_t DarkerBy4Table[65536];   // each channel - 4, floored at 0
+extern uint16_t DarkerBy5Table[65536];   // each channel - 5, floored at 0
+
+// Fills the three tables. Module initialisation calls it; the tables are
+// also filled during static initialisation, and calling it again is harmless.
+void InitKwColorTables();
+
+// (r shl 10) + (g shl 5) + b truncated to 16 bits; components are not masked.
+uint16_t KwRGB(int r, int g, int b);
+uint16_t MakeRGB555(int r, int g, int b);
+// System colour (red in the low byte, then green, then blue) to 5-5-5 by
+// dropping the low three bits of each byte.
+uint16_t ColorToKwColor(uint32_t color);
+uint16_t ColorToRGB555(uint32_t color);
+// 5-5-5 to system colour, each channel * 8.
+uint32_t KwColorToColor(uint16_t c);
+void KwColorSplit(uint16_t c, uint16_t& r, uint16_t& g, uint16_t& b);
+// Each channel minus n, floored at 0.
+uint16_t KwColorDarken(uint16_t c, int n);
+// Each channel * p div 100, unclamped (p above 100 can spill into the next
+// channel, as callers have always seen).
+uint16_t KwColorScale(uint16_t c, int p);
+
+// Widths of created images: (w * 8 + 31) div 32 * 4, i.e. rounded up to 4.
+int32_t AlignWidth4(int32_t w);
+
+// Largest picture any loader accepts, whatever the file claims: guards every
+// allocation made from a size read from outside.
+constexpr int32_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 25;
+
+// Rectangle with inclusive Left/Top and exclusive Right/Bottom (FillRect).
+struct TKwRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// ---------------------------------------------------------------- 8-bit BMP
+
+// What the own 8-bit BMP reader gives: the information header fields, the
+// 256-entry palette (zeroed beyond the stored entries, bytes blue, green,
+// red, reserved) and the pixel indexes, rows top-down, each Stride bytes.
+struct TBmp8Info {
+  int32_t BiSize = 0;
+  int32_t BiWidth = 0;
+  int32_t BiHeight = 0;  // negative after the read: rows are top-down
+  uint16_t BiPlanes = 0;
+  uint16_t BiBitCount = 0;
+  uint32_t BiCompression = 0;
+  uint32_t BiClrUsed = 0;
+  uint8_t Palette[256][4] = {};
+};
+struct TBmp8Data {
+  TBmp8Info Info;
+  std::vector<uint8_t> Bits;  // Stride * abs(height) bytes
+  size_t BitsSize = 0;
+  size_t HeaderSize = 0;  // information header plus palette, in bytes
+  int32_t Stride = 0;
+};
+
+// Reads an uncompressed 8-bit BMP. Raises std::runtime_error with
+// "Not a valid bitmap file" (wrong signature, or a file shorter than its
+// headers, palette or pixel data), "The image must be an 8bpp (256 color)
+// image", "The image must be uncompressed (RGB encoded)" or "Could not
+// allocate memory for bitmap bits" (a negative width, or a size beyond
+// kMaxPictureSide / kMaxPicturePixels). A colour count above 256 is read as
+// 256.
+TBmp8Data LoadBmp8(const std::string& path);
+TBmp8Data LoadBmp8(std::span<const uint8_t> bytes);
+
+// ---------------------------------------------------------------- image
+
+class TKwImage {
+ public:
+  // Clip rectangle, inclusive; kept equal to the whole image by Create,
+  // Setsize and Resize, copied by CopyTo. Drawing clips to the image bounds.
+  int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;
+  // Offset of the top-left corner from where the scene draws the image;
+  // callers add it, the drawing operations ignore it.
+  int32_t Px = 0, Py = 0;
+  int32_t Width = 0, Height = 0;
+  // Width * Height pixels, row after row from the top.
+  std::vector<uint16_t> Bits;
+  // The value colour-keyed operations skip.
+  uint32_t TransparentColor = 0;
+
+  // An empty image (0 x 0), safe to draw and to draw into.
+  TKwImage() = default;
+  // Create: width rounded up to a multiple of 4, zero-filled. Raises
+  // "TKwImage: GemMem Failed for Bits" when the buffer cannot be had.
+  TKwImage(int32_t width, int32_t height, int32_t px = 0, int32_t py = 0);
+  TKwImage(const TKwImage&) = default;
+  TKwImage& operator=(const TKwImage&) = default;
+  TKwImage(TKwImage&&) noexcept = default;
+  TKwImage& operator=(TKwImage&&) noexcept = default;
+  virtual ~TKwImage() = default;
+
+  bool IsEmpty() const { return Width <= 0 || Height <= 0 || Bits.empty(); }
+  uint16_t* Row(int32_t y) { return Bits.data() + size_t(y) * size_t(Width); }
+  const uint16_t* Row(int32_t y) const { return Bits.data() + size_t(y) * size_t(Width); }
+  // 0 outside the image.
+  uint16_t GetPixel(int32_t x, int32_t y) const;
+
+  // Nothing for w <= 0 or h <= 0. Same size: zero-fill only (allocating a
+  // buffer if none). Otherwise Px = Py = 0, Width = AlignWidth4(w), new
+  // zero-filled buffer. Raises "TKwImage.Setsize bits = nil" on failure.
+  void Setsize(int32_t w, int32_t h);
+  // Nearest-neighbour rescale to exactly newW x newH; Px, Py scaled too.
+  void Resize(int32_t newW, int32_t newH);
+  // Makes target an exact copy (size, offsets, key, clip, pixels).
+  void CopyTo(TKwImage& target) const;
+
+  void Clear(uint16_t color);
+  void FillRect(const TKwRect& rect, uint16_t color);
+  void SetPixel(int32_t x, int32_t y, uint16_t color);
+  // n pixels x .. x+n-1 of row y, only when x >= 0, x + n < Width and the row
+  // exists: a line that would end on the last column is not drawn.
+  void HLine(int32_t x, int32_t y, int32_t n, uint16_t color);
+  // n + 1 pixels y .. y+n of column x, only when all of them are inside.
+  void VLine(int32_t x, int32_t y, int32_t n, uint16_t color);
+  // Pixels x .. x+n (n + 1) of row y, clipped to the row.
+  void HLineClipped(int32_t x, int32_t y, int32_t n, uint16_t color);
+  // Pixels y .. y+n (n + 1) of column x, clipped to the column.
+  void VLineClipped(int32_t x, int32_t y, int32_t n, uint16_t color);
+  // Copies the target-sized area at (x, y) of this image into target at
+  // (0, 0), clipped to this image; target pixels outside keep their values.
+  void GetImage(TKwImage* target, int32_t x, int32_t y) const;
+
+  // Drawing src with its top-left at (x, y), clipped once to this image;
+  // every operation does nothing for an absent or empty src.
+  void DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transparent);
+  void DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent);
+  // Every non-zero source pixel paints color (glyphs).
+  void DrawImageMask(const TKwImage* src, int32_t x, int32_t y, uint16_t color);
+  // Level 0: DrawImage; 1, 2, 3: staggered sparse copy with step 2, 4, 8;
+  // any other level draws nothing.
+  void DrawImageDither(const TKwImage* src, int32_t x, int32_t y, int32_t level, bool transparent);
+  // Pure-green pixels of src take the tint colour scaled by their green
+  // level plus the brightness offset (dyed clothes); others are copied.
+  void DrawImageTinted(const TKwImage* src, int32_t x, int32_t y, uint16_t tint, int32_t brightness);
+  // Where src shows key, the destination pixel goes through table (or is
+  // halved per channel when table is null); other non-transparent pixels
+  // are copied.
+  void DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_t key, const uint16_t* table);
+  // Raises only the channels where src is brighter; percent 0 lifts fully to
+  // src, 100 leaves the destination as it is.
+  void DrawImageOverlay(const TKwImage* src, int32_t x, int32_t y, int32_t percent);
+  // Channel-wise add saturating at 31 (glows).
+  void DrawImageAdd(const TKwImage* src, int32_t x, int32_t y);
+  // The shape of src as a refraction of what this image already holds.
+  void DrawRefracted(const TKwImage* src, int32_t x, int32_t y, int32_t shift, uint16_t add);
+
+  void AddOutline(uint16_t color);
+  void FillSolid(uint16_t color);
+  void MakeColorTransparent(uint16_t color);
+  void CropToContent();
+
+  // ------------------------------------------------------------ files
+  // By extension: ".png", ".jpg", ".jpeg" through the picture decoder,
+  // anything else as BMP. Never raises; a missing or unreadable file loads
+  // the fallback picture ".\UI\item\missing_image.bmp".
+  void LoadFromFile(const std::string& path);
+  // Any BMP the bitmap class reads, converted through LoadFromGraphic.
+  // Raise std::runtime_error on a bad file.
+  void LoadFromBitmapFile(const std::string& path);
+  // A BMP at the start of bytes (archive entries, sheets). Raises on a bad
+  // BMP. The second form reports how many bytes the BMP occupied (its
+  // file-size field, bounded by the buffer).
+  void LoadFromStream(std::span<const uint8_t> bytes);
+  void LoadFromStream(std::span<const uint8_t> bytes, size_t* consumed);
+  // The own 8-bit reader with the dark-lifting palette conversion.
+  void LoadFrom8BitFile(const std::string& path);
+  void LoadFrom8BitStream(std::span<const uint8_t> bytes);
+  // PNG or JPEG bytes in memory; false (image unchanged) on failure.
+  bool LoadPictureFromMemory(std::span<const uint8_t> bytes);
+  // Replaces the image by the bitmap's pixels, exact size, key 0.
+  void LoadFromGraphic(const platform::Bitmap& bitmap);
+  // Appends the 16-bit bottom-up BMP form.
+  void SaveToStream(std::vector<uint8_t>& out) const;
+  void SaveToBitmap(platform::Bitmap& bitmap) const;
+};
+
+// Paints image onto a 32-bit canvas bitmap at (x, y), clipped; nothing for
+// an absent image.
+void PaintKwImage(platform::Bitmap& canvas, int32_t x, int32_t y, const TKwImage* image);
+// Makes the bitmap 24 bits per pixel and paints every pixel color (system
+// colour value, red in the low byte).
+void FillBitmap(platform::Bitmap& bitmap, uint32_t color);
+// Decodes a PNG or JPEG file (or bytes) into target as 32 bits per pixel,
+// with opaque pure black lifted to (1, 1, 1); false on any failure.
+bool LoadBitmapWithGdiPlus(const std::string& path, platform::Bitmap* target);
+bool LoadBitmapWithGdiPlus(std::span<const uint8_t> bytes, platform::Bitmap* target);
+
+// ---------------------------------------------------------------- libraries
+
+// A numbered sequence of pictures read from ZIM0, ZIM1 or effect (EFD0,
+// EFD1, EFD2) libraries. Out-of-range numbers give the blank 32 x 32 default.
+class TKwImageLib {
+ public:
+  TKwImageLib();
+  virtual ~TKwImageLib() = default;
+  TKwImageLib(const TKwImageLib&) = delete;
+  TKwImageLib& operator=(const TKwImageLib&) = delete;
+
+  int32_t Count() const { return int32_t(FImages.size()); }
+  // 0 for an absent library too.
+  static int32_t CountOf(const TKwImageLib* lib) { return lib ? lib->Count() : 0; }
+  // The picture at index, or the default picture outside 0 .. Count - 1.
+  TKwImage* Images(int32_t index);
+  const TKwImage* Images(int32_t index) const;
+  void Clear();
+  // Appends a copy; returns its index.
+  int32_t AddImage(const TKwImage* image);
+
+  // Missing file: the "File Not Found : " box, content kept. A file that is
+  // no library or is broken: empty (or partial) library, never an error.
+  void LoadFromFile(const std::string& path);
+  void LoadFromStream(std::span<const uint8_t> bytes);
+  // Appends the ZIM1 form.
+  void SaveToStream(std::vector<uint8_t>& out) const;
+  // One BMP cut into 32 x 32 cells, row by row.
+  void LoadFromSheet(std::span<const uint8_t> bytes);
+
+  uint16_t TransparentColor() const { return FTransparentColor; }
+  const TKwImage& DefaultImage() const { return FDefault; }
+
+ private:
+  void ReadZim(std::span<const uint8_t> bytes);
+  void ReadEffect(std::span<const uint8_t> bytes);
+
+  TKwImage FDefault;
+  std::vector<std::unique_ptr<TKwImage>> FImages;
+  uint16_t FTransparentColor = 0;
+};
+
+// How TKwImageLib::LoadFromFile reports a missing file (text, caption in
+// code-page bytes). Defaults to platform::ShowMessageBox (an OK box without
+// owner); tests may record it there or replace this hook.
+using KwMessageBoxFn = void (*)(const std::string& text, const std::string& caption);
+extern KwMessageBoxFn KwImageLibMessageBox;

@@ -1,0 +1,199 @@
+// TKwImageLib: numbered picture sequences from ZIM0, ZIM1 and effect files.
+// Every count and size in a library is checked against the bytes that are
+// really there before a picture is made, so a broken file ends the read
+// early (keeping what was read) instead of reading or allocating wildly.
+#include <stdexcept>
+
+#include "engine/kw_image.h"
+#include "platform/bitmap.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The path is code-page bytes: the box shows it as UTF-8.
+void SystemBox(const std::string& text, const std::string& caption) {
+  platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(text), platform::MessageBoxIcon::kNone);
+}
+
+constexpr size_t kZimHeader = 1036;
+constexpr size_t kZimRecord = 20;
+
+int32_t I32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+}
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void Put32(std::vector<uint8_t>& o, uint32_t v) {
+  for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
+}
+
+char Up(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
+bool MagicIs(std::span<const uint8_t> b, const char* magic, size_t n) {
+  if (b.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (Up(b[i]) != magic[i]) return false;
+  return true;
+}
+
+inline int Lift(uint8_t v) { return v == 0 ? 0 : v <= 7 ? 1 : v >> 3; }
+
+struct ShortRead : std::runtime_error {
+  ShortRead() : std::runtime_error("Stream read error") {}
+};
+
+}  // namespace
+
+KwMessageBoxFn KwImageLibMessageBox = SystemBox;
+
+TKwImageLib::TKwImageLib() : FDefault(32, 32) {}
+
+TKwImage* TKwImageLib::Images(int32_t index) {
+  return index >= 0 && index < Count() ? FImages[size_t(index)].get() : &FDefault;
+}
+const TKwImage* TKwImageLib::Images(int32_t index) const {
+  return index >= 0 && index < Count() ? FImages[size_t(index)].get() : &FDefault;
+}
+
+void TKwImageLib::Clear() { FImages.clear(); }
+
+int32_t TKwImageLib::AddImage(const TKwImage* image) {
+  auto copy = std::make_unique<TKwImage>();
+  if (image) image->CopyTo(*copy);
+  FImages.push_back(std::move(copy));
+  return Count() - 1;
+}
+
+void TKwImageLib::LoadFromFile(const std::string& path) {
+  if (!platform::PathExists(path)) {
+    KwImageLibMessageBox("File Not Found : " + path, "Error");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(platform::ResolvePath(path), bytes)) {
+    Clear();
+    return;
+  }
+  LoadFromStream(bytes);
+}
+
+void TKwImageLib::LoadFromStream(std::span<const uint8_t> bytes) {
+  Clear();
+  try {
+    // An effect library is recognised first, so that a small one (shorter
+    // than a ZIM header) still loads.
+    if (MagicIs(bytes, "EFD", 3)) {
+      ReadEffect(bytes);
+      return;
+    }
+    if (bytes.size() < kZimHeader) throw ShortRead();
+    if (!MagicIs(bytes, "ZIM0", 4) && !MagicIs(bytes, "ZIM1", 4))
+      throw std::runtime_error("Not a valid Image Library File");
+    ReadZim(bytes);
+  } catch (...) {
+    // Broken or foreign data: keep whatever was read before the fault.
+  }
+}
+
+void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
+  const bool paletted = Up(bytes[3]) == '0';
+  const int32_t count = I32(bytes.data() + 4);
+  const uint8_t* palette = bytes.data() + 12;  // red, green, blue, unused
+  uint16_t colours[256];
+  for (int i = 0; i < 256; ++i)
+    colours[i] = KwRGB(Lift(palette[i * 4]), Lift(palette[i * 4 + 1]), Lift(palette[i * 4 + 2]));
+  size_t pos = kZimHeader;
+  for (int32_t n = 0; n < count; ++n) {
+    if (bytes.size() - pos < kZimRecord) throw ShortRead();
+    const uint8_t* rec = bytes.data() + pos;
+    const int32_t w = I32(rec), h = I32(rec + 4), px = I32(rec + 8), py = I32(rec + 12);
+    pos += kZimRecord;
+    if (w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide) throw ShortRead();
+    const size_t rowPixels = paletted ? size_t(AlignWidth4(w)) : size_t(w);
+    const size_t need = rowPixels * size_t(h) * (paletted ? 1 : 2);
+    if (bytes.size() - pos < need) throw ShortRead();
+    TKwImage im(w, h, px, py);
+    const uint8_t* src = bytes.data() + pos;
+    if (paletted) {
+      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = colours[src[i]];
+    } else {
+      im.Width = w;
+      im.Bits.assign(size_t(w) * size_t(h), 0);
+      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = U16(src + 2 * i);
+      im.Right = w - 1;
+    }
+    pos += need;
+    im.TransparentColor = FTransparentColor;
+    AddImage(&im);
+  }
+}
+
+void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4) throw ShortRead();
+  size_t countAt, first, entry, pxAt, pyAt;
+  switch (Up(bytes[3])) {
+    case '0': countAt = 6, first = 115, entry = 47, pxAt = 5, pyAt = 7; break;
+    case '1': countAt = 16, first = 52, entry = 38, pxAt = 4, pyAt = 6; break;
+    case '2': countAt = 16, first = 58, entry = 38, pxAt = 4, pyAt = 6; break;
+    default: return;
+  }
+  if (bytes.size() < countAt + 2) throw ShortRead();
+  const uint32_t count = U16(bytes.data() + countAt);
+  if (bytes.size() < first) throw ShortRead();
+  size_t pos = first;
+  auto startsBmp = [&](size_t at) { return bytes.size() - at >= 2 && bytes[at] == 'B' && bytes[at + 1] == 'M'; };
+  for (uint32_t n = 0; n < count; ++n) {
+    if (startsBmp(pos)) break;  // the table ended early
+    if (bytes.size() - pos < entry) throw ShortRead();
+    TKwImage blank(32, 32, int16_t(U16(bytes.data() + pos + pxAt)), int16_t(U16(bytes.data() + pos + pyAt)));
+    AddImage(&blank);
+    pos += entry;
+  }
+  while (bytes.size() - pos >= 2 && !startsBmp(pos)) pos += std::min(entry, bytes.size() - pos);
+  for (int32_t n = 0; n < Count(); ++n) {
+    if (pos >= bytes.size()) return;
+    size_t used = 0;
+    FImages[size_t(n)]->LoadFromStream(bytes.subspan(pos), &used);
+    if (used == 0) return;
+    pos += used;
+  }
+}
+
+void TKwImageLib::SaveToStream(std::vector<uint8_t>& out) const {
+  out.insert(out.end(), {'Z', 'I', 'M', '1'});
+  Put32(out, uint32_t(Count()));
+  Put32(out, FTransparentColor);
+  out.insert(out.end(), 1024, 0);
+  for (const auto& im : FImages) {
+    const bool has = !im->IsEmpty();
+    Put32(out, uint32_t(has ? im->Width : 0));
+    Put32(out, uint32_t(has ? im->Height : 0));
+    Put32(out, uint32_t(im->Px));
+    Put32(out, uint32_t(im->Py));
+    Put32(out, 0);
+    if (!has) continue;
+    for (uint16_t v : im->Bits) {
+      out.push_back(uint8_t(v));
+      out.push_back(uint8_t(v >> 8));
+    }
+  }
+}
+
+void TKwImageLib::LoadFromSheet(std::span<const uint8_t> bytes) {
+  Clear();
+  TKwImage sheet;
+  try {
+    sheet.LoadFromStream(bytes);
+  } catch (...) {
+    return;
+  }
+  if (sheet.Width < 32 || sheet.Height < 32) return;
+  for (int32_t row = 0; row < sheet.Height / 32; ++row) {
+    for (int32_t col = 0; col < sheet.Width / 32; ++col) {
+      TKwImage cell(32, 32);
+      sheet.GetImage(&cell, col * 32, row * 32);
+      cell.TransparentColor = 0;
+      AddImage(&cell);
+    }
+  }
+}

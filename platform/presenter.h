@@ -1,0 +1,164 @@
+// The presenter: one SDL window showing the 800x600 15-bit back buffer.
+//
+// The frame copies its back buffer into the presenter's surface (an
+// 800x600 RGB555 streaming texture), then flips. The window has three
+// shapes: an 800x600 window, a 1600x1200 window with the surface stretched,
+// and a borderless window covering the desktop. Scaling is nearest-pixel and
+// presentation does not wait for the vertical blank.
+//
+// FakePresenter keeps the same state without a window, for headless tests.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+constexpr int kSurfaceWidth = 800;
+constexpr int kSurfaceHeight = 600;
+
+// Raised by Initialize when the window or renderer cannot be made.
+class PresenterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An operation the surface cannot do in its present state; the frame ends
+// quietly when presenting raises it.
+class InvalidOperation : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+enum class WindowShape {
+  Window800,        // 800x600 client, fixed size
+  Window1600,       // 1600x1200 client, resizable (at least 800x600)
+  DesktopBorderless // borderless, top-most, covering the desktop
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // Makes (or re-makes) the window, renderer and texture; raises
+  // PresenterError on failure. Safe to call again after a loss.
+  virtual void Initialize() = 0;
+  virtual void Finalize() = 0;
+  // The surface exists and can be drawn to.
+  virtual bool CanDraw() const = 0;
+
+  // Copies an 800x600 block of 15-bit pixels (rows top first, `pitch`
+  // pixels apart) into the surface. False when the surface cannot take it.
+  virtual bool UpdateSurface(const uint16_t* pixels, int pitch) = 0;
+  // Shows the surface in the window (stretched when Stretch is on).
+  virtual void Flip() = 0;
+
+  virtual void SetStretch(bool on) = 0;
+  virtual bool Stretch() const = 0;
+
+  // Window shape and size. The client size is in window coordinates (what
+  // mouse events report).
+  virtual void SetShape(WindowShape shape) = 0;
+  virtual WindowShape Shape() const = 0;
+  virtual void SetClientSize(int w, int h) = 0;
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  // Fixes the window to its current size (min = max), or frees it (0 = none).
+  virtual void SetSizeLimits(int minW, int minH, int maxW, int maxH) = 0;
+  virtual void SetTitle(const std::string& utf8) = 0;
+  virtual void Show() = 0;
+  // Minimised or hidden: nothing the player could see is drawn.
+  virtual bool Obscured() const = 0;
+  // The SDL window id (0 when none): events for other windows are not ours.
+  virtual uint32_t WindowId() const = 0;
+  // The device lost what was drawn (render device reset): CanDraw is false
+  // until the next Initialize.
+  virtual void SurfaceLost() = 0;
+};
+
+// An SDL window with a renderer (vsync off, nearest scaling).
+class SdlPresenter final : public Presenter {
+ public:
+  SdlPresenter();
+  ~SdlPresenter() override;
+
+  void Initialize() override;
+  void Finalize() override;
+  bool CanDraw() const override;
+  bool UpdateSurface(const uint16_t* pixels, int pitch) override;
+  void Flip() override;
+  void SetStretch(bool on) override { stretch_ = on; }
+  bool Stretch() const override { return stretch_; }
+  void SetShape(WindowShape shape) override;
+  WindowShape Shape() const override { return shape_; }
+  void SetClientSize(int w, int h) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
+  void SetTitle(const std::string& utf8) override;
+  void Show() override;
+  bool Obscured() const override;
+  uint32_t WindowId() const override;
+  void SurfaceLost() override;
+
+  // Reads the window content as 0xRRGGBB pixels (tests, screen capture).
+  bool ReadPixels(std::vector<uint32_t>& out, int& w, int& h) const;
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  void Render() const;  // the texture into the renderer's buffer
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool stretch_ = false;
+  bool shown_ = false;
+  WindowShape shape_ = WindowShape::Window800;
+  std::string title_;
+};
+
+// Headless stand-in: records what the form asked of the window.
+class FakePresenter final : public Presenter {
+ public:
+  void Initialize() override;
+  void Finalize() override { initialized = false; }
+  bool CanDraw() const override { return initialized && !lost; }
+  bool UpdateSurface(const uint16_t* pixels, int pitch) override;
+  void Flip() override { ++flips; }
+  void SetStretch(bool on) override { stretch = on; }
+  bool Stretch() const override { return stretch; }
+  void SetShape(WindowShape s) override;
+  WindowShape Shape() const override { return shape; }
+  void SetClientSize(int w, int h) override { clientW = w; clientH = h; }
+  int ClientWidth() const override { return clientW; }
+  int ClientHeight() const override { return clientH; }
+  void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
+  void SetTitle(const std::string& utf8) override { title = utf8; }
+  void Show() override { shown = true; }
+  bool Obscured() const override { return obscured; }
+  uint32_t WindowId() const override { return 1; }
+  void SurfaceLost() override { lost = true; }
+
+  // What the window shows; settable by tests.
+  bool initialized = false;
+  bool lost = false;           // the surface is gone until Initialize
+  bool failInitialize = false; // Initialize raises
+  bool obscured = false;
+  bool stretch = false;
+  bool shown = false;
+  WindowShape shape = WindowShape::Window800;
+  int clientW = 801, clientH = 600;
+  int desktopW = 1920, desktopH = 1080;
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  int initializeCalls = 0;
+  int updates = 0;
+  int flips = 0;
+  std::string title;
+  std::vector<uint16_t> surface;  // 800x600 after the first update
+};
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+// The main form: the one top-level game window. It owns the presenter the
+// back buffer is copied to each frame, the three display modes, the registry
+// of game windows drawn on the surface, the frame timer and the world objects
+// every other window draws with.
+//
+// Display modes: 0 = 800x600 window, 1 = 1600x1200 window stretched,
+// 2 = borderless desktop full screen. Every window, hint and overlay works in
+// the 800x600 surface space in every mode; ScalePoint maps client points there.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_loop.h"
+#include "platform/forms.h"
+
+union SDL_Event;
+
+namespace platform {
+class Presenter;
+class IniFile;
+}  // namespace platform
+
+class TKwForm;
+class TKwImage;
+class TKwFontClass;
+class TDragItem;
+class TPaintLabel;
+class TSoundManager;
+class TGameHint;
+class TPersonBat;
+class TFrameBackBuffer;
+
+// ---- Globals of the main form -------------------------------------------
+extern int CurrentDisplayMode;     // 0, 1 or 2; 0 at start (never stored)
+extern uint8_t DisplayScaled;      // mode is 1 or 2
+extern uint8_t AppActive;          // the main window is active
+extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
+extern platform::IniFile* ClientIni;  // ".\ClientIni.ini"
+extern std::string GameFontName;
+extern uint16_t HoverNameColor;
+extern TGameHint* GameHint;
+extern TPersonBat* PersonBat;
+
+// Read by the frame; written by their owners (connection, play input, world).
+extern uint8_t CloseRequested;
+extern std::string HoverCaption;
+
+// Camera pin after a new map (written by the new-map handling).
+extern uint8_t CameraPinned;
+extern int32_t CameraPinX, CameraPinY;  // tile
+extern int32_t CameraPinUntil;          // tick
+extern uint8_t CameraOffsetKnown;
+extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
+
+// The message the title-bar double click posts to the form: the private
+// full-screen toggle.
+constexpr uint32_t kFullScreenToggleMessage = 1334;
+
+// ---- Window registry entry ---------------------------------------------
+struct TKwFormEntry {
+  platform::Form* Form = nullptr;
+  // The parent the form had before it was registered (given back on removal).
+  platform::WinControl* SavedParent = nullptr;
+  TKwForm* KwForm = nullptr;
+};
+
+// One mouse message offered to the surface routing (client coordinates of
+// the main form, before mapping to the surface).
+struct TSurfaceMouseMessage {
+  enum Kind {
+    Move,
+    LeftDown,
+    LeftUp,
+    LeftDblClick,
+    RightDown,
+    RightUp,
+    MiddleDown,
+    MiddleUp,
+    Wheel,
+  };
+  Kind kind = Move;
+  int clientX = 0;
+  int clientY = 0;
+  platform::ShiftState shift = 0;
+  int wheelDelta = 0;
+};
+
+class TFrmM : public platform::Form {
+ public:
+  // `presenter` is the surface component (the real SDL one or a fake).
+  explicit TFrmM(std::unique_ptr<platform::Presenter> presenter);
+  ~TFrmM() override;
+
+  // ---- Components --------------------------------------------------------
+  TPaintLabel* PaintLabel = nullptr;                // 800x600 play-area input
+  platform::TimerId Timer1MouseEvent = 0;            // mouse activity report, 1000 ms
+  std::unique_ptr<platform::Presenter> DXDraw;       // the surface component
+  platform::TimerId Timer2_dx = 0;                   // the frame, 15 ms
+  uint32_t Timer2_dxInterval = 15;
+  bool Timer2_dxEnabled = false;
+
+  // ---- Own state ---------------------------------------------------------
+  TKwFontClass* BoldFont = nullptr;                  // "바탕체" 13 bold
+  TKwImage* MapIntroImage = nullptr;
+  TKwImage* GourdImages[5] = {};
+  int32_t LastCaptionTick = 0;
+  int32_t CaptionFrameCount = 0;
+  int32_t EventStringStart = 0;                      // event-text flash start
+  int32_t UseMagicStart = 0;                         // used-art flash start
+  int32_t LastFlashColorTick = 0;
+  std::string FlashMagicName;
+  TDragItem* MapDragItem = nullptr;
+  TKwImage* BarTopImage = nullptr;                   // ".\UI\upbottommax.bmp"
+  TKwImage* AttribEdgeImage = nullptr;               // "attribleft.bmp"
+  TSoundManager* SoundManager = nullptr;
+  std::vector<std::string> ChatOverlayLines;
+  int32_t GourdX = 4, GourdY = 238;                  // PRESTIGE_GOURD X, Y (clamped)
+
+  // The back buffer the frame paints into (800x600, 15-bit).
+  TFrameBackBuffer* BackBuffer = nullptr;
+
+  // Windows the frame paints on the bottom bar (set by their owners).
+  struct {
+    platform::Form* FrmLittleMap = nullptr;
+    platform::Form* FrmGameToolsNew = nullptr;
+  } FrameWindows;
+  // The registered surface of a form, or null.
+  TKwForm* KwFormOf(platform::Form* form) const;
+
+  // ---- Frame state -------------------------------------------------------
+  int32_t LastHuntJobTick = 0;
+  int32_t LastArtJobTick = 0;
+  int32_t LastMailCheckTick = 0;
+  int32_t LastRadarMarkTick = 0;
+  int32_t ShownPosX = -999999, ShownPosY = -999999;
+  std::string ShownWindowName;
+  uint8_t FrameErrorShown = 0;
+  uint8_t MoveStepCounter = 3;
+  std::string WindowCaption;  // the caption last given to the window
+  // DISPLAY CharacterOutline as read, written back on exit.
+  bool CharacterOutlineSetting = true;
+
+  // ---- Hooks to the event loop (set by BindFrmMToLoop) --------------------
+  // Called when Timer2_dx's interval or enabled state changes.
+  std::function<void()> OnTimerSettingsChanged;
+  // Called when a message was posted; the loop then runs ProcessPostedMessages.
+  std::function<void()> OnMessagePosted;
+  // Called once the form has closed (the loop ends).
+  std::function<void()> OnClosed;
+  // Receives the client trace lines of the frame.
+  std::function<void(const std::string&)> Trace;
+  // Runs the messages posted to the form, in order.
+  void ProcessPostedMessages();
+  void SetTimer2Enabled(bool on);
+  void SetTimer2Interval(uint32_t ms);
+  bool Closed() const { return closed_; }
+
+  // ---- Form handlers (3.102) --------------------------------------------
+  void FormCreate();
+  void FormDestroy();
+  void FormClose();
+  void FormCloseQuery(bool& canClose) { (void)canClose; }
+  void FormMouseMove() {}
+  void PaintLabelDblClick();
+  // Closes the form: FormCloseQuery, FormClose, then the loop ends.
+  void Close();
+  void FormResize();
+  // The window procedure: every SDL window event for the main window.
+  void WndProc(const SDL_Event& ev);
+  // A message posted to the form itself (1334: the full-screen toggle).
+  void PostFormMessage(uint32_t msg);
+  void DXDrawInitialize();
+
+  // ---- Display modes -----------------------------------------------------
+  bool IsScaledMode() const;
+  int GetDisplayMode() const;
+  int NextDisplayMode() const;
+  void SetDisplayMode(int mode);
+  void ReapplyDisplayMode();
+  void ScalePoint(int& x, int& y) const;
+  // The form's client size (the window's drawable size in scaled modes).
+  int ClientW() const;
+  int ClientH() const;
+
+  // ---- Frame (3.104) -----------------------------------------------------
+  void Timer2_dxTimer();
+  void Timer2_dx1Timer();
+  bool IsForeignFullScreen() const;
+  bool IsShellForeground() const;
+  void DrawEquipmentSeam();
+  void ShowEventString(const std::string& text, int kind);
+  void UpdateEventFlash(int32_t t);
+  // The in-frame "Client Error" box: shown by the first frame error.
+  bool ErrorBoxVisible() const { return !errorBoxText_.empty(); }
+  const std::string& ErrorBoxText() const { return errorBoxText_; }
+  void CloseErrorBox() { errorBoxText_.clear(); }
+
+  // ==== Window registry, z-order, placement, mouse routing ================
+  // (implemented in shell/window_registry.cpp)
+  std::vector<TKwFormEntry*> KwFormList;  // index 0 = topmost
+  platform::Form* DragForm = nullptr;
+  int DragGrabX = 0, DragGrabY = 0;
+  int32_t LastDragMoveTick = 0;
+  int MouseSurfaceX = 0, MouseSurfaceY = 0;
+  platform::Control* HoverControl = nullptr;
+  platform::Control* PressedControl = nullptr;
+  int PressX = 0, PressY = 0;
+  platform::Control* RightPressedControl = nullptr;
+  uint8_t SurfaceDragActive = 0;
+
+  int AddKwForm(platform::Form* form, TKwForm* kwForm);
+  void RemoveKwForm(platform::Form* form, TKwForm* kwForm);
+  void BringKwFormToFront(platform::Form* form, TKwForm* kwForm);
+  void RestoreKwFormParents();
+  void AttachKwFormParents();
+  bool IsNewMagicAboveWearItem() const;
+  void PlaceForm(platform::Form* form, int kind);
+  void StartFormDrag(platform::Form* form, int grabX, int grabY);
+  void UpdateFormDrag(int32_t tick);
+  // Offers a mouse message to the windows drawn on the surface; true when
+  // it was handled (not passed on to the play area's default handling).
+  bool RouteSurfaceMouse(const TSurfaceMouseMessage& msg);
+  // Sends the mouse-leave notice to HoverControl and clears it.
+  void EndHover();
+  // The mouse cursor shown over the surface (set by the routing).
+  platform::Cursor SurfaceCursor = platform::Cursor::Default;
+  void SetSurfaceCursor(platform::Cursor c);
+  // The three ends of the routing: a control, a window's background, the
+  // play area. Points: control/window-local, then the surface point.
+  bool RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target,
+                      platform::Control* c, int x, int y, int sx, int sy);
+  bool RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target, int x, int y,
+                     int sx, int sy);
+  bool RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy);
+  // ==== end of the window registry block ===================================
+
+ private:
+  void ToggleFullScreen();  // message 1334
+  void PresentFrame();
+  void ShowFrameError(const std::string& text);
+  void DrawErrorBox();
+
+  std::string errorBoxText_;
+  std::deque<uint32_t> postedMessages_;
+  bool destroying_ = false;
+  bool created_ = false;
+  bool closed_ = false;
+};
+
+extern TFrmM* FrmM;
+
+// Runs the form on the loop: Timer2_dx becomes a loop timer that follows the
+// form's settings, posted messages run at the next turn, SDL window events go
+// to WndProc, and closing the form quits the loop.
+void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop);
+
+// Start-up: the main form on the SDL presenter and the main loop, and its
+// end after the loop; the debug console.
+void CreateFrmM();
+void DestroyFrmM();
+void CreateFrmConsole();
+
+// "Orvane:%s:%s(%d)(%dms)"
+std::string FormatFrameCaption(const std::string& ownName, const std::string& dateTime,
+                               int frames, int ping);

@@ -1,0 +1,55 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/event_loop.h"
+#include "shell/frm_m.h"
+#include "engine/console.h"
+#include "platform/presenter.h"
+#include "shell/startup.h"
+
+// ---- Binding to the event loop ----------------------------------------------
+
+void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
+  form.Timer2_dx = loop.AddTimer(form.Timer2_dxInterval, [&form] { form.Timer2_dxTimer(); });
+  loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
+  form.OnTimerSettingsChanged = [&form, &loop] {
+    loop.SetTimerInterval(form.Timer2_dx, form.Timer2_dxInterval);
+    loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
+  };
+  form.OnMessagePosted = [&form, &loop] { loop.Post([&form] { form.ProcessPostedMessages(); }); };
+  form.OnClosed = [&loop] { loop.Quit(0); };
+  loop.SetSdlHandler([&form](const SDL_Event& ev) { form.WndProc(ev); });
+}
+
+// The main form at start-up: created first of the start-up windows, its
+// surface initialised once the message loop runs.
+void CreateFrmM() {
+  auto* form = new TFrmM(std::make_unique<platform::SdlPresenter>());
+  FrmM = form;
+  form->FormCreate();
+  platform::EventLoop& loop = platform::EventLoop::Main();
+  BindFrmMToLoop(*form, loop);
+  loop.Post([form, &loop] {
+    if (FrmM != form) return;
+    try {
+      form->DXDraw->Initialize();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Client: cannot open the game window: %s\n", e.what());
+      loop.Quit(1);
+      return;
+    }
+    form->DXDraw->SetClientSize(800, 600);
+    form->DXDraw->Show();
+    form->DXDrawInitialize();
+  });
+}
+
+void DestroyFrmM() {
+  delete FrmM;  // runs FormDestroy
+  FrmM = nullptr;
+}
+
+void CreateFrmConsole() {
+  if (!FrmConsole) FrmConsole = new TFrmConsole();
+}

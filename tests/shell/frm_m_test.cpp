@@ -1,0 +1,580 @@
+#include "shell/frm_m.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/game_tick.h"
+#include "platform/event_loop.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/presenter.h"
+#include "shell/frame_back_buffer.h"
+#include "shell/window_registry.h"
+#include "engine/kw_form.h"
+#include "engine/kw_font.h"
+#include "tests/support/image_fixtures.h"
+
+namespace {
+
+// Records the drawing calls in order and can be told to raise.
+class RecordingBackBuffer : public TFrameBackBuffer {
+ public:
+  explicit RecordingBackBuffer(std::vector<std::string>* log) : log_(log) {}
+  void Clear() override {
+    log_->push_back("clear");
+    if (throwOnClear) throw std::runtime_error("boom");
+    if (throwInvalidOnClear) throw platform::InvalidOperation("no surface");
+    TFrameBackBuffer::Clear();
+  }
+  void FillRect(int l, int t, int r, int b, uint16_t c) override {
+    log_->push_back("fill");
+    lastFill = {l, t, r, b};
+    TFrameBackBuffer::FillRect(l, t, r, b, c);
+  }
+  void PaintForm(TKwForm* f) override {
+    log_->push_back("paint " + (f && f->OwnerForm ? f->OwnerForm->Name : std::string("-")));
+    TFrameBackBuffer::PaintForm(f);
+  }
+  TKwRect lastFill;
+  bool throwOnClear = false;
+  bool throwInvalidOnClear = false;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+// Logs surface updates and flips into the same log as the back buffer.
+class LoggingPresenter : public platform::Presenter {
+ public:
+  explicit LoggingPresenter(std::vector<std::string>* log) : log_(log) {}
+  platform::FakePresenter f;
+  void Initialize() override { log_->push_back("initialize"); f.Initialize(); }
+  void Finalize() override { f.Finalize(); }
+  bool CanDraw() const override { return f.CanDraw(); }
+  bool UpdateSurface(const uint16_t* p, int pitch) override {
+    log_->push_back("update");
+    if (throwInvalidOnUpdate) throw platform::InvalidOperation("locked");
+    return f.UpdateSurface(p, pitch);
+  }
+  void Flip() override { log_->push_back("flip"); f.Flip(); }
+  void SetStretch(bool on) override { f.SetStretch(on); }
+  bool Stretch() const override { return f.Stretch(); }
+  void SetShape(platform::WindowShape s) override { f.SetShape(s); }
+  platform::WindowShape Shape() const override { return f.Shape(); }
+  void SetClientSize(int w, int h) override { f.SetClientSize(w, h); }
+  int ClientWidth() const override { return f.ClientWidth(); }
+  int ClientHeight() const override { return f.ClientHeight(); }
+  void SetSizeLimits(int a, int b, int c, int d) override { f.SetSizeLimits(a, b, c, d); }
+  void SetTitle(const std::string& t) override { f.SetTitle(t); }
+  void Show() override { f.Show(); }
+  bool Obscured() const override { return f.Obscured(); }
+  uint32_t WindowId() const override { return 1; }
+  void SurfaceLost() override { f.SurfaceLost(); }
+  bool throwInvalidOnUpdate = false;
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class FrmMTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("frmm_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform::SetProgramDir(dir_.string());
+    CurrentDisplayMode = 0;
+    DisplayScaled = 0;
+    AppActive = 0;
+    SurfaceFirstInit = 1;
+    CloseRequested = 0;
+    auto p = std::make_unique<LoggingPresenter>(&log);
+    presenter = p.get();
+    form = std::make_unique<TFrmM>(std::move(p));
+    form->Trace = [this](const std::string& s) { traces.push_back(s); };
+  }
+  void TearDown() override {
+    form.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  // Creates the form with a recording back buffer and a ready surface.
+  void CreateReady() {
+    back = new RecordingBackBuffer(&log);
+    form->BackBuffer = back;
+    form->FormCreate();
+    presenter->Initialize();
+    form->DXDrawInitialize();
+    log.clear();
+  }
+  void WriteIni(const std::string& text) {
+    std::ofstream(dir_ / "ClientIni.ini", std::ios::binary) << text;
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> log;
+  std::vector<std::string> traces;
+  LoggingPresenter* presenter = nullptr;
+  RecordingBackBuffer* back = nullptr;
+  std::unique_ptr<TFrmM> form;
+};
+
+TEST_F(FrmMTest, DisplayModesShapeTheWindow) {
+  form->FormCreate();
+  struct Case {
+    int asked, mode;
+    platform::WindowShape shape;
+    int w, h;
+    bool stretch;
+    int minW, maxW;
+  } cases[] = {
+      {1, 1, platform::WindowShape::Window1600, 1600, 1200, true, 800, 0},
+      {2, 2, platform::WindowShape::DesktopBorderless, 1920, 1080, true, 0, 0},
+      {0, 0, platform::WindowShape::Window800, 800, 600, false, 800, 800},
+      {7, 0, platform::WindowShape::Window800, 800, 600, false, 800, 800},
+      {-1, 0, platform::WindowShape::Window800, 800, 600, false, 800, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    form->SetDisplayMode(c.asked);
+    EXPECT_EQ(form->GetDisplayMode(), c.mode);
+    EXPECT_EQ(form->IsScaledMode(), c.mode != 0);
+    EXPECT_EQ(presenter->f.shape, c.shape);
+    EXPECT_EQ(presenter->f.clientW, c.w);
+    EXPECT_EQ(presenter->f.clientH, c.h);
+    EXPECT_EQ(presenter->f.stretch, c.stretch);
+    EXPECT_EQ(presenter->f.minW, c.minW);
+    EXPECT_EQ(presenter->f.maxW, c.maxW);
+    EXPECT_EQ(form->Width(), c.w);
+  }
+}
+
+TEST_F(FrmMTest, NextDisplayModeOnlyAnswers) {
+  const int expected[] = {1, 2, 0};
+  for (int m = 0; m < 3; ++m) {
+    form->SetDisplayMode(m);
+    EXPECT_EQ(form->NextDisplayMode(), expected[m]);
+    EXPECT_EQ(form->GetDisplayMode(), m);
+  }
+}
+
+TEST_F(FrmMTest, TitleBarToggleGoesToFullScreenAndBackToModeZero) {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.windowID = 1;
+  ev.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+  const int before[] = {0, 1, 2};
+  const int after[] = {2, 2, 0};
+  for (int i = 0; i < 3; ++i) {
+    form->SetDisplayMode(before[i]);
+    form->WndProc(ev);
+    EXPECT_EQ(form->GetDisplayMode(), before[i]) << "the toggle is posted, not run at once";
+    form->ProcessPostedMessages();
+    EXPECT_EQ(form->GetDisplayMode(), after[i]) << before[i];
+  }
+}
+
+TEST_F(FrmMTest, ScalePointMapsClientToSurface) {
+  struct Case {
+    int mode, cw, ch, x, y, ex, ey;
+  } cases[] = {
+      {1, 1600, 1200, 1599, 1199, 799, 599},
+      {1, 1600, 1200, 1600, 1200, 799, 599},
+      {1, 1600, 1200, 801, 601, 400, 300},  // 400.5 and 300.5 round to even
+      {1, 1600, 1200, 803, 603, 402, 302},  // 401.5, 301.5
+      {0, 800, 600, 850, -3, 799, 0},
+      {0, 800, 600, 400, 300, 400, 300},
+      {2, 1920, 1080, 960, 540, 400, 300},
+      {2, 1920, 1080, -10, 2000, 0, 599},
+      {1, 0, 0, 500, 500, 500, 500},  // no client size: only clamped
+  };
+  for (const Case& c : cases) {
+    form->SetDisplayMode(c.mode);
+    presenter->f.clientW = c.cw;
+    presenter->f.clientH = c.ch;
+    int x = c.x, y = c.y;
+    form->ScalePoint(x, y);
+    EXPECT_EQ(x, c.ex) << c.mode << " " << c.x;
+    EXPECT_EQ(y, c.ey) << c.mode << " " << c.y;
+  }
+}
+
+TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
+  WriteIni("[PRESTIGE_GOURD]\r\nX=900\r\nY=-5\r\n[DISPLAY]\r\nCharacterOutline=0\r\n"
+           "[FONT]\r\nFontName=Arial\r\n");
+  form->FormCreate();
+  EXPECT_EQ(form->GourdX, 733);
+  EXPECT_EQ(form->GourdY, 0);
+  EXPECT_FALSE(form->CharacterOutlineSetting);
+  EXPECT_EQ(GameFontName, platform::CpText("고딕"));
+  form->FormDestroy();
+  platform::IniFile after(".\\ClientIni.ini");
+  EXPECT_EQ(after.ReadString("FONT", "FontName", ""), platform::CpText("고딕"));
+  EXPECT_FALSE(after.ReadBool("DISPLAY", "CharacterOutline", true));
+  EXPECT_EQ(after.ReadInteger("PRESTIGE_GOURD", "X", 0), 900) << "other keys are left alone";
+}
+
+TEST_F(FrmMTest, DefaultsWithoutAnIniFile) {
+  form->FormCreate();
+  EXPECT_EQ(form->GourdX, 4);
+  EXPECT_EQ(form->GourdY, 238);
+  EXPECT_TRUE(form->CharacterOutlineSetting);
+  EXPECT_EQ(presenter->f.minW, form->Width()) << "fixed to its size until a mode is set";
+  EXPECT_EQ(presenter->f.maxH, form->Height());
+}
+
+TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {
+  int changes = 0;
+  form->OnTimerSettingsChanged = [&] { ++changes; };
+  form->FormCreate();
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  form->DXDrawInitialize();
+  EXPECT_TRUE(form->Timer2_dxEnabled);
+  EXPECT_EQ(SurfaceFirstInit, 0);
+  form->FormClose();
+  form->DXDrawInitialize();  // a later re-initialisation
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FrmMTest, DisplayChangeReinitialisesOnlyWhileActive) {
+  CreateReady();
+  SDL_Event ev{};
+  ev.type = SDL_DISPLAYEVENT;
+  AppActive = 0;
+  form->WndProc(ev);
+  EXPECT_EQ(presenter->f.initializeCalls, 1);
+  AppActive = 1;
+  form->WndProc(ev);
+  EXPECT_EQ(presenter->f.initializeCalls, 2);
+}
+
+TEST_F(FrmMTest, WindowEventsTrackActivationSurfaceLossAndClose) {
+  CreateReady();
+  bool closed = false;
+  form->OnClosed = [&] { closed = true; };
+  auto windowEvent = [&](uint8_t what, uint32_t id = 1) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = id;
+    ev.window.event = what;
+    form->WndProc(ev);
+  };
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 2);  // another window's event
+  EXPECT_EQ(AppActive, 1);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(AppActive, 0);
+
+  for (uint32_t type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+    SDL_Event ev{};
+    ev.type = type;
+    form->WndProc(ev);
+    EXPECT_FALSE(presenter->CanDraw());
+    form->Timer2_dxTimer();  // the next frame recovers
+    EXPECT_TRUE(presenter->CanDraw());
+  }
+
+  windowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+}
+
+TEST_F(FrmMTest, FramePaintsThenPresentsInOrder) {
+  CreateReady();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "update", "flip"}));
+  EXPECT_EQ(presenter->f.updates, 1);
+}
+
+TEST_F(FrmMTest, FirstFrameErrorShowsOneBoxLaterOnesAreIgnored) {
+  CreateReady();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  EXPECT_EQ(form->ErrorBoxText(), "Timer2_dx1Timer error: std::runtime_error: boom");
+  EXPECT_EQ(presenter->f.updates, 0) << "the failing frame is not presented";
+
+  back->throwOnClear = false;
+  log.clear();
+  form->Timer2_dxTimer();  // the timer keeps running; the box is drawn into the frame
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "fill", "fill", "fill", "fill", "update",
+                                           "flip"}));
+  EXPECT_NE(presenter->f.surface[300 * 800 + 400], 0);
+
+  form->CloseErrorBox();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  EXPECT_FALSE(form->ErrorBoxVisible()) << "a second error shows no box";
+}
+
+TEST_F(FrmMTest, ErrorBoxShowsItsCaptionAndMessageWhenGlyphsExist) {
+  KwFontClass = new TKwFontClass();
+  CreateReady();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  back->throwOnClear = false;
+  form->Timer2_dxTimer();
+  auto whiteIn = [&](int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) n += back->Pixel(x, y) == KwRGB555(31, 31, 31);
+    return n;
+  };
+  EXPECT_GT(whiteIn(220, 241, 580, 260), 10) << "caption text in the title strip";
+  EXPECT_GT(whiteIn(220, 268, 580, 320), 10) << "the message below it";
+  delete KwFontClass;
+  KwFontClass = nullptr;
+}
+
+TEST_F(FrmMTest, InvalidOperationWhilePresentingIsSilent) {
+  CreateReady();
+  presenter->throwInvalidOnUpdate = true;
+  form->Timer2_dxTimer();
+  EXPECT_FALSE(form->ErrorBoxVisible());
+  EXPECT_EQ(form->FrameErrorShown, 0);
+  // Raised while painting it is an ordinary frame error.
+  presenter->throwInvalidOnUpdate = false;
+  back->throwInvalidOnClear = true;
+  form->Timer2_dxTimer();
+  EXPECT_TRUE(form->ErrorBoxVisible());
+}
+
+TEST_F(FrmMTest, LostSurfaceIsRecoveredOrTheFrameEnds) {
+  CreateReady();
+  presenter->SurfaceLost();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(traces, (std::vector<std::string>{"DXDRAW CanDraw false before initialize shell=1",
+                                              "DXDRAW CanDraw recovered after initialize"}));
+  EXPECT_EQ(presenter->f.updates, 1);
+
+  traces.clear();
+  presenter->SurfaceLost();
+  presenter->f.failInitialize = true;
+  form->Timer2_dxTimer();
+  ASSERT_EQ(traces.size(), 3u);
+  EXPECT_EQ(traces[1], "DXDRAW Initialize error platform::PresenterError:surface unavailable");
+  EXPECT_EQ(traces[2], "DXDRAW CanDraw false after initialize exit");
+  EXPECT_EQ(presenter->f.updates, 1) << "nothing presented without a surface";
+  EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+TEST_F(FrmMTest, HiddenWindowSkipsDrawingAndRecovery) {
+  CreateReady();
+  presenter->f.obscured = true;
+  presenter->SurfaceLost();
+  const int calls = presenter->f.initializeCalls;
+  form->Timer2_dxTimer();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(presenter->f.initializeCalls, calls);
+}
+
+TEST_F(FrmMTest, CaptionEveryHundredTicksWithTheFrameCount) {
+  platform::ScopedFakeClock clock(0);
+  GameTickStartTime = 0;
+  CreateReady();
+  form->LastCaptionTick = 0;
+  for (int i = 0; i < 5; ++i) {
+    clock->Advance(10);
+    form->Timer2_dxTimer();
+  }
+  clock->Set(990);  // tick 99: not yet
+  form->Timer2_dxTimer();
+  EXPECT_TRUE(presenter->f.title.empty());
+  clock->Set(1000);  // tick 100
+  form->Timer2_dxTimer();
+  EXPECT_EQ(presenter->f.title.rfind("Orvane::", 0), 0u);
+  EXPECT_NE(presenter->f.title.find("(6)(0ms)"), std::string::npos) << presenter->f.title;
+  EXPECT_EQ(form->CaptionFrameCount, 1);
+}
+
+TEST_F(FrmMTest, CloseRequestFinishesTheFrameThenCloses) {
+  CreateReady();
+  bool closed = false;
+  form->OnClosed = [&] { closed = true; };
+  CloseRequested = 1;
+  form->Timer2_dxTimer();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  EXPECT_EQ(presenter->f.updates, 1) << "the frame runs to its end";
+}
+
+TEST_F(FrmMTest, ModeZeroWindowNeverGrowsPastTheSurface) {
+  CreateReady();
+  form->SetDisplayMode(0);
+  presenter->f.clientW = 820;
+  presenter->f.clientH = 640;
+  form->Timer2_dxTimer();
+  EXPECT_EQ(presenter->f.clientW, 800);
+  EXPECT_EQ(presenter->f.clientH, 600);
+}
+
+TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
+  CreateReady();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  SDL_Event ev{};
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  ev.button.button = SDL_BUTTON_LEFT;
+  ev.button.x = 10;
+  ev.button.y = 10;
+  form->WndProc(ev);
+  EXPECT_TRUE(form->ErrorBoxVisible());
+  ev.button.x = 400;
+  ev.button.y = 340;
+  form->WndProc(ev);
+  EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+// A game window of the given size, registered with the main form.
+struct GameWindow {
+  GameWindow(TFrmM& m, const char* name, int l, int t, int w, int h, bool visible) {
+    form.Name = name;
+    form.SetBounds(l, t, w, h);
+    kw = new TKwForm(&form);
+    kw->Loaded();
+    form.SetVisible(visible);
+    m.AddKwForm(&form, kw);
+  }
+  platform::Form form;
+  TKwForm* kw;
+};
+
+TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
+  platform::ScopedFakeClock clock(1000);
+  platform::EventLoop loop;
+  CreateReady();
+  form->Timer2_dxEnabled = false;
+  BindFrmMToLoop(*form, loop);
+  form->SetTimer2Enabled(true);  // the first surface-ready event
+  auto frames = [&] { return presenter->f.flips; };
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(14);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 0);
+  clock->Advance(1);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 1);
+  clock->Advance(200);  // a stall: one frame, not thirteen
+  loop.RunOnce(0);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 2);
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), 3);
+
+  // The posted toggle runs at the next turn of the loop.
+  form->PostFormMessage(kFullScreenToggleMessage);
+  loop.RunOnce(0);
+  EXPECT_EQ(form->GetDisplayMode(), 2);
+
+  // Closing stops the timer and ends the loop.
+  CloseRequested = 1;
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_TRUE(loop.QuitRequested());
+  EXPECT_FALSE(form->Timer2_dxEnabled);
+  const int n = frames();
+  clock->Advance(100);
+  loop.RunOnce(0);
+  EXPECT_EQ(frames(), n);
+}
+
+class FramePaintOrderTest : public FrmMTest {
+ protected:
+  void TearDown() override {
+    KwFormNeighbours = TKwFormNeighbours{};
+    FrmMTest::TearDown();
+  }
+};
+
+TEST_F(FramePaintOrderTest, WindowsFromLowestToTopmostOnBlackBeforePlay) {
+  CreateReady();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  GameWindow b(*form, "B", 20, 20, 40, 40, false);
+  GameWindow c(*form, "C", 30, 30, 40, 40, true);
+  form->BringKwFormToFront(&c.form, c.kw);  // registry C, A, B
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint C", "update", "flip"}));
+}
+
+TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {
+  CreateReady();
+  GameWindow top(*form, "Top", 0, 0, 40, 40, true);
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  GameWindow little(*form, "FrmLittleMap", 650, 0, 150, 150, false);
+  GameWindow tools(*form, "FrmGameToolsNew", 100, 100, 200, 200, true);
+  GameWindow wear(*form, "FrmWearItem", 0, 50, 300, 400, true);
+  GameWindow arts(*form, "FrmNewMagic", 100, 200, 50, 50, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  KwFormNeighbours.FrmWearItem = &wear.form;
+  KwFormNeighbours.FrmNewMagic = &arts.form;
+  form->FrameWindows.FrmLittleMap = &little.form;
+  form->FrameWindows.FrmGameToolsNew = &tools.form;
+  log.clear();
+  form->Timer2_dxTimer();
+  // No clear with the bar shown; the bar's own windows come first (a hidden
+  // one is asked and draws nothing), the others lowest first.
+  EXPECT_EQ(log, (std::vector<std::string>{"paint FrmBottom", "paint FrmLittleMap",
+                                           "paint FrmGameToolsNew", "paint FrmNewMagic",
+                                           "paint FrmWearItem", "paint Top", "fill", "update",
+                                           "flip"}));
+  // Docked at the top right; the world view ends at its left edge.
+  EXPECT_EQ(wear.form.Left(), 500);
+  EXPECT_EQ(wear.form.Top(), 0);
+  EXPECT_EQ(back->ViewWidth, 500);
+  // The seam: a two-pixel strip along the martial-arts window's top edge.
+  EXPECT_EQ(back->lastFill.Left, 96);
+  EXPECT_EQ(back->lastFill.Top, 199);
+  EXPECT_EQ(back->lastFill.Right, 154);
+  EXPECT_EQ(back->lastFill.Bottom, 201);
+  EXPECT_EQ(back->Pixel(96, 199), KwRGB555(1, 1, 1));
+}
+
+TEST_F(FramePaintOrderTest, BarTopPictureSitsOnTheBarWithBlackSeeThrough) {
+  // A 16x4 picture: left half colour, right half black (transparent).
+  TKwImage pic(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) pic.Row(y)[x] = KwRGB555(3, 20, 9);
+  std::filesystem::create_directories(dir_ / "UI");
+  ASSERT_TRUE(fixtures::WriteBytes((dir_ / "UI" / "upbottommax.bmp").string(),
+                                       fixtures::WriteBmpOf(pic)));
+  back = new RecordingBackBuffer(&log);
+  form->BackBuffer = back;
+  form->FormCreate();
+  presenter->Initialize();
+  form->DXDrawInitialize();
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  bar.kw->Color = KwRGB555(0, 0, 31);
+  bar.kw->Changed();
+  form->Timer2_dxTimer();
+  // Bar client height 120, picture height 4: rows 476 .. 479.
+  EXPECT_EQ(back->Pixel(0, 476), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(7, 479), KwRGB555(3, 20, 9));
+  EXPECT_EQ(back->Pixel(0, 475), 0);
+  EXPECT_EQ(back->Pixel(10, 477), 0) << "black is not drawn";
+  EXPECT_EQ(back->Pixel(0, 480), KwRGB555(0, 0, 31)) << "the bar itself below";
+}
+
+TEST_F(FramePaintOrderTest, WideEquipmentWindowKeepsLeftAtLeastOne) {
+  CreateReady();
+  GameWindow wear(*form, "FrmWearItem", 0, 0, 900, 100, true);
+  KwFormNeighbours.FrmWearItem = &wear.form;
+  form->Timer2_dxTimer();
+  EXPECT_EQ(wear.form.Left(), 1);
+  EXPECT_EQ(back->ViewWidth, 1);
+}
+
+}  // namespace
