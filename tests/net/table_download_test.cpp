@@ -199,6 +199,26 @@ TEST_F(TableDownloadTest, ChunkWhoseLengthsDisagreeAbandonsTheDownload) {
   }
 }
 
+// When the new file cannot be made or put in place, the pointer file is not
+// rewritten and nothing is swept: the previous table stays current.
+TEST_F(TableDownloadTest, FileThatCannotBeWrittenLeavesThePreviousTableCurrent) {
+  SeedCurrentMonsterTable();
+  folder_.Write("MonsterBookBase_0.sdb", "older");
+  auto& d = Download(kMonster);
+  std::filesystem::create_directory(d.TempPath());  // the temporary file cannot be created
+  auto before = folder_.Snapshot();
+  FeedAll(d, StreamBodies(kMonster, "MonsterBookBase_2.sdb", "new"));
+  EXPECT_EQ(folder_.Snapshot(), before);
+  EXPECT_NE(AllLog().find("cannot create"), std::string::npos);
+  std::filesystem::remove(d.TempPath());
+
+  std::filesystem::create_directory(folder_.Path() / "MonsterBookBase_3.sdb");  // in the way
+  before = folder_.Snapshot();
+  FeedAll(d, StreamBodies(kMonster, "MonsterBookBase_3.sdb", "new"));
+  EXPECT_EQ(folder_.Snapshot(), before);
+  EXPECT_NE(AllLog().find("cannot put the file in place"), std::string::npos);
+}
+
 TEST_F(TableDownloadTest, StreamOverTheSizeCapIsAbandoned) {
   SeedCurrentMonsterTable();
   const auto before = folder_.Snapshot();
