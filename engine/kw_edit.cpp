@@ -43,6 +43,11 @@ void TKwEdit::SetSelLength(int32_t n) {
   KwChanged(KDXForm);
 }
 
+void TKwEdit::SetSelection(int32_t start, int32_t length) {
+  Model.SetSelection(start, length);
+  KwChanged(KDXForm);
+}
+
 void TKwEdit::SelectAll() {
   Model.SelectAll();
   KwChanged(KDXForm);

@@ -65,6 +65,7 @@ class TKwEdit : public platform::Control, public KwDrawable, public platform::Te
   void SetSelStart(int32_t pos);
   void SetSelLength(int32_t n);
   void SelectAll();
+  void SetSelection(int32_t start, int32_t length);
 
   void SetFontColor(uint32_t c) { FontColor = c; }  // no redraw
   void SetKDXForm(TKwForm* f) { KDXForm = f; }
