@@ -201,6 +201,7 @@ class TFrmLogOn {
     std::function<void()> clearFactionLock;                 // TFrmSelChar's FactionLock
     std::function<void()> bringToFront;                     // TFrmM.BringKwFormToFront
     std::function<void()> requestClose;                     // sets CloseRequested
+    std::function<void(bool)> showWindow;                   // shows or hides the surface window
     // The process's arguments (defaults to platform::ProcessArguments()).
     std::function<std::vector<std::string>()> arguments;
   };

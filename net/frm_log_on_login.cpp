@@ -11,6 +11,7 @@
 #include "build_settings.h"
 #include "engine/game_tick.h"
 #include "net/frm_log_on.h"
+#include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
@@ -187,6 +188,7 @@ void TFrmLogOn::ShowLogin() {
   if (Visible && shown_) return;
   Visible = true;
   shown_ = true;
+  if (Login.showWindow) Login.showWindow(true);
   FormShow();
   FormActivate();
 }
@@ -194,6 +196,7 @@ void TFrmLogOn::ShowLogin() {
 void TFrmLogOn::HideLogin() {
   Visible = false;
   shown_ = false;
+  if (Login.showWindow) Login.showWindow(false);
 }
 
 void TFrmLogOn::FormShow() {
@@ -533,8 +536,24 @@ void TFrmLogOn::Timer_loginTimer() {
 }
 
 void CreateFrmLogOn() {
+  static std::unique_ptr<TFrmLogOnWindow> window;
   static std::unique_ptr<TFrmLogOn> form;
+  window.reset();
   form = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
   FrmLogOn = form.get();
+  if (FrmM) {
+    window = std::make_unique<TFrmLogOnWindow>(*form);
+    TFrmLogOnWindow* w = window.get();
+    form->AttachControls(w);
+    FrmM->AddKwForm(w, w->KwForm);
+    form->Login.showWindow = [w](bool show) {
+      w->SetVisible(show);
+      if (show) platform::ActivateForm(w);
+    };
+    form->Login.bringToFront = [w] {
+      if (FrmM) FrmM->BringKwFormToFront(w, w->KwForm);
+    };
+  }
   form->FormCreate();
+  if (window) window->SyncChoiceBoxes();
 }
