@@ -300,6 +300,11 @@ extern TFrmLogOn* FrmLogOn;
 // Start-up: creates the login window on the main loop (FrmLogOn) and runs
 // its FormCreate; it lives until the program ends.
 void CreateFrmLogOn();
+// The login window's surface window (null without a main form).
+class TFrmLogOnWindow;
+TFrmLogOnWindow* FrmLogOnWindow();
+// Frees the login window (tests; the program frees it when it ends).
+void DestroyFrmLogOn();
 
 // The command line as one text for logs: the values of the launcher's
 // password switches ("-webpass", "-webpw", "-pw", "-pass", alone or with

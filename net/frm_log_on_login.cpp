@@ -535,25 +535,37 @@ void TFrmLogOn::Timer_loginTimer() {
   }
 }
 
+namespace {
+// The start-up login window: the logic and its surface window.
+std::unique_ptr<TFrmLogOnWindow> gLogOnWindow;
+std::unique_ptr<TFrmLogOn> gLogOn;
+}  // namespace
+
 void CreateFrmLogOn() {
-  static std::unique_ptr<TFrmLogOnWindow> window;
-  static std::unique_ptr<TFrmLogOn> form;
-  window.reset();
-  form = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
-  FrmLogOn = form.get();
+  DestroyFrmLogOn();
+  gLogOn = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
+  FrmLogOn = gLogOn.get();
   if (FrmM) {
-    window = std::make_unique<TFrmLogOnWindow>(*form);
-    TFrmLogOnWindow* w = window.get();
-    form->AttachControls(w);
+    gLogOnWindow = std::make_unique<TFrmLogOnWindow>(*gLogOn);
+    TFrmLogOnWindow* w = gLogOnWindow.get();
+    gLogOn->AttachControls(w);
     FrmM->AddKwForm(w, w->KwForm);
-    form->Login.showWindow = [w](bool show) {
+    gLogOn->Login.showWindow = [w](bool show) {
       w->SetVisible(show);
       if (show) platform::ActivateForm(w);
     };
-    form->Login.bringToFront = [w] {
+    gLogOn->Login.bringToFront = [w] {
       if (FrmM) FrmM->BringKwFormToFront(w, w->KwForm);
     };
   }
-  form->FormCreate();
-  if (window) window->SyncChoiceBoxes();
+  gLogOn->FormCreate();
+  if (gLogOnWindow) gLogOnWindow->SyncChoiceBoxes();
+}
+
+TFrmLogOnWindow* FrmLogOnWindow() { return gLogOnWindow.get(); }
+
+void DestroyFrmLogOn() {
+  if (gLogOn) gLogOn->FormDestroy();
+  gLogOn.reset();
+  gLogOnWindow.reset();
 }
