@@ -536,36 +536,44 @@ void TFrmLogOn::Timer_loginTimer() {
 }
 
 namespace {
-// The start-up login window: the logic and its surface window.
-std::unique_ptr<TFrmLogOnWindow> gLogOnWindow;
-std::unique_ptr<TFrmLogOn> gLogOn;
+// The start-up login window: the logic and its surface window. Made on
+// first use, after the main loop exists, so that both are freed before it.
+struct LogOnHolder {
+  std::unique_ptr<TFrmLogOn> form;
+  std::unique_ptr<TFrmLogOnWindow> window;
+};
+LogOnHolder& Holder() {
+  platform::EventLoop::Main();
+  static LogOnHolder holder;
+  return holder;
+}
 }  // namespace
 
 void CreateFrmLogOn() {
   DestroyFrmLogOn();
-  gLogOn = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
-  FrmLogOn = gLogOn.get();
+  Holder().form = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
+  FrmLogOn = Holder().form.get();
   if (FrmM) {
-    gLogOnWindow = std::make_unique<TFrmLogOnWindow>(*gLogOn);
-    TFrmLogOnWindow* w = gLogOnWindow.get();
-    gLogOn->AttachControls(w);
+    Holder().window = std::make_unique<TFrmLogOnWindow>(*Holder().form);
+    TFrmLogOnWindow* w = Holder().window.get();
+    Holder().form->AttachControls(w);
     FrmM->AddKwForm(w, w->KwForm);
-    gLogOn->Login.showWindow = [w](bool show) {
+    Holder().form->Login.showWindow = [w](bool show) {
       w->SetVisible(show);
       if (show) platform::ActivateForm(w);
     };
-    gLogOn->Login.bringToFront = [w] {
+    Holder().form->Login.bringToFront = [w] {
       if (FrmM) FrmM->BringKwFormToFront(w, w->KwForm);
     };
   }
-  gLogOn->FormCreate();
-  if (gLogOnWindow) gLogOnWindow->SyncChoiceBoxes();
+  Holder().form->FormCreate();
+  if (Holder().window) Holder().window->SyncChoiceBoxes();
 }
 
-TFrmLogOnWindow* FrmLogOnWindow() { return gLogOnWindow.get(); }
+TFrmLogOnWindow* FrmLogOnWindow() { return Holder().window.get(); }
 
 void DestroyFrmLogOn() {
-  if (gLogOn) gLogOn->FormDestroy();
-  gLogOn.reset();
-  gLogOnWindow.reset();
+  if (Holder().form) Holder().form->FormDestroy();
+  Holder().form.reset();
+  Holder().window.reset();
 }

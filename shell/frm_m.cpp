@@ -24,6 +24,7 @@
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "net/frm_log_on.h"
+#include "shell/surface_input.h"
 #include "character/energy_graphics.h"
 
 // ---- Globals ----------------------------------------------------------------
@@ -216,6 +217,8 @@ void TFrmM::SetTimer2Interval(uint32_t ms) {
 }
 
 void TFrmM::WndProc(const SDL_Event& ev) {
+  // While the in-frame error box is up it takes the mouse and the keys.
+  if (!ErrorBoxVisible() && RouteSdlInput(*this, ev)) return;
   switch (ev.type) {
     case SDL_QUIT:
       Close();
