@@ -1,8 +1,10 @@
 // The login window as the program makes it (start-up factory, the main form
-// on a fake presenter, the main loop), logged in through routed input: a
-// click on the id edit, typed text, Enter to the password edit, typed text,
-// a click on the login button; the loopback server checks both login
+// on a fake presenter, the main loop), logged in through routed input (SDL
+// events handed to the main form): a click on the id edit, typed text, Enter
+// to the password edit, typed text and a Backspace, a click on the login
+// button; the loopback server checks both login
 // messages and hides the window. Also the window's layout and pictures.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,18 +101,36 @@ class LoginRoutedInput : public ::testing::Test {
     }
     return done();
   }
+  // Input as the main window's SDL events, through the main form's WndProc.
   void Click(int x, int y) {
-    TSurfaceMouseMessage m;
-    m.kind = TSurfaceMouseMessage::Move;
-    m.clientX = x;
-    m.clientY = y;
-    main->RouteSurfaceMouse(m);
-    m.kind = TSurfaceMouseMessage::LeftDown;
-    m.shift = platform::kLeftButton;
-    main->RouteSurfaceMouse(m);
-    m.kind = TSurfaceMouseMessage::LeftUp;
-    m.shift = 0;
-    main->RouteSurfaceMouse(m);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    main->WndProc(e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event b{};
+      b.type = type;
+      b.button.button = SDL_BUTTON_LEFT;
+      b.button.clicks = 1;
+      b.button.x = x;
+      b.button.y = y;
+      main->WndProc(b);
+    }
+  }
+  void Type(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    main->WndProc(e);
+  }
+  void Key(SDL_Keycode sym) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = sym;
+      main->WndProc(e);
+    }
   }
 
   test_support::ScratchProgramFolder folder{"login_routed"};
@@ -193,10 +213,11 @@ TEST_F(LoginRoutedInput, TypedAccountLogsInThroughBothServers) {
 
   Click(400, 325);  // the id edit
   ASSERT_EQ(platform::FocusedControl(), win->EdID);
-  platform::DispatchTextInput("hero77");
-  platform::DispatchKeyDown(13, 0);  // Enter: on to the password
+  Type("hero77");
+  Key(SDLK_RETURN);  // on to the password
   ASSERT_EQ(platform::FocusedControl(), win->EdPass);
-  platform::DispatchTextInput("pw1234");
+  Type("pw12345");
+  Key(SDLK_BACKSPACE);
   EXPECT_EQ(win->EdID->Text(), "hero77");
   EXPECT_EQ(win->EdPass->Text(), "pw1234");
   Click(330, 400);  // the login button
