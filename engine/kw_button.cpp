@@ -1,5 +1,7 @@
 #include "engine/kw_button.h"
 
+#include "engine/kw_font.h"
+
 
 int ButtonDrawDepth = 0;
 
@@ -10,10 +12,6 @@ std::unique_ptr<TKwImage> CopyOf(const TKwImage* src) {
   img->DrawImage(src, 0, 0, false);
   return img;
 }
-
-// Caption drawing through the glyph cache (wired when it lands).
-int KwTextWidth(const std::string&) { return 0; }
-void KwTextOut(TKwImage*, int, int, uint16_t, const std::string&) {}
 
 struct DrawDepthGuard {
   DrawDepthGuard() { ++ButtonDrawDepth; }

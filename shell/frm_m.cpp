@@ -22,6 +22,7 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "engine/kw_font.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 
@@ -107,6 +108,12 @@ void TFrmM::FormCreate() {
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
+  if (KwFontClass) KwFontClass->SetFontName(GameFontName);
+  // 8. The form's own bold font.
+  BoldFont = new TKwFontClass();
+  BoldFont->GetFont().Name = platform::CpText("바탕체");
+  BoldFont->GetFont().Size = 13;
+  BoldFont->GetFont().Bold = true;
   // 10. Pictures of the form: the bar top, the map intro, the gourds.
   BarTopImage = new TKwImage();
   BarTopImage->LoadFromFile(".\\UI\\upbottommax.bmp");
@@ -135,6 +142,8 @@ void TFrmM::FormDestroy() {
   }
   delete BackBuffer;
   BackBuffer = nullptr;
+  delete BoldFont;
+  BoldFont = nullptr;
   delete MapIntroImage;
   MapIntroImage = nullptr;
   for (TKwImage*& g : GourdImages) {
@@ -388,6 +397,22 @@ void TFrmM::DrawErrorBox() {
   b.FillRect(kBoxLeft, kBoxTop, kBoxLeft + kBoxW, kBoxTop + kBoxH, KwRGB555(12, 12, 12));
   b.FillRect(kBoxLeft, kBoxTop, kBoxLeft + kBoxW, kBoxTop + 20, KwRGB555(16, 2, 2));
   b.FillRect(kOkLeft, kOkTop, kOkLeft + kOkW, kOkTop + kOkH, KwRGB555(20, 20, 20));
+  if (!KwFontClass) return;
+  const uint16_t white = KwRGB555(31, 31, 31);
+  KwTextOut(&b.Image, kBoxLeft + 6, kBoxTop + 4, white, "Client Error");
+  // The message, broken to the box's width, as many lines as fit.
+  std::string rest = errorBoxText_;
+  int y = kBoxTop + 28;
+  const int lineH = std::max(12, KwTextHeight("A") + 2);
+  while (!rest.empty() && y + lineH <= kOkTop - 2) {
+    std::string head;
+    CutTextByWidth(rest, kBoxW - 12, head);
+    if (head.empty()) break;
+    KwTextOut(&b.Image, kBoxLeft + 6, y, white, head);
+    y += lineH;
+  }
+  const int okW = KwTextWidth("OK");
+  KwTextOut(&b.Image, kOkLeft + (kOkW - okW) / 2, kOkTop + 5, KwRGB555(0, 0, 0), "OK");
 }
 
 void TFrmM::PresentFrame() {

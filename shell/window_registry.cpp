@@ -39,6 +39,16 @@ void ForgetDestroyedControl(Control* c) {
   if (FrmM->PressedControl == c) FrmM->PressedControl = nullptr;
   if (FrmM->RightPressedControl == c) FrmM->RightPressedControl = nullptr;
   if (FrmM->DragForm == c) FrmM->DragForm = nullptr;
+  // A window freed without RemoveKwForm must not stay in the registry the
+  // frame paints from.
+  auto& list = FrmM->KwFormList;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (static_cast<Control*>((*it)->Form) == c) {
+      delete *it;
+      list.erase(it);
+      break;
+    }
+  }
 }
 
 void SetCapture(bool on) {

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "engine/kw_font.h"
 #include "engine/paint_label.h"
+#include "platform/text_raster.h"
 #include "platform/form_layout.h"
 
 namespace {
@@ -198,6 +200,35 @@ TEST_F(ButtonWin, SetCaptionDrawsAtOnceWithoutMarkingDirty) {
   EXPECT_FALSE(kw->Dirty);
   // Drawn into the surface straight away, with the look it now has.
   EXPECT_EQ(kw->Surface->Bits[5 * kw->Surface->Width + 5], kUp);
+}
+
+// The caption reaches the surface through the glyph cache (fixed-metric
+// raster: "OK" is 12 pixels wide, each glyph framed by a one-pixel border).
+TEST_F(ButtonWin, CaptionIsDrawnCentredInItsColourOverThePicture) {
+  platform::ScopedFakeTextRaster fake;
+  TKwFontClass font;
+  TKwFontClass* saved = KwFontClass;
+  KwFontClass = &font;
+  btn->AssignUpImage(Solid(40, 20, kUp).get());
+  btn->alignment = platform::Alignment::Center;
+  btn->FontColor = 0x7FFF;
+  btn->FontSelColor = 31;
+  btn->TextOffsetY = 3;
+  kw->Dirty = false;
+  btn->SetCaption("OK");
+  // Drawn into the surface at once, without a rebuild.
+  EXPECT_FALSE(kw->Dirty);
+  EXPECT_EQ(kw->Surface->GetPixel(18, 7), 0x7FFF);
+  kw->Changed();
+  kw->PaintTo(target.get());
+  // Button at (4, 4), text x = (40 - 12) / 2 = 14, y = 3: the glyph's top
+  // left frame pixel lands at (18, 7).
+  EXPECT_EQ(target->GetPixel(18, 7), 0x7FFF);
+  EXPECT_EQ(target->GetPixel(17, 7), kUp);
+  btn->MouseEnter();  // hover colour
+  kw->PaintTo(target.get());
+  EXPECT_EQ(target->GetPixel(18, 7), 31);
+  KwFontClass = saved;
 }
 
 TEST_F(ButtonWin, SetKDXFormMarksOldAndNewForm) {

@@ -4,6 +4,8 @@
 // sees it, a balance-to-gate reconnection, and no secret in any log.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -69,6 +71,10 @@ class LiveConnection : public ::testing::Test {
     form.sckConnect.Port = port;
     form.sckConnect.Open();
     ASSERT_TRUE(TurnUntil(loop, [&] { return form.PacketSender && form.PacketSender->Writable(); }));
+    int nodelay = 0;
+    socklen_t len = sizeof nodelay;
+    ASSERT_EQ(getsockopt(form.sckConnect.Handle(), IPPROTO_TCP, TCP_NODELAY, &nodelay, &len), 0);
+    EXPECT_EQ(nodelay, 1) << "Nagle is off on every connection";
   }
   bool Send(const std::string& body) {
     return form.SendData(static_cast<int32_t>(body.size()), body.data());

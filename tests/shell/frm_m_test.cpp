@@ -17,6 +17,7 @@
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/kw_form.h"
+#include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
@@ -313,6 +314,25 @@ TEST_F(FrmMTest, FirstFrameErrorShowsOneBoxLaterOnesAreIgnored) {
   back->throwOnClear = true;
   form->Timer2_dxTimer();
   EXPECT_FALSE(form->ErrorBoxVisible()) << "a second error shows no box";
+}
+
+TEST_F(FrmMTest, ErrorBoxShowsItsCaptionAndMessageWhenGlyphsExist) {
+  KwFontClass = new TKwFontClass();
+  CreateReady();
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  back->throwOnClear = false;
+  form->Timer2_dxTimer();
+  auto whiteIn = [&](int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) n += back->Pixel(x, y) == KwRGB555(31, 31, 31);
+    return n;
+  };
+  EXPECT_GT(whiteIn(220, 241, 580, 260), 10) << "caption text in the title strip";
+  EXPECT_GT(whiteIn(220, 268, 580, 320), 10) << "the message below it";
+  delete KwFontClass;
+  KwFontClass = nullptr;
 }
 
 TEST_F(FrmMTest, InvalidOperationWhilePresentingIsSilent) {

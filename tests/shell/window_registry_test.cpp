@@ -418,6 +418,13 @@ TEST_F(Registry, RemovedOrDestroyedTargetsAreForgotten) {
   delete lone;
   EXPECT_EQ(frm->HoverControl, nullptr);
   Send(Msg::Move, 50, 50);  // no leave sent to freed memory
+  // A window freed while still registered leaves the registry.
+  auto* gone = new Form;
+  gone->Name = "gone";
+  frm->AddKwForm(gone, nullptr);
+  EXPECT_EQ(Order(), (Log{"win1", "win2", "gone"}));
+  delete gone;
+  EXPECT_EQ(Order(), (Log{"win1", "win2"}));
 }
 
 TEST_F(Registry, PressOnEditBoxMovesFocusPressElsewhereKeepsIt) {

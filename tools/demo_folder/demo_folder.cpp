@@ -7,9 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
+#include "tests/support/data_fixtures.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/pgk_packer.h"
 
 namespace {
 
@@ -27,8 +32,42 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
-// The archives and tables the client needs before any window exists.
-constexpr const char* kFiles[] = {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"};
+// The files the client needs before any window exists that have no
+// generator yet.
+constexpr const char* kFiles[] = {"MagicBase.cur"};
+
+// The archives: each packed from a staging folder of generated files with
+// the archive packer; eft_w.pgk and temp.pgk start as empty archives.
+bool WriteArchives(const std::string& root) {
+  std::string stage = root + "/.pgk_stage";
+  std::string error;
+  struct Archive {
+    const char* name;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  };
+  TKwImage sample = fixtures::PatternImage(32, 32);
+  const std::string table = fixtures::WriteSdbText({"Name", "X", "Y"}, {{"sample", "0", "0"}});
+  const Archive archives[] = {
+      {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
+      {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
+      {"eft_w.pgk", {}},
+      {"temp.pgk", {}},
+  };
+  for (const Archive& a : archives) {
+    std::error_code ec;
+    std::filesystem::remove_all(stage, ec);
+    std::filesystem::create_directories(stage, ec);
+    for (const auto& [name, bytes] : a.files)
+      if (!fixtures::WriteBytes(stage + "/" + name, bytes)) return false;
+    if (!fixtures::PackFolder(stage, root + "/" + a.name, &error)) {
+      std::fprintf(stderr, "demo_folder: %s\n", error.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(stage, ec);
+  return true;
+}
 // The art and sound folders, and the two the client makes itself.
 constexpr const char* kFolders[] = {"UI", "sprite", "wav", "effect", "ect", "userdata", "Log"};
 
@@ -58,6 +97,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "demo_folder: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  if (!WriteArchives(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the archives\n");
+    return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());
   return 0;

@@ -1,0 +1,40 @@
+#include "engine/engine_init.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/file_pgk.h"
+#include "engine/game_tick.h"
+#include "engine/kw_font.h"
+#include "engine/kw_image.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/text_raster.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
+  fixtures::ScopedProgramFolder folder;
+  platform::ScopedMessageBoxRecorder boxes;
+  platform::ScopedFakeTextRaster fake;
+  EngineFinalize();  // harmless before start
+  EngineInitialize();
+  ASSERT_TRUE(EngineInitialized());
+  EXPECT_EQ(HalfBrightTable[0x7FFF], KwRGB(15, 15, 15));
+  ASSERT_NE(KwFontClass, nullptr);
+  EXPECT_GT(KwTextWidth("a"), 0);
+  EXPECT_TRUE(GameTickRunning());
+  for (Tfilepgk* a : {EftWPgk, BmpPgk, SysPgk, MapPgk, EftPgk, SpritePgk, EctPgk}) EXPECT_NE(a, nullptr);
+  EXPECT_TRUE(platform::PathExists(".\\temp.pgk"));
+  EXPECT_EQ(MapPgk->Path(), ".\\temp.pgk");
+  EXPECT_EQ(boxes.boxes().size(), 2u);  // bmp.pgk and sys.pgk are missing
+  EngineInitialize();                   // a second call does nothing
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EngineFinalize();
+  EXPECT_FALSE(EngineInitialized());
+  EXPECT_EQ(KwFontClass, nullptr);
+  EXPECT_FALSE(GameTickRunning());
+  for (Tfilepgk* a : {EftWPgk, BmpPgk, SysPgk, MapPgk, EftPgk, SpritePgk, EctPgk}) EXPECT_EQ(a, nullptr);
+}
+
+}  // namespace

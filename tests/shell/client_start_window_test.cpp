@@ -1,0 +1,79 @@
+// The whole start-up path on a real window: the program body in a minimal
+// client folder creates the main form, the loop shows it and runs frames,
+// closing the form ends the loop and its destroy handler writes the settings.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/kw_form.h"
+#include "platform/event_loop.h"
+#include "platform/ini_file.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/presenter.h"
+#include "shell/frm_m.h"
+#include "shell/startup.h"
+#include "tests/support/screenshot_png.h"
+
+namespace {
+
+TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("client_start_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  for (const char* f : {"UI", "sprite", "wav", "effect", "ect"})
+    std::filesystem::create_directories(dir / f);
+  for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
+    std::ofstream(dir / f).flush();
+  platform::SetProgramDir(dir.string());
+
+  platform::Form win;
+  win.SetBounds(300, 200, 100, 80);
+  TKwForm* kw = nullptr;
+  int ticks = 0;
+  int framesSeen = -1;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  platform::EventLoop& loop = platform::EventLoop::Main();
+  const platform::TimerId probe = loop.AddTimer(20, [&] {
+    ++ticks;
+    if (!FrmM) return;
+    if (ticks == 1) {
+      kw = new TKwForm(&win);
+      kw->Color = 31 << 5;  // green
+      kw->Loaded();
+      kw->Changed();
+      win.Show();
+      FrmM->AddKwForm(&win, kw);
+    }
+    if (ticks == 15 || ticks > 500) {
+      framesSeen = FrmM->Timer2_dxEnabled ? 1 : 0;
+      auto* sdl = dynamic_cast<platform::SdlPresenter*>(FrmM->DXDraw.get());
+      if (sdl) sdl->ReadPixels(px, w, h);
+      FrmM->Close();
+    }
+  });
+  const int code = RunClient({"-skipupdate"});
+  loop.RemoveTimer(probe);
+  loop.ClearQuit();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(FrmM, nullptr) << "destroyed after the loop";
+  EXPECT_EQ(framesSeen, 1) << "the frame timer ran";
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+  EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_start.png",
+                                               px, w, h));
+  EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
+
+  platform::IniFile ini(".\\ClientIni.ini");
+  EXPECT_EQ(ini.ReadString("FONT", "FontName", ""), platform::CpText("고딕"));
+  EXPECT_TRUE(ini.ReadBool("DISPLAY", "CharacterOutline", false));
+  SDL_Quit();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
