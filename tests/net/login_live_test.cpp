@@ -426,4 +426,16 @@ TEST_F(LoginLive, AccountButtonOnAnotherServerAsksForTheAccountWindow) {
   EXPECT_FALSE(form->OperatorMode);
 }
 
+TEST_F(LoginLive, AnotherServerRunsTheConnectStepsAgainOnTheOpenBalanceConnection) {
+  ReachLoginReady();
+  changes.clear();
+  form->ComboBoxServer.Select(1);  // "Beta": the same balance endpoint
+  form->ComboBoxServerChange();
+  ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
+  EXPECT_EQ(TicksOf(201, 203).size(), 1u) << "already connected to the balance server";
+  EXPECT_TRUE(TicksOf(201, 202).empty());
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_EQ(ClientIni->ReadString("CLIENT", "servername", ""), "Beta");
+}
+
 }  // namespace
