@@ -173,6 +173,12 @@ class TFrmM : public platform::Form {
   void WndProc(const SDL_Event& ev);
   // A message posted to the form itself (1334: the full-screen toggle).
   void PostFormMessage(uint32_t msg);
+  // The message hook (shell/frm_m_input.cpp): WndProc hands it every mouse,
+  // key and text event; true when the event was handled.
+  bool AppMessage(const SDL_Event& ev);
+  // The mouse buttons held (kLeftButton, kRightButton, kMiddleButton), as
+  // the events reported them.
+  platform::ShiftState HeldMouseButtons = 0;
   void DXDrawInitialize();
 
   // ---- Display modes -----------------------------------------------------
