@@ -16,6 +16,7 @@
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
+#include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
@@ -433,6 +434,66 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
   ev.button.y = 340;
   form->WndProc(ev);
   EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
+  CreateReady();
+  platform::Form win;
+  win.SetBounds(0, 0, 800, 600);
+  win.Show();
+  int downs = 0, ups = 0, keys = 0, wheels = 0;
+  win.OnMouseDown = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                        int) { ++downs; };
+  win.OnMouseUp = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                      int) { ++ups; };
+  win.OnMouseWheel = [&](platform::Control*, platform::ShiftState, int, int, int, bool&) {
+    ++wheels;
+  };
+  win.OnKeyDown = [&](platform::Control*, uint16_t&, platform::ShiftState) { ++keys; };
+  form->AddKwForm(&win, nullptr);
+  platform::ActivateForm(&win);
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  auto send = [&](uint32_t type) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.windowID = 1;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.clicks = 1;
+    ev.button.x = 10;
+    ev.button.y = 10;
+    if (type == SDL_MOUSEWHEEL) {
+      ev.wheel = SDL_MouseWheelEvent{};
+      ev.wheel.type = type;
+      ev.wheel.windowID = 1;
+      ev.wheel.y = 1;
+    } else if (type == SDL_KEYDOWN) {
+      ev.key = SDL_KeyboardEvent{};
+      ev.key.type = type;
+      ev.key.windowID = 1;
+      ev.key.keysym.sym = SDLK_a;
+    }
+    form->WndProc(ev);
+  };
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN, SDL_MOUSEBUTTONUP}) send(t);
+  EXPECT_EQ(downs + wheels + keys, 0) << "the box is modal";
+  EXPECT_EQ(ups, 1) << "a release still ends what was pressed before";
+  form->CloseErrorBox();
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(wheels, 1);
+  EXPECT_EQ(keys, 1);
+  platform::ActivateForm(nullptr);
+  form->RemoveKwForm(&win, nullptr);
+}
+
+TEST_F(FrmMTest, PlayAreaDragItemLivesWithTheForm) {
+  form->FormCreate();
+  ASSERT_NE(form->MapDragItem, nullptr);
+  EXPECT_NE(static_cast<platform::DragObject*>(form->MapDragItem), DragItem);
+  form->FormDestroy();
+  EXPECT_EQ(form->MapDragItem, nullptr);
 }
 
 // A game window of the given size, registered with the main form.
