@@ -257,6 +257,8 @@ void TFrmM::WndProc(const SDL_Event& ev) {
       // shown (moves and releases still reach the windows, so that a press
       // begun before it ends normally).
       if (ErrorBoxVisible()) {
+        if (ev.button.button >= 1 && ev.button.button <= 32)
+          BoxTakenButtons |= SDL_BUTTON(ev.button.button);
         if (ev.button.button == SDL_BUTTON_LEFT) {
           int x = ev.button.x, y = ev.button.y;
           ScalePoint(x, y);
@@ -283,8 +285,18 @@ void TFrmM::WndProc(const SDL_Event& ev) {
       if (ErrorBoxVisible()) return;
       AppMessage(ev);
       return;
-    case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONUP:
+      // The release of a press the box took (the box may be gone by now:
+      // its OK button closes it on the press) must not click what lies
+      // beneath it.
+      if (ev.button.button >= 1 && ev.button.button <= 32 &&
+          (BoxTakenButtons & SDL_BUTTON(ev.button.button))) {
+        BoxTakenButtons &= ~SDL_BUTTON(ev.button.button);
+        return;
+      }
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEMOTION:
       AppMessage(ev);
       return;
     case SDL_WINDOWEVENT:

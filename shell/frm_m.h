@@ -169,7 +169,8 @@ class TFrmM : public platform::Form {
   // Closes the form: FormCloseQuery, FormClose, then the loop ends.
   void Close();
   void FormResize();
-  // The window procedure: every SDL window event for the main window.
+  // The window procedure: every SDL event of the main window; mouse, key
+  // and text events go on to AppMessage.
   void WndProc(const SDL_Event& ev);
   // A message posted to the form itself (1334: the full-screen toggle).
   void PostFormMessage(uint32_t msg);
@@ -179,6 +180,9 @@ class TFrmM : public platform::Form {
   // The mouse buttons held (kLeftButton, kRightButton, kMiddleButton), as
   // the events reported them.
   platform::ShiftState HeldMouseButtons = 0;
+  // SDL button masks of presses the error box took: their releases go
+  // nowhere either.
+  uint32_t BoxTakenButtons = 0;
   void DXDrawInitialize();
 
   // ---- Display modes -----------------------------------------------------

@@ -438,50 +438,59 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
 
 TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
   CreateReady();
-  platform::Form win;
+  platform::Form win;  // a window under the whole box
   win.SetBounds(0, 0, 800, 600);
   win.Show();
-  int downs = 0, ups = 0, keys = 0, wheels = 0;
+  int downs = 0, ups = 0, clicks = 0, keys = 0, wheels = 0;
   win.OnMouseDown = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
                         int) { ++downs; };
   win.OnMouseUp = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
                       int) { ++ups; };
+  win.OnClick = [&](platform::Control*) { ++clicks; };
   win.OnMouseWheel = [&](platform::Control*, platform::ShiftState, int, int, int, bool&) {
     ++wheels;
   };
   win.OnKeyDown = [&](platform::Control*, uint16_t&, platform::ShiftState) { ++keys; };
   form->AddKwForm(&win, nullptr);
   platform::ActivateForm(&win);
-  back->throwOnClear = true;
-  form->Timer2_dxTimer();
-  ASSERT_TRUE(form->ErrorBoxVisible());
-  auto send = [&](uint32_t type) {
+  auto send = [&](uint32_t type, int x = 10, int y = 10) {
     SDL_Event ev{};
-    ev.type = type;
-    ev.button.windowID = 1;
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.clicks = 1;
-    ev.button.x = 10;
-    ev.button.y = 10;
     if (type == SDL_MOUSEWHEEL) {
-      ev.wheel = SDL_MouseWheelEvent{};
       ev.wheel.type = type;
       ev.wheel.windowID = 1;
       ev.wheel.y = 1;
     } else if (type == SDL_KEYDOWN) {
-      ev.key = SDL_KeyboardEvent{};
       ev.key.type = type;
       ev.key.windowID = 1;
       ev.key.keysym.sym = SDLK_a;
+    } else {
+      ev.button.type = type;
+      ev.button.windowID = 1;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
     }
     form->WndProc(ev);
   };
-  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN, SDL_MOUSEBUTTONUP}) send(t);
-  EXPECT_EQ(downs + wheels + keys, 0) << "the box is modal";
-  EXPECT_EQ(ups, 1) << "a release still ends what was pressed before";
-  form->CloseErrorBox();
-  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  send(SDL_MOUSEBUTTONDOWN);  // pressed before the error
   EXPECT_EQ(downs, 1);
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(ups, 1) << "a press begun before the box ends normally";
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN})
+    send(t);
+  EXPECT_EQ(downs + wheels + keys, 1) << "the box is modal";
+  EXPECT_EQ(ups, 1);
+  send(SDL_MOUSEBUTTONDOWN, 400, 340);  // its OK button closes it
+  ASSERT_FALSE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP, 400, 340);
+  EXPECT_EQ(ups, 1) << "the OK button's release clicks nothing beneath it";
+  EXPECT_EQ(clicks, 1);
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  EXPECT_EQ(downs, 2);
   EXPECT_EQ(wheels, 1);
   EXPECT_EQ(keys, 1);
   platform::ActivateForm(nullptr);
