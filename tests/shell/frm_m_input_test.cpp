@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "engine/drag_item.h"
+#include "engine/kw_edit.h"
+#include "engine/kw_font.h"
+#include "engine/kw_form.h"
 #include "engine/paint_label.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
+#include "platform/text_raster.h"
 #include "platform/text_input.h"
 #include "shell/frm_m.h"
 
@@ -428,6 +432,42 @@ TEST_F(InputFixture, EventsPushedOnSdlsQueueArriveThroughTheLoop) {
   EXPECT_EQ(g_log, (Log{"btn:enter", "btn:move 30,10 []", "btn:down 30,10 [L]",
                         "btn:up 30,10 []", "btn:click"}));
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The game's own edit box, typed into through the main form: the letter
+// keys and their text arrive once, Backspace edits, Korean text comes in
+// code-page bytes, and Enter reaches the edit's key-press handler.
+TEST_F(InputFixture, TypingIntoAnEditBoxThroughTheMainForm) {
+  platform::ScopedFakeTextRaster raster;
+  TKwFontClass* savedFont = KwFontClass;
+  KwFontClass = new TKwFontClass;
+  {
+    platform::Form chat;
+    platform::Layout lay(chat, "chat", 100, 400, 300, 40);
+    TKwForm* kw = lay.Add<TKwForm>("KwForm");
+    auto* edit = lay.Add<TKwEdit>("line", 10, 10, 200, 20);
+    lay.Done();
+    edit->SetKDXForm(kw);
+    std::vector<int> pressed;
+    edit->OnKeyPress = [&](Control*, char& k) { pressed.push_back(static_cast<unsigned char>(k)); };
+    chat.Show();
+    frm->AddKwForm(&chat, kw);
+    frm->SetDisplayMode(1);  // a stretched window: the press is in window pixels
+    for (const SDL_Event& e :
+         {Motion(240, 840), Button(true, SDL_BUTTON_LEFT, 240, 840),
+          Button(false, SDL_BUTTON_LEFT, 240, 840), Key(true, SDLK_a), Text("a"), Key(false, SDLK_a),
+          Key(true, SDLK_b), Text("b"), Key(false, SDLK_b), Key(true, SDLK_BACKSPACE),
+          Text("한"), Key(true, SDLK_RETURN)})
+      frm->WndProc(e);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->Text(), "a" + platform::CpText("한"));
+    ASSERT_FALSE(pressed.empty());
+    EXPECT_EQ(pressed.back(), 13);
+    platform::ActivateForm(nullptr);
+    frm->RemoveKwForm(&chat, kw);
+  }
+  delete KwFontClass;
+  KwFontClass = savedFont;
 }
 
 TEST(InputOwnership, RegistryEntriesAndTheDragItemAreFreedWithoutFormCreate) {
