@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
@@ -230,6 +231,7 @@ void Tfilepgk::ReadSlots(int32_t from, int32_t count) {
     LogLine(FPath, "directory cannot be read");
     return;
   }
+  int32_t skipped = 0;
   for (int32_t i = from; i < count; ++i) {
     uint8_t* s = slots.data() + size_t(i - from) * pgk::kSlotSize;
     pgk::Unscramble(s, pgk::kSlotSize, FReadKeyed, FNameKey, 0);
@@ -239,11 +241,13 @@ void Tfilepgk::ReadSlots(int32_t from, int32_t count) {
     // make a later read allocate or seek on a hostile value: leave it out.
     if (len == 0 || len > pgk::kMaxNameLength || offset < pgk::kDataStart || size < 0 ||
         int64_t(offset) + size > fileSize) {
-      LogLine(FPath, "slot with a bad name, offset or size skipped");
+      ++skipped;
       continue;
     }
     FFileList.Add(std::string_view(reinterpret_cast<char*>(s + 1), size_t(len)), offset, size, i);
   }
+  if (skipped > 0)
+    LogLine(FPath, (std::to_string(skipped) + " slot(s) with a bad name, offset or size skipped").c_str());
 }
 
 void Tfilepgk::ReadDirectory() {

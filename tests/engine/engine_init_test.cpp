@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/drag_item.h"
 #include "engine/file_pgk.h"
 #include "engine/game_tick.h"
 #include "engine/kw_font.h"
@@ -23,6 +24,7 @@ TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
   EXPECT_EQ(HalfBrightTable[0x7FFF], KwRGB(15, 15, 15));
   ASSERT_NE(KwFontClass, nullptr);
   EXPECT_GT(KwTextWidth("a"), 0);
+  EXPECT_NE(DragItem, nullptr);
   EXPECT_TRUE(GameTickRunning());
   for (Tfilepgk* a : {EftWPgk, BmpPgk, SysPgk, MapPgk, EftPgk, SpritePgk, EctPgk}) EXPECT_NE(a, nullptr);
   EXPECT_TRUE(platform::PathExists(".\\temp.pgk"));
@@ -33,6 +35,7 @@ TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
   EngineFinalize();
   EXPECT_FALSE(EngineInitialized());
   EXPECT_EQ(KwFontClass, nullptr);
+  EXPECT_EQ(DragItem, nullptr);
   EXPECT_FALSE(GameTickRunning());
   for (Tfilepgk* a : {EftWPgk, BmpPgk, SysPgk, MapPgk, EftPgk, SpritePgk, EctPgk}) EXPECT_EQ(a, nullptr);
 }
