@@ -152,7 +152,6 @@ KeyedRowFn PickKeyedRow() {
 #endif
   return RowKeyed;
 }
-const KeyedRowFn kKeyedRow = PickKeyedRow();
 
 inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
   int32_t i = 0;
@@ -460,7 +459,7 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     DrawImage(src, x, y, false);
     return;
   }
-  const KeyedRowFn row = kKeyedRow;
+  static const KeyedRowFn row = PickKeyedRow();  // chosen on first use, safe during static init
   for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
 }
 

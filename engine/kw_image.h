@@ -88,10 +88,12 @@ struct TBmp8Data {
 };
 
 // Reads an uncompressed 8-bit BMP. Raises std::runtime_error with
-// "Not a valid bitmap file", "The image must be an 8bpp (256 color) image",
-// "The image must be uncompressed (RGB encoded)", "Could not allocate memory
-// for TBitmapInfo" or "Could not allocate memory for bitmap bits" (the last
-// also when the file is shorter than its pixel data or the size is absurd).
+// "Not a valid bitmap file" (wrong signature, or a file shorter than its
+// headers, palette or pixel data), "The image must be an 8bpp (256 color)
+// image", "The image must be uncompressed (RGB encoded)" or "Could not
+// allocate memory for bitmap bits" (a negative width, or a size beyond
+// kMaxPictureSide / kMaxPicturePixels). A colour count above 256 is read as
+// 256.
 TBmp8Data LoadBmp8(const std::string& path);
 TBmp8Data LoadBmp8(std::span<const uint8_t> bytes);
 
