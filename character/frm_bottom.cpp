@@ -1,0 +1,219 @@
+#include "character/frm_bottom.h"
+
+#include <algorithm>
+
+#include "character/energy_graphics.h"
+#include "engine/kw_form.h"
+#include "engine/kw_image.h"
+#include "platform/codepage.h"
+#include "platform/form_layout.h"
+#include "shell/frm_m.h"
+#include "shell/surface_text_label.h"
+#include "shell/window_registry.h"
+
+uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
+        ChatShowNormal = 1;
+uint8_t ChatOverlayVisible = 0;
+TfrmHistory* frmHistory = nullptr;
+TFrmBottom* FrmBottom = nullptr;
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+const std::string& TeamPrefix() {
+  static const std::string s = platform::CpText("[소대]");
+  return s;
+}
+
+const std::string& GateOpenedText() {
+  static const std::string s = platform::CpText("]의 문이 열렸습니다.");
+  return s;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
+  if (listHistory.size() >= kMaxLines) listHistory.pop_front();
+  listHistory.push_back({text, fg, bg});
+}
+
+TFrmBottom::TFrmBottom() : platform::Form(nullptr) {}
+
+TFrmBottom::~TFrmBottom() {
+  FormDestroy();
+  DestroyComponents();
+}
+
+TSurfaceTextLabel* TFrmBottom::ChatRow(int i) const {
+  switch (i) {
+    case 0: return Lbchat1;
+    case 1: return Lbchat2;
+    case 2: return Lbchat3;
+    case 3: return Lbchat4;
+    default: return nullptr;
+  }
+}
+
+TSurfaceTextLabel* TFrmBottom::UseMagicLabel(int i) const {
+  switch (i) {
+    case 0: return UseMagic1;
+    case 1: return UseMagic2;
+    case 2: return UseMagic3;
+    case 3: return UseMagic4;
+    default: return nullptr;
+  }
+}
+
+void TFrmBottom::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  platform::Layout lay(*this, "FrmBottom", 0, 600 - 117, 800, 117);
+  KwForm = lay.Add<TKwForm>("KwForm");
+  UseMagic1 = lay.Add<TSurfaceTextLabel>("UseMagic1", 15, 31, 74, 14);
+  UseMagic2 = lay.Add<TSurfaceTextLabel>("UseMagic2", 15, 43, 74, 14);
+  UseMagic3 = lay.Add<TSurfaceTextLabel>("UseMagic3", 15, 55, 74, 14);
+  UseMagic4 = lay.Add<TSurfaceTextLabel>("UseMagic4", 15, 67, 74, 14);
+  LbEvent = lay.Add<TSurfaceTextLabel>("LbEvent", 100, 5, 80, 15);
+  LbPos = lay.Add<TSurfaceTextLabel>("LbPos", 43, 97, 45, 15);
+  Lbchat1 = lay.Add<TSurfaceTextLabel>("Lbchat1", 146, 28, 487, 14);
+  Lbchat2 = lay.Add<TSurfaceTextLabel>("Lbchat2", 146, 42, 487, 14);
+  Lbchat3 = lay.Add<TSurfaceTextLabel>("Lbchat3", 146, 56, 487, 14);
+  Lbchat4 = lay.Add<TSurfaceTextLabel>("Lbchat4", 146, 70, 487, 14);
+  lay.Done();
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TSurfaceTextLabel*>(Components(i))) l->SetKDXForm(KwForm);
+  for (int i = 0; i < 4; ++i) {
+    UseMagicLabel(i)->SetCaption("???");
+    TSurfaceTextLabel* row = ChatRow(i);
+    row->SetBackColor(ColorToKwColor(2695440));
+    row->OnMouseDown = [this](platform::Control* s, platform::MouseButton b,
+                              platform::ShiftState sh, int x, int y) {
+      Lbchat1MouseDown(s, b, sh, x, y);
+    };
+  }
+
+  // 1. Register; the point counters; the chat view's first line, which the
+  // history never sees.
+  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  KwFormNeighbours.FrmBottom = this;
+  SupportPoints = 0;
+  TicketPoints = 0;
+  LbChat.clear();
+  LbChat.push_back({platform::CpText("===Orvane에 접속하신 여러분을 환영합니다==="),
+                    KwRGB(28, 28, 28), 0});
+  // 3. Size and colour.
+  KwForm->Color = 0;
+  // 4. The energy indicator belongs to the bar.
+  if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass();
+  // 5. Along the bottom edge.
+  SetBounds(0, 600 - Height(), Width(), Height());
+  // 6. The chat-display options start on in every run.
+  ChatShowTeam = ChatShowOutcry = ChatShowGuild = ChatShowNotice = ChatShowNormal = 1;
+  KwForm->Changed();
+}
+
+void TFrmBottom::FormDestroy() {
+  if (!created_) return;
+  created_ = false;
+  delete energyGraphicsclass;
+  energyGraphicsclass = nullptr;
+  if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
+  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+}
+
+// The filter's pass flag is set once per call and never reset inside it:
+// once one line of a call passes, every later line of the same call passes
+// too. A "[소대]" line is only tested against the team option (it can still
+// pass as a notice); any other line starting with "[" is never an ordinary
+// line. An empty piece ends the call, so the pieces after it are dropped.
+void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
+  bool pass = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t cr = text.find('\r', pos);
+    const size_t end = cr == std::string::npos ? text.size() : cr;
+    std::string line = text.substr(pos, end - pos);
+    pos = cr == std::string::npos ? text.size() + 1 : cr + 1;
+    if (line.empty()) break;
+    if (IsChatFromBlockedUser && IsChatFromBlockedUser(line)) continue;
+    const char first = line[0];
+    if (StartsWith(line, TeamPrefix())) {
+      pass = pass || ChatShowTeam;
+    } else if (ChatShowOutcry && first == '[') {
+      pass = true;
+    }
+    if (ChatShowGuild && first == '<') pass = true;
+    if (ChatShowNotice && bg == kChatNoticeBackColour) pass = true;
+    if (ChatShowNormal && bg != kChatNoticeBackColour && first != '<' && first != '[') pass = true;
+    if (!pass) continue;
+    if (LbChat.size() >= kViewLines) LbChat.erase(LbChat.begin());
+    LbChat.push_back({line, fg, bg});
+    if (frmHistory) frmHistory->AddLine(line, fg, bg);
+  }
+  RefreshChatView();
+}
+
+void TFrmBottom::SetQuizChat(const std::string& text, uint16_t fg, uint16_t bg) {
+  QuizText = TrimBlanks(text);
+  QuizColour = fg;
+  QuizBackColour = bg;
+  RefreshChatView();
+}
+
+void TFrmBottom::RefreshChatView() {
+  if (!Lbchat1) return;
+  const int n = static_cast<int>(LbChat.size());
+  auto paintEntry = [&](TSurfaceTextLabel* row, int index) {
+    if (index >= 0 && index < n) {
+      const TChatLine& l = LbChat[static_cast<size_t>(index)];
+      PaintChatRow(row, l.Text, l.Fg, l.Bg);
+    } else {
+      PaintChatRow(row, " ", ColorToKwColor(16777215), 0);
+    }
+  };
+  if (!QuizText.empty()) {
+    PaintChatRow(Lbchat1, QuizText, QuizColour, QuizBackColour);
+    const int first = std::max(0, n - 3);
+    for (int i = 0; i < 3; ++i) paintEntry(ChatRow(i + 1), first + i);
+  } else {
+    for (int i = 0; i < 4; ++i) paintEntry(ChatRow(i), i);
+  }
+}
+
+void TFrmBottom::PaintChatRow(TSurfaceTextLabel* row, const std::string& text, uint16_t fg,
+                              uint16_t bg) {
+  if (!row) return;
+  if (bg == 0) bg = ColorToKwColor(1842204);
+  const std::string shown = text.empty() ? std::string(" ") : text;
+  row->SetBackColor(bg);
+  row->SetFontColor(fg);
+  // Gate-opening notices ("[name]의 문이 열렸습니다.") stand out in bold.
+  row->SetFontBold(!shown.empty() && shown[0] == '[' &&
+                   shown.find(GateOpenedText(), 1) != std::string::npos);
+  row->SetCaption(shown);
+}
+
+void TFrmBottom::Lbchat1MouseDown(platform::Control*, platform::MouseButton, platform::ShiftState,
+                                  int, int) {
+  ChatOverlayVisible = ChatOverlayVisible ? 0 : 1;
+}
+
+void CreateFrmBottom() {
+  if (FrmBottom) return;
+  FrmBottom = new TFrmBottom();
+  FrmBottom->FormCreate();
+}
+
+void CreateFrmHistory() {
+  if (!frmHistory) frmHistory = new TfrmHistory();
+}
