@@ -239,11 +239,6 @@ void TFrmLogOn::timerProcessTimer() {
   }
 }
 
-bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
-  if (MessageHandler) return MessageHandler(msg);
-  return true;
-}
-
 void TFrmLogOn::SendPing() {
   if (!PacketSender) return;
   PingSentTime = MillisecondClock();
@@ -268,6 +263,7 @@ void TFrmLogOn::sckConnectConnect() {
   EventScope scope(*this);
   Console("========================================sckConnect连接");
   sckConnect.SetNoDelay(true);
+  ClearLoginFlags();
   if (hooks.connectionOpened) hooks.connectionOpened();
   RetireConnection();
   platform::TcpSocket* socket = &sckConnect;
@@ -280,8 +276,12 @@ void TFrmLogOn::sckConnectConnect() {
 void TFrmLogOn::sckConnectDisconnect() {
   EventScope scope(*this);
   Console("========================================sckConnect断开");
+  ClearLoginFlags();
   if (hooks.connectionLost) hooks.connectionLost();
   timerProcessTimer();
+  // A table stream cut off here never becomes current (what was already cut
+  // has just been dispatched).
+  AbandonTableDownloads();
   RetireConnection();
   if (!Visible) {
     if (hooks.stopFrameTimer) hooks.stopFrameTimer();

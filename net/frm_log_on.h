@@ -23,6 +23,7 @@
 
 #include "net/net_message.h"
 #include "net/packet_framing.h"
+#include "net/table_download.h"
 #include "platform/event_loop.h"
 #include "platform/tcp_socket.h"
 
@@ -114,6 +115,76 @@ class TFrmLogOn {
 
   // Form name, prefix of the pump log's file name.
   std::string Name = "FrmLogOn";
+
+  // ==== First dispatcher, login-phase messages and streamed tables ========
+  // (net/frm_log_on_dispatch.cpp)
+
+  // Windows the first dispatcher hands messages to, and steps of other
+  // windows it runs. Each window's unit sets its entries when the window is
+  // created; an entry that is not set is passed over (that window does not
+  // exist yet), never imitated.
+  struct DispatchEntries {
+    // The chain every id outside the login phase goes down, always all three
+    // and in this order; each ignores the ids it does not know.
+    std::function<void(TNetMessage&)> mainMessageProcess;    // TFrmM.MessageProcess
+    std::function<void(TNetMessage&)> bottomMessageProcess;  // TFrmBottom.MessageProcess
+    std::function<void(TNetMessage&)> attribMessageProcess;  // TFrmAttrib.MessageProcess
+    // The selection window: its four messages (SM_CHARINFO, SM_Village,
+    // SM_CharLook, SM_FACTIONINFO, read by the window), show, hide, info line.
+    std::function<void(TNetMessage&)> selCharMessage;
+    std::function<void()> selCharShowSelect;  // TFrmSelChar.ShowSelect
+    std::function<void()> selCharMyHide;      // TFrmSelChar.MyHide
+    std::function<void(const std::string&)> selCharSetInfo;
+    // The account window.
+    std::function<bool()> newUserVisible;
+    std::function<void()> newUserShow;
+    std::function<void()> newUserHide;
+    std::function<void(TNetMessage&)> newUserHandleMessage;  // TFrmNewUser.HandleMessage
+    // The login window's own controls (the info line is hooks.setInfoText).
+    std::function<void(bool)> setLoginVisible;   // shows or hides the form
+    std::function<void(bool)> enableLoginEdits;  // EnableLoginEdits
+    std::function<void()> startLoginTimer;       // Timer_login
+    // Starts a program from an argument vector (defaults to
+    // platform::StartProcess in the program folder); true when it started.
+    std::function<bool(const std::vector<std::string>&)> startProgram;
+    // Ends the program at once (defaults to quitting the event loop).
+    std::function<void()> endProgram;
+  };
+  DispatchEntries Entries;
+
+  // Login state the dispatcher reads and sets (the login window drives it).
+  int32_t LoginState = 0;
+  uint8_t ConnectionPhase = 0;
+  bool LoginSent = false;
+  bool AlreadyLoggedIn = false;
+  std::string NoticeText;
+  std::string GateHost;
+  int32_t GatePort = 0;
+  int32_t GateYid = 0;
+
+  // The trace name of a server message id ("未知包" for ids without one).
+  static std::string GetMessageName(int32_t id);
+  // The current data file of a streamed table ("MonsterBookBase",
+  // "ItemBookBase", "QuestBase", "EmporiaBase"); empty when it has none.
+  static std::string CurrentTableFile(const std::string& table);
+  // Starts this program's own executable in patcher mode for the version
+  // (one to nine digits, nothing else) and ends the program.
+  void RestartForUpdate(const std::string& version);
+  // The download state of a streamed table's message id (124, 125, 126, 128).
+  TTableDownload& TableDownload(int32_t messageId);
+  // Drops every download in progress (the connection is gone).
+  void AbandonTableDownloads();
+  // A new or lost connection forgets the login sent on the old one.
+  void ClearLoginFlags();
+
+ private:
+  void HandleWindowMessage(const TNetMessage& msg);
+  void HandleServerText(TNetMessage& msg);
+  bool HandleConnectThru(TNetMessage& msg);
+  void HandleClose(const TNetMessage& msg);
+  bool DropShort(const TNetMessage& msg, int32_t least);
+  std::vector<std::unique_ptr<TTableDownload>> tableDownloads_;
+  // ==== end of the first dispatcher's part ================================
 
  private:
   class EventScope;

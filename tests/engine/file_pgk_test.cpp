@@ -133,6 +133,26 @@ TEST_F(PgkTest, AddFileLaysOutDataSlotAndCount) {
   EXPECT_FALSE(r.IsExist("new.bin"));
 }
 
+// What an append cut short leaves (data and slot written, count not yet):
+// the archive still opens with only its complete entries, and the next
+// append takes the slot over.
+TEST_F(PgkTest, AppendCutShortBeforeTheCountLeavesASoundArchive) {
+  Put("eft_w.pgk", fixtures::WritePgkRaw("eft_w.pgk", 0, {{"HALF", pgk::kDataStart, 4}}, Bytes("half")));
+  {
+    Tfilepgk w(".\\eft_w.pgk", true);
+    EXPECT_EQ(w.Count(), 0);
+    EXPECT_FALSE(w.IsExist("HALF"));
+    w.AddFile("whole", Bytes("whole"));
+  }
+  Tfilepgk r(".\\eft_w.pgk", false);
+  EXPECT_EQ(r.Count(), 1);
+  EXPECT_FALSE(r.IsExist("HALF"));
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(r.LoadStream("WHOLE", out));
+  EXPECT_EQ(out, Bytes("whole"));
+  EXPECT_EQ(r.Directory().Find("WHOLE")->Offset, pgk::kDataStart + 4);
+}
+
 TEST_F(PgkTest, TwoWritersOnOneArchiveSeeEachOthersEntries) {
   Tfilepgk a(".\\eft_w.pgk", true);
   Tfilepgk b(".\\eft_w.pgk", true);

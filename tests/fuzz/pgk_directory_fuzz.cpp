@@ -16,8 +16,7 @@
 #include "platform/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScopedMessageBoxRecorder* boxes = new platform::ScopedMessageBoxRecorder();
-  (void)boxes;
+  platform::ScopedMessageBoxRecorder boxes;  // per input, so the record does not grow
   static const std::string path = "/tmp/pgk_directory_fuzz_" + std::to_string(getpid()) + ".pgk";
   if (size < 1) return 0;
   const uint8_t flags = data[0];

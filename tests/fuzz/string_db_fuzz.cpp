@@ -8,8 +8,7 @@
 #include "platform/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScopedMessageBoxRecorder* boxes = new platform::ScopedMessageBoxRecorder();
-  (void)boxes;
+  platform::ScopedMessageBoxRecorder boxes;  // per input, so the record does not grow
   std::span<const uint8_t> bytes(data, size);
   std::string text(reinterpret_cast<const char*>(data), size);
   TStringDb plain, scrambled;

@@ -1,16 +1,22 @@
 // The loopback game server of the local trial: listens on 127.0.0.1 on the
 // balance and gate ports, answers pings and prints one line per connection
-// and per message id it receives. Runs until interrupted.
+// and per message id it receives. Runs until interrupted. Each --table
+// streams that file, under its own file name, to every balance connection
+// as the data table of the given message id (124, 125, 126 or 128).
 //
-//   test_server [--balance-port N] [--gate-port N] [--quiet]
+//   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "build_settings.h"
+#include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -24,6 +30,40 @@ bool ParsePort(const char* text, uint16_t& port) {
   port = static_cast<uint16_t>(v);
   return true;
 }
+
+struct Table {
+  uint8_t id;
+  std::string name;
+  std::string data;
+};
+
+// "ID=FILE": the id of a streamed table and a readable file.
+bool ParseTable(const std::string& arg, Table& table) {
+  const size_t eq = arg.find('=');
+  if (eq == std::string::npos) return false;
+  const int id = std::atoi(arg.substr(0, eq).c_str());
+  if (id != 124 && id != 125 && id != 126 && id != 128) return false;
+  const std::string path = arg.substr(eq + 1);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  table.id = static_cast<uint8_t>(id);
+  const size_t slash = path.rfind('/');
+  table.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  table.data = ss.str();
+  return true;
+}
+
+test_server::Script TableScript(const std::vector<Table>& tables) {
+  std::vector<std::string> bodies;
+  for (const Table& t : tables) {
+    for (auto& b : table_stream::StreamBodies(t.id, t.name, t.data)) bodies.push_back(std::move(b));
+  }
+  test_server::Script s;
+  s.SendMany(std::move(bodies), test_server::Chunks::Whole());
+  return s;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +71,7 @@ int main(int argc, char** argv) {
   options.balancePort = build_settings::kBalancePort;
   options.gatePort = static_cast<uint16_t>(build_settings::kBalancePort + 1);
   options.verbose = true;
+  std::vector<Table> tables;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if ((arg == "--balance-port" || arg == "--gate-port") && i + 1 < argc) {
@@ -39,10 +80,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "test_server: bad port %s\n", argv[i]);
         return 2;
       }
+    } else if (arg == "--table" && i + 1 < argc) {
+      Table table;
+      if (!ParseTable(argv[++i], table)) {
+        std::fprintf(stderr, "test_server: bad table %s (ID=FILE, ID 124, 125, 126 or 128)\n", argv[i]);
+        return 2;
+      }
+      tables.push_back(std::move(table));
     } else if (arg == "--quiet") {
       options.verbose = false;
     } else {
-      std::fprintf(stderr, "usage: test_server [--balance-port N] [--gate-port N] [--quiet]\n");
+      std::fprintf(stderr, "usage: test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...\n");
       return 2;
     }
   }
@@ -57,7 +105,14 @@ int main(int argc, char** argv) {
   std::printf("test_server: balance 127.0.0.1:%u, gate 127.0.0.1:%u\n", server.BalancePort(),
               server.GatePort());
   std::fflush(stdout);
-  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!tables.empty()) server.Queue(test_server::Port::kBalance, TableScript(tables));
+  while (!gStop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The next balance connection streams the tables again.
+    if (!tables.empty() && server.ScriptsDone()) {
+      server.Queue(test_server::Port::kBalance, TableScript(tables));
+    }
+  }
   server.Stop();
   return 0;
 }

@@ -1,0 +1,263 @@
+// The first dispatcher of every received server message: the login-phase
+// messages (windows to show, notices, the hand-over to the gate server, the
+// end of the connection), the four streamed tables, the selection window's
+// messages, and the chain every other id goes down.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/text_functions.h"
+#include "market/frm_monster_book.h"
+#include "net/frm_log_on.h"
+#include "net/message_catalogue.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr int kMaxUpdateVersionDigits = 9;
+
+std::string Trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool IsUpdateVersion(std::string_view v) {
+  if (v.empty() || v.size() > kMaxUpdateVersionDigits) return false;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+int32_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int32_t Le32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return static_cast<int32_t>(v);
+}
+
+template <typename... Args>
+std::string Fmt(const char* fmt, Args... args) {
+  char line[512];
+  std::snprintf(line, sizeof line, fmt, args...);
+  return line;
+}
+
+}  // namespace
+
+std::string TFrmLogOn::GetMessageName(int32_t id) { return message_catalogue::TraceName(id); }
+
+std::string TFrmLogOn::CurrentTableFile(const std::string& table) {
+  const TTableInfo* info = StreamedTableByName(table);
+  return info ? ::CurrentTableFile(*info) : std::string();
+}
+
+TTableDownload& TFrmLogOn::TableDownload(int32_t messageId) {
+  for (auto& d : tableDownloads_) {
+    if (d->Table().messageId == messageId) return *d;
+  }
+  const TTableInfo* info = StreamedTableById(messageId);
+  if (!info) info = &kStreamedTables[0];  // callers pass table ids only
+  tableDownloads_.push_back(std::make_unique<TTableDownload>(*info));
+  tableDownloads_.back()->Log = [](const std::string& line) { WriteLoginTrace(line); };
+  return *tableDownloads_.back();
+}
+
+void TFrmLogOn::ClearLoginFlags() {
+  LoginSent = false;
+  AlreadyLoggedIn = false;
+  NoticeText.clear();
+}
+
+void TFrmLogOn::AbandonTableDownloads() {
+  for (auto& d : tableDownloads_) d->Abandon();
+}
+
+bool TFrmLogOn::DropShort(const TNetMessage& msg, int32_t least) {
+  if (msg.Size >= least) return false;
+  WritePumpLog(Fmt("short message dropped: id=%d size=%d", msg.Data[0], msg.Size));
+  return true;
+}
+
+bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
+  if (MessageHandler) return MessageHandler(msg);
+  const int id = msg.Data[0];
+  if (id == SM_WINDOW || id == SM_NEWMAP || id == SM_money) {
+    WriteLoginTrace(Fmt("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
+                        id, GetMessageName(id).c_str(), msg.Size, ConnectionPhase, LoginState));
+  }
+  switch (id) {
+    case SM_WINDOW:
+      HandleWindowMessage(msg);
+      return true;
+    case SM_MESSAGE:
+      HandleServerText(msg);
+      return true;
+    case SM_CHARINFO:
+    case SM_Village:
+    case SM_CharLook:
+    case SM_FACTIONINFO:
+      if (Entries.selCharMessage) Entries.selCharMessage(msg);
+      return true;
+    case SM_MonsterBookBase:
+    case SM_QuestBase:
+    case SM_EmporiaBase:
+    case SM_ItemBookBase:
+      TableDownload(id).Handle(msg);
+      return true;
+    case SM_CONNECTTHRU:
+      return HandleConnectThru(msg);
+    case SM_CLOSE:
+      HandleClose(msg);
+      return true;
+    default:
+      // Each of the three may close windows or run a nested loop; the
+      // message stays the same for all of them.
+      if (Entries.mainMessageProcess) Entries.mainMessageProcess(msg);
+      if (Entries.bottomMessageProcess) Entries.bottomMessageProcess(msg);
+      if (Entries.attribMessageProcess) Entries.attribMessageProcess(msg);
+      return true;
+  }
+}
+
+void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
+  if (DropShort(msg, 3)) return;
+  const int window = msg.Data[1];
+  const int show = msg.Data[2];
+  WriteLoginTrace(Fmt("SM_WINDOW detail window=%d show=%d", window, show));
+  switch (window) {
+    case 1:
+      Visible = show != 0;
+      if (Entries.setLoginVisible) Entries.setLoginVisible(Visible);
+      break;
+    case 2:
+      if (show == 0) {
+        if (Entries.newUserHide) Entries.newUserHide();
+      } else if (LoginSent && !AlreadyLoggedIn) {
+        if (Entries.newUserShow) Entries.newUserShow();
+        LoginSent = false;
+      }
+      break;
+    case 3:
+      if (show != 0) {
+        if (Entries.selCharShowSelect) Entries.selCharShowSelect();
+        break;
+      }
+      {
+        WriteLoginTrace("SM_WINDOW selchar hide begin");
+        uint32_t start = platform::NowMs();
+        if (Entries.selCharMyHide) Entries.selCharMyHide();
+        WriteLoginTrace(Fmt("SM_WINDOW selchar MyHide done ms=%d",
+                            static_cast<int>(platform::NowMs() - start)));
+        if (FrmMonsterBook) {
+          WriteLoginTrace("MonsterBook PrepareBase begin");
+          start = platform::NowMs();
+          FrmMonsterBook->PrepareBase();
+          WriteLoginTrace(Fmt("MonsterBook PrepareBase done ms=%d",
+                              static_cast<int>(platform::NowMs() - start)));
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TFrmLogOn::HandleServerText(TNetMessage& msg) {
+  if (DropShort(msg, 3)) return;
+  const int32_t sub = Le16(msg.Data + 1);
+  const std::string text = GetWordString(msg.Data + 3, static_cast<size_t>(msg.Size - 3));
+  switch (sub) {
+    case 1: {
+      static constexpr std::string_view kUpdate = "UPDATE|";
+      if (text.compare(0, kUpdate.size(), kUpdate) == 0) {
+        const std::string version = Trimmed(std::string_view(text).substr(kUpdate.size()));
+        if (IsUpdateVersion(version)) {
+          RestartForUpdate(version);
+        } else {
+          WriteLoginTrace("update notice without a usable version \"" + LogSafeText(version) +
+                          "\"");
+        }
+        return;
+      }
+      if (hooks.setInfoText) hooks.setInfoText(text);
+      if (Entries.enableLoginEdits) Entries.enableLoginEdits(true);
+      return;
+    }
+    case 2:
+    case 6:
+      if (Entries.newUserHandleMessage) Entries.newUserHandleMessage(msg);
+      return;
+    case 3:
+      if (Entries.selCharSetInfo) Entries.selCharSetInfo(text);
+      return;
+    case 7:
+      AlreadyLoggedIn = true;
+      LoginSent = false;
+      NoticeText = text.empty() ? platform::CpText("이미 등록된 계정이 있습니다.") : text;
+      if (hooks.setInfoText) hooks.setInfoText(NoticeText);
+      if (Entries.newUserVisible && Entries.newUserVisible() && Entries.newUserHide) {
+        Entries.newUserHide();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TFrmLogOn::RestartForUpdate(const std::string& version) {
+  // The version becomes one argument of our own executable; nothing else
+  // of the server's text reaches the command.
+  if (!IsUpdateVersion(version)) return;
+  const std::string exe = platform::ExecutablePath();
+  bool started = false;
+  if (!exe.empty()) {
+    const std::vector<std::string> argv = {exe, "-updatever=" + version};
+    started = Entries.startProgram ? Entries.startProgram(argv)
+                                   : platform::StartProcess(argv, platform::ProgramDir()).ok();
+  }
+  WriteLoginTrace(Fmt("update to %s: patcher %s", version.c_str(), started ? "started" : "not started"));
+  if (Entries.endProgram) {
+    Entries.endProgram();
+  } else {
+    loop_.Quit(0);
+  }
+}
+
+bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
+  if (Entries.newUserVisible && Entries.newUserVisible()) {
+    if (Entries.newUserHandleMessage) Entries.newUserHandleMessage(msg);
+    return true;
+  }
+  if (DropShort(msg, 30)) return true;
+  TShortString<20> address;
+  std::memcpy(&address, msg.Data + 1, sizeof address);
+  GateHost = address.Get();
+  if (GateHost == "0.0.0.0") GateHost = sckConnect.Host;
+  GatePort = Le32(msg.Data + 22);
+  GateYid = Le32(msg.Data + 26);
+  WriteLoginTrace(Fmt("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
+                      GateYid));
+  LoginState = 10;
+  if (Entries.startLoginTimer) Entries.startLoginTimer();
+  // The login closes this connection next; nothing more is taken from it in
+  // this pump run.
+  return false;
+}
+
+void TFrmLogOn::HandleClose(const TNetMessage& msg) {
+  if (DropShort(msg, 3)) return;
+  const int32_t sub = Le16(msg.Data + 1);
+  using platform::CpText;
+  if (sub == 1) {
+    ShowFatalAndClose(CpText("접속이 종료 됐습니다."), "OrvaneQuenar", true, false);
+  } else if (sub == 2) {
+    ShowFatalAndClose(CpText("새로운버젼이 있습니다"), "OrvaneQuenar", true, true);
+  } else {
+    ShowFatalAndClose(CpText("접속이 종료 됐습니다"), "OrvaneQuenar", true, false);
+  }
+}
