@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "character/energy_graphics.h"
+#include "engine/file_pgk.h"
+#include "engine/kw_edit.h"
 #include "engine/kw_form.h"
 #include "engine/kw_image.h"
+#include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
 #include "shell/frm_m.h"
-#include "shell/surface_text_label.h"
 #include "shell/window_registry.h"
 
 uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
@@ -42,9 +45,41 @@ std::string TrimBlanks(const std::string& s) {
 
 }  // namespace
 
+TfrmHistory::TfrmHistory() : platform::Form(nullptr) {}
+
+TfrmHistory::~TfrmHistory() {
+  FormDestroy();
+  DestroyComponents();
+}
+
+void TfrmHistory::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  platform::Layout lay(*this, "frmHistory", 0, 0, 618, 480);
+  KwForm = lay.Add<TKwForm>("KwForm");
+  listHistory = lay.Add<TKwListBox>("listHistory", 16, 20, 595, 445);
+  lay.Done();
+  listHistory->SetKDXForm(KwForm);
+  listHistory->ItemHeight = 16;
+  listHistory->ScrollBarView = true;
+  if (BmpPgk) {
+    BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
+    KwForm->HasBackImage = !KwForm->BackImage->IsEmpty();
+  }
+  if (FrmM) FrmM->AddKwForm(this, KwForm);
+}
+
+void TfrmHistory::FormDestroy() {
+  if (!created_) return;
+  created_ = false;
+  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+}
+
 void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
-  if (listHistory.size() >= kMaxLines) listHistory.pop_front();
-  listHistory.push_back({text, fg, bg});
+  if (!listHistory) return;
+  if (listHistory->Count() >= kMaxLines) listHistory->DeleteItem(0);
+  listHistory->AddItem(text);
+  listHistory->SetItemColor(listHistory->Count() - 1, fg, bg);
 }
 
 TFrmBottom::TFrmBottom() : platform::Form(nullptr) {}
@@ -54,7 +89,7 @@ TFrmBottom::~TFrmBottom() {
   DestroyComponents();
 }
 
-TSurfaceTextLabel* TFrmBottom::ChatRow(int i) const {
+TKwLabel* TFrmBottom::ChatRow(int i) const {
   switch (i) {
     case 0: return Lbchat1;
     case 1: return Lbchat2;
@@ -64,7 +99,7 @@ TSurfaceTextLabel* TFrmBottom::ChatRow(int i) const {
   }
 }
 
-TSurfaceTextLabel* TFrmBottom::UseMagicLabel(int i) const {
+TKwLabel* TFrmBottom::UseMagicLabel(int i) const {
   switch (i) {
     case 0: return UseMagic1;
     case 1: return UseMagic2;
@@ -79,22 +114,26 @@ void TFrmBottom::FormCreate() {
   created_ = true;
   platform::Layout lay(*this, "FrmBottom", 0, 600 - 117, 800, 117);
   KwForm = lay.Add<TKwForm>("KwForm");
-  UseMagic1 = lay.Add<TSurfaceTextLabel>("UseMagic1", 15, 31, 74, 14);
-  UseMagic2 = lay.Add<TSurfaceTextLabel>("UseMagic2", 15, 43, 74, 14);
-  UseMagic3 = lay.Add<TSurfaceTextLabel>("UseMagic3", 15, 55, 74, 14);
-  UseMagic4 = lay.Add<TSurfaceTextLabel>("UseMagic4", 15, 67, 74, 14);
-  LbEvent = lay.Add<TSurfaceTextLabel>("LbEvent", 100, 5, 80, 15);
-  LbPos = lay.Add<TSurfaceTextLabel>("LbPos", 43, 97, 45, 15);
-  Lbchat1 = lay.Add<TSurfaceTextLabel>("Lbchat1", 146, 28, 487, 14);
-  Lbchat2 = lay.Add<TSurfaceTextLabel>("Lbchat2", 146, 42, 487, 14);
-  Lbchat3 = lay.Add<TSurfaceTextLabel>("Lbchat3", 146, 56, 487, 14);
-  Lbchat4 = lay.Add<TSurfaceTextLabel>("Lbchat4", 146, 70, 487, 14);
+  UseMagic1 = lay.Add<TKwLabel>("UseMagic1", 15, 31, 74, 14);
+  UseMagic2 = lay.Add<TKwLabel>("UseMagic2", 15, 43, 74, 14);
+  UseMagic3 = lay.Add<TKwLabel>("UseMagic3", 15, 55, 74, 14);
+  UseMagic4 = lay.Add<TKwLabel>("UseMagic4", 15, 67, 74, 14);
+  LbEvent = lay.Add<TKwLabel>("LbEvent", 100, 5, 80, 15);
+  LbPos = lay.Add<TKwLabel>("LbPos", 43, 97, 45, 15);
+  Lbchat1 = lay.Add<TKwLabel>("Lbchat1", 146, 28, 487, 14);
+  Lbchat2 = lay.Add<TKwLabel>("Lbchat2", 146, 42, 487, 14);
+  Lbchat3 = lay.Add<TKwLabel>("Lbchat3", 146, 56, 487, 14);
+  Lbchat4 = lay.Add<TKwLabel>("Lbchat4", 146, 70, 487, 14);
+  EdChat = lay.Add<TKwEdit>("EdChat", 183, 92, 403, 18);
   lay.Done();
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* l = dynamic_cast<TSurfaceTextLabel*>(Components(i))) l->SetKDXForm(KwForm);
+    if (auto* l = dynamic_cast<TKwLabel*>(Components(i))) l->SetKDXForm(KwForm);
+  EdChat->SetKDXForm(KwForm);
+  EdChat->SetMaxLength(100);
+  EdChat->SetFontColor(16777215);
   for (int i = 0; i < 4; ++i) {
     UseMagicLabel(i)->SetCaption("???");
-    TSurfaceTextLabel* row = ChatRow(i);
+    TKwLabel* row = ChatRow(i);
     row->SetBackColor(ColorToKwColor(2695440));
     row->OnMouseDown = [this](platform::Control* s, platform::MouseButton b,
                               platform::ShiftState sh, int x, int y) {
@@ -173,7 +212,7 @@ void TFrmBottom::SetQuizChat(const std::string& text, uint16_t fg, uint16_t bg) 
 void TFrmBottom::RefreshChatView() {
   if (!Lbchat1) return;
   const int n = static_cast<int>(LbChat.size());
-  auto paintEntry = [&](TSurfaceTextLabel* row, int index) {
+  auto paintEntry = [&](TKwLabel* row, int index) {
     if (index >= 0 && index < n) {
       const TChatLine& l = LbChat[static_cast<size_t>(index)];
       PaintChatRow(row, l.Text, l.Fg, l.Bg);
@@ -190,7 +229,7 @@ void TFrmBottom::RefreshChatView() {
   }
 }
 
-void TFrmBottom::PaintChatRow(TSurfaceTextLabel* row, const std::string& text, uint16_t fg,
+void TFrmBottom::PaintChatRow(TKwLabel* row, const std::string& text, uint16_t fg,
                               uint16_t bg) {
   if (!row) return;
   if (bg == 0) bg = ColorToKwColor(1842204);
@@ -198,8 +237,10 @@ void TFrmBottom::PaintChatRow(TSurfaceTextLabel* row, const std::string& text, u
   row->SetBackColor(bg);
   row->SetFontColor(fg);
   // Gate-opening notices ("[name]의 문이 열렸습니다.") stand out in bold.
-  row->SetFontBold(!shown.empty() && shown[0] == '[' &&
-                   shown.find(GateOpenedText(), 1) != std::string::npos);
+  for (int i = 0; i < 4; ++i)
+    if (ChatRow(i) == row)
+      ChatRowBold[static_cast<size_t>(i)] =
+          shown[0] == '[' && shown.find(GateOpenedText(), 1) != std::string::npos;
   row->SetCaption(shown);
 }
 
@@ -215,5 +256,7 @@ void CreateFrmBottom() {
 }
 
 void CreateFrmHistory() {
-  if (!frmHistory) frmHistory = new TfrmHistory();
+  if (frmHistory) return;
+  frmHistory = new TfrmHistory();
+  frmHistory->FormCreate();
 }

@@ -6,16 +6,18 @@
 // be pinned in the first row. Every passing line is also copied into the
 // chat history (frmHistory), which keeps the last 600.
 #pragma once
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/forms.h"
 
+class TKwEdit;
 class TKwForm;
-class TSurfaceTextLabel;
+class TKwLabel;
+class TKwListBox;
 
 // The five chat-display options: 1 when the bar is created, toggled by the
 // options window, never saved.
@@ -31,13 +33,24 @@ struct TChatLine {
   uint16_t Bg = 0;
 };
 
-// The chat history: the lines the chat view let through, oldest first.
-class TfrmHistory {
+// The chat history window: the lines the chat view let through, oldest
+// first, each with its colours. Placed at (0, 0); hidden until the bar's
+// Alt+C shows it.
+class TfrmHistory : public platform::Form {
  public:
-  static constexpr size_t kMaxLines = 600;
-  // Appends a line with its colours; the oldest goes beyond 600.
+  static constexpr int kMaxLines = 600;
+  TfrmHistory();
+  ~TfrmHistory() override;
+  void FormCreate();
+  void FormDestroy();
+  // Appends a line with its colours; beyond 600 the oldest goes.
   void AddLine(const std::string& text, uint16_t fg, uint16_t bg);
-  std::deque<TChatLine> listHistory;
+
+  TKwForm* KwForm = nullptr;
+  TKwListBox* listHistory = nullptr;
+
+ private:
+  bool created_ = false;
 };
 extern TfrmHistory* frmHistory;
 
@@ -65,19 +78,23 @@ class TFrmBottom : public platform::Form {
                         platform::ShiftState shift, int x, int y);
 
   TKwForm* KwForm = nullptr;
-  TSurfaceTextLabel* Lbchat1 = nullptr;
-  TSurfaceTextLabel* Lbchat2 = nullptr;
-  TSurfaceTextLabel* Lbchat3 = nullptr;
-  TSurfaceTextLabel* Lbchat4 = nullptr;
-  TSurfaceTextLabel* UseMagic1 = nullptr;
-  TSurfaceTextLabel* UseMagic2 = nullptr;
-  TSurfaceTextLabel* UseMagic3 = nullptr;
-  TSurfaceTextLabel* UseMagic4 = nullptr;
-  TSurfaceTextLabel* LbEvent = nullptr;  // the event text the main form writes
-  TSurfaceTextLabel* LbPos = nullptr;    // the own tile "%d:%d"
+  TKwLabel* Lbchat1 = nullptr;
+  TKwLabel* Lbchat2 = nullptr;
+  TKwLabel* Lbchat3 = nullptr;
+  TKwLabel* Lbchat4 = nullptr;
+  TKwLabel* UseMagic1 = nullptr;
+  TKwLabel* UseMagic2 = nullptr;
+  TKwLabel* UseMagic3 = nullptr;
+  TKwLabel* UseMagic4 = nullptr;
+  TKwLabel* LbEvent = nullptr;  // the event text the main form writes
+  TKwLabel* LbPos = nullptr;    // the own tile "%d:%d"
+  TKwEdit* EdChat = nullptr;     // the chat line
 
   // The chat view: at most four lines, oldest first.
   std::vector<TChatLine> LbChat;
+  // The rows' font weight: gate-opening notices are bold. The kit's labels
+  // draw in the shared glyph font's one weight, so this is the rows' state.
+  std::array<bool, 4> ChatRowBold{};
   std::string QuizText;
   uint16_t QuizColour = 0;
   uint16_t QuizBackColour = 0;
@@ -89,11 +106,11 @@ class TFrmBottom : public platform::Form {
   // block list when it exists; until then no line is blocked.
   std::function<bool(const std::string& line)> IsChatFromBlockedUser;
 
-  TSurfaceTextLabel* ChatRow(int i) const;  // 0 .. 3
-  TSurfaceTextLabel* UseMagicLabel(int i) const;  // 0 .. 3
+  TKwLabel* ChatRow(int i) const;  // 0 .. 3
+  TKwLabel* UseMagicLabel(int i) const;  // 0 .. 3
 
  private:
-  void PaintChatRow(TSurfaceTextLabel* row, const std::string& text, uint16_t fg, uint16_t bg);
+  void PaintChatRow(TKwLabel* row, const std::string& text, uint16_t fg, uint16_t bg);
   bool created_ = false;
 };
 extern TFrmBottom* FrmBottom;

@@ -9,13 +9,13 @@
 #include "engine/kw_button.h"
 #include "engine/kw_form.h"
 #include "engine/kw_image.h"
+#include "engine/kw_label.h"
 #include "net/frm_log_on.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
 #include "platform/paths.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/frm_m.h"
-#include "shell/surface_text_label.h"
 
 int32_t ChallengeTargetId = 0;
 TFrmStageChallenge* FrmStageChallenge = nullptr;
@@ -49,9 +49,12 @@ std::string Format(const std::string& fmt, int a, int b) {
   return buf;
 }
 
+// Writes a visibility only when it changes; true when it did.
 template <class C>
-void SetVisibleWhenChanged(C* c, bool v) {
-  if (c && c->Visible() != v) c->SetVisible(v);
+bool SetVisibleWhenChanged(C* c, bool v) {
+  if (!c || c->Visible() == v) return false;
+  c->SetVisible(v);
+  return true;
 }
 
 }  // namespace
@@ -68,9 +71,10 @@ void TFrmStageChallenge::FormCreate() {
   created_ = true;
   platform::Layout lay(*this, "FrmStageChallenge", 0, 8, 200, 48);
   KwForm = lay.Add<TKwForm>("KwForm");
-  LblChallengeText = lay.Add<TSurfaceTextLabel>("LblChallengeText", 60, 0, 80, 16);
+  // The caption label lies over the button: made after it, drawn after it.
   BtnChallenge = lay.Add<TKwButton>("BtnChallenge", 60, 0, 80, 22);
-  LblTimer = lay.Add<TSurfaceTextLabel>("LblTimer", 0, 32, 200, 16);
+  LblChallengeText = lay.Add<TKwILabel>("LblChallengeText", 60, 0, 80, 16);
+  LblTimer = lay.Add<TKwILabel>("LblTimer", 0, 32, 200, 16);
   lay.Done();
   KwForm->TransParent = true;
   if (FrmM) FrmM->AddKwForm(this, KwForm);
@@ -83,12 +87,15 @@ void TFrmStageChallenge::FormCreate() {
   BtnChallenge->OnClick = [this](platform::Control* s) { BtnChallengeClick(s); };
 
   LblChallengeText->SetKDXForm(KwForm);
-  LblChallengeText->SetFontColor(kWhite);
+  LblChallengeText->FontColor = 0xFFFFFF;
+  LblChallengeText->Transparent = true;
   LblChallengeText->alignment = platform::Alignment::Center;
   LblChallengeText->SetCaption("");
+  LblChallengeText->SetGradeColor(KwRGB(1, 1, 1));
 
   LblTimer->SetKDXForm(KwForm);
-  LblTimer->SetFontColor(kWhite);
+  LblTimer->FontColor = 0xFFFFFF;
+  LblTimer->Transparent = true;
   LblTimer->alignment = platform::Alignment::Center;
   LblTimer->SetCaption("");
 
@@ -276,10 +283,12 @@ void TFrmStageChallenge::UpdateVisibility() {
   const bool bar = FrmBottom && FrmBottom->Visible();
   const bool offered = ChallengeAvailable && !ChallengeRunning && !BloodWarRunning && !EventRunning;
   const bool counting = AnyCountdownRunning();
-  SetVisibleWhenChanged(this, bar && (offered || counting));
-  SetVisibleWhenChanged(BtnChallenge, bar && offered);
-  SetVisibleWhenChanged(LblChallengeText, bar && offered);
-  SetVisibleWhenChanged(LblTimer, bar && counting);
+  bool changed = false;
+  changed |= SetVisibleWhenChanged(this, bar && (offered || counting));
+  changed |= SetVisibleWhenChanged(BtnChallenge, bar && offered);
+  changed |= SetVisibleWhenChanged(LblChallengeText, bar && offered);
+  changed |= SetVisibleWhenChanged(LblTimer, bar && counting);
+  if (changed && KwForm) KwForm->Changed();
 }
 
 void TFrmStageChallenge::BtnChallengeClick(platform::Control*) {

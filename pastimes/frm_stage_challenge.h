@@ -14,7 +14,7 @@
 
 class TKwForm;
 class TKwButton;
-class TSurfaceTextLabel;
+class TKwILabel;
 
 // The character a running stage challenge targets; 0 when none.
 extern int32_t ChallengeTargetId;
@@ -50,9 +50,9 @@ class TFrmStageChallenge : public platform::Form {
   void BtnChallengeClick(platform::Control* sender);
 
   TKwForm* KwForm = nullptr;
-  TSurfaceTextLabel* LblChallengeText = nullptr;
+  TKwILabel* LblChallengeText = nullptr;
   TKwButton* BtnChallenge = nullptr;
-  TSurfaceTextLabel* LblTimer = nullptr;
+  TKwILabel* LblTimer = nullptr;
 
   uint8_t ChallengeAvailable = 0;
   uint8_t ChallengeRunning = 0;

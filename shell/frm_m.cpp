@@ -27,7 +27,7 @@
 #include "character/energy_graphics.h"
 #include "character/frm_bottom.h"
 #include "pastimes/frm_stage_challenge.h"
-#include "shell/surface_text_label.h"
+#include "engine/kw_label.h"
 #include "social/frm_email.h"
 
 // ---- Globals ----------------------------------------------------------------
@@ -359,7 +359,7 @@ uint16_t TFrmM::RandomFlashColor() {
 
 void TFrmM::UpdateEventFlash(int32_t t) {
   const bool colourDue = LastFlashColorTick + 2 < t;
-  TSurfaceTextLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
+  TKwLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
   // 1. The event text flashes for 150 ticks, then goes.
   if (EventStringStart != 0) {
     if (EventStringStart + 150 < t) {
@@ -377,11 +377,11 @@ void TFrmM::UpdateEventFlash(int32_t t) {
     if (UseMagicStart + 150 < t) {
       if (FrmBottom)
         for (int i = 0; i < 4; ++i)
-          if (TSurfaceTextLabel* l = FrmBottom->UseMagicLabel(i)) l->SetFontColor(0x7FFF);
+          if (TKwLabel* l = FrmBottom->UseMagicLabel(i)) l->SetFontColor(0x7FFF);
       UseMagicStart = 0;
     } else if (colourDue && FrmBottom) {
       for (int i = 0; i < 4; ++i) {
-        TSurfaceTextLabel* l = FrmBottom->UseMagicLabel(i);
+        TKwLabel* l = FrmBottom->UseMagicLabel(i);
         if (!l) continue;
         l->SetFontColor(l->GetCaption() == FlashMagicName
                             ? static_cast<uint16_t>(flashRandom_() & 0x7FFF)

@@ -4,6 +4,7 @@
 
 #include "engine/game_tick.h"
 #include "engine/kw_form.h"
+#include "engine/kw_list_box.h"
 #include "platform/form_layout.h"
 #include "shell/frm_m.h"
 
@@ -21,7 +22,16 @@ void TFrmEmail::FormCreate() {
   created_ = true;
   platform::Layout lay(*this, "FrmEmail", 0, 0, 246, 298);
   KwForm = lay.Add<TKwForm>("KwForm");
+  KwListBox1 = lay.Add<TKwListBox>("KwListBox1", 18, 64, 212, 192);
   lay.Done();
+  KwListBox1->SetKDXForm(KwForm);
+  KwListBox1->ItemHeight = 16;
+  KwListBox1->ItemMerginX = 3;
+  KwListBox1->ItemMerginY = 3;
+  KwListBox1->FontEmphasis = true;
+  KwListBox1->ScrollBarView = true;
+  KwListBox1->FontColor = 32767;
+  KwListBox1->FontSelColor = 31;
   if (FrmM) FrmM->AddKwForm(this, KwForm);
   NewMailFlag = 0;
   Mails.clear();
@@ -53,7 +63,10 @@ void TFrmEmail::AddMail(int32_t id, const std::string& title, double time,
   r.Sender = sender.substr(0, 32);
   r.SentTime = time;
   Mails.push_back(std::move(r));
+  if (KwListBox1) KwListBox1->AddItem(" ");
 }
+
+int TFrmEmail::ListLineCount() const { return KwListBox1 ? KwListBox1->Count() : 0; }
 
 TMailRecord* TFrmEmail::FindMail(int32_t id) {
   auto it = std::find_if(Mails.begin(), Mails.end(),
@@ -69,10 +82,16 @@ TMailRecord* TFrmEmail::GetMail(int index) {
 void TFrmEmail::DeleteMail(int32_t id) {
   auto it = std::find_if(Mails.begin(), Mails.end(),
                          [id](const TMailRecord& r) { return r.MailId == id; });
-  if (it != Mails.end()) Mails.erase(it);
+  if (it == Mails.end()) return;
+  Mails.erase(it);
+  // The lines are placeholders: dropping the first keeps one per record.
+  if (KwListBox1 && KwListBox1->Count() > 0) KwListBox1->DeleteItem(0);
 }
 
-void TFrmEmail::ClearMails() { Mails.clear(); }
+void TFrmEmail::ClearMails() {
+  Mails.clear();
+  if (KwListBox1) KwListBox1->Clear();
+}
 
 void CreateFrmEmail() {
   if (FrmEmail) return;

@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 
 class TKwForm;
+class TKwListBox;
 
 // One listed letter. Title and sender keep at most 64 and 32 bytes.
 struct TMailRecord {
@@ -41,10 +42,12 @@ class TFrmEmail : public platform::Form {
   TMailRecord* GetMail(int index);
   void DeleteMail(int32_t id);
   void ClearMails();
-  // The lines of the mail list: one per listed letter.
-  int ListLineCount() const { return static_cast<int>(Mails.size()); }
+  // The lines of the mail list: one blank line per listed letter, drawn
+  // from the record of the same row.
+  int ListLineCount() const;
 
   TKwForm* KwForm = nullptr;
+  TKwListBox* KwListBox1 = nullptr;
   std::vector<TMailRecord> Mails;
   uint8_t NewMailFlag = 0;
   int32_t LastMailNoticeTick = 0;

@@ -9,7 +9,8 @@
 #include "engine/kw_form.h"
 #include "engine/kw_image.h"
 #include "platform/codepage.h"
-#include "shell/surface_text_label.h"
+#include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr uint16_t kNotice = kChatNoticeBackColour;
 class FrmBottomTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    history.FormCreate();
     frmHistory = &history;
     bar.FormCreate();
   }
@@ -54,7 +56,7 @@ TEST_F(FrmBottomTest, StartsWithTheWelcomeLineThatTheHistoryNeverSees) {
   EXPECT_EQ(bar.LbChat[0].Text, CpText("===Orvane에 접속하신 여러분을 환영합니다==="));
   EXPECT_EQ(bar.LbChat[0].Fg, KwRGB(28, 28, 28));
   EXPECT_EQ(bar.LbChat[0].Bg, 0);
-  EXPECT_TRUE(history.listHistory.empty());
+  EXPECT_EQ(history.listHistory->Count(), 0);
   EXPECT_EQ(bar.Top(), 600 - 117);
   EXPECT_EQ(bar.Width(), 800);
   EXPECT_FALSE(bar.Visible());
@@ -95,14 +97,14 @@ TEST_F(FrmBottomTest, AddChatCutsAtCarriageReturnsAndFilters) {
   };
   for (const Case& c : cases) {
     bar.LbChat.clear();
-    history.listHistory.clear();
+    history.listHistory->Clear();
     Options(c.team, c.outcry, c.guild, c.notice, c.normal);
     bar.AddChat(c.text, 77, c.bg);
     EXPECT_EQ(View(), c.added) << c.what;
-    ASSERT_EQ(history.listHistory.size(), c.added.size()) << c.what;
-    for (const TChatLine& l : history.listHistory) {
-      EXPECT_EQ(l.Fg, 77) << c.what;
-      EXPECT_EQ(l.Bg, c.bg) << c.what;
+    EXPECT_EQ(history.listHistory->Items, c.added) << c.what;
+    for (uint32_t word : history.listHistory->ItemColors) {
+      EXPECT_EQ(word & 0xFFFF, 77u) << c.what;
+      EXPECT_EQ(word >> 16, c.bg) << c.what;
     }
   }
 }
@@ -126,13 +128,13 @@ TEST_F(FrmBottomTest, ViewKeepsFourAndHistorySixHundred) {
   for (int i = 0; i < 5; ++i) bar.AddChat("v" + std::to_string(i), 1, 0);
   EXPECT_EQ(View(), (std::vector<std::string>{"v1", "v2", "v3", "v4"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"v1", "v2", "v3", "v4"}));
-  history.listHistory.clear();
+  history.listHistory->Clear();
   std::string many;
   for (int i = 0; i < 601; ++i) many += "h" + std::to_string(i) + "\r";
   bar.AddChat(many, 1, 0);
-  ASSERT_EQ(history.listHistory.size(), 600u);
-  EXPECT_EQ(history.listHistory.front().Text, "h1");
-  EXPECT_EQ(history.listHistory.back().Text, "h600");
+  ASSERT_EQ(history.listHistory->Count(), 600);
+  EXPECT_EQ(history.listHistory->GetItem(0), "h1");
+  EXPECT_EQ(history.listHistory->GetItem(599), "h600");
   EXPECT_EQ(View(), (std::vector<std::string>{"h597", "h598", "h599", "h600"}));
 }
 
@@ -179,7 +181,7 @@ TEST_F(FrmBottomTest, GateOpeningNoticesAreBold) {
     bar.LbChat.clear();
     bar.AddChat(c.text, 1, 0);
     EXPECT_EQ(bar.Lbchat1->GetCaption(), c.text);
-    EXPECT_EQ(bar.Lbchat1->FontBold, c.bold) << platform::ToUtf8(c.text);
+    EXPECT_EQ(bar.ChatRowBold[0], c.bold) << platform::ToUtf8(c.text);
   }
 }
 

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "character/frm_bottom.h"
 #include "engine/game_tick.h"
 #include "engine/kw_button.h"
+#include "engine/kw_font.h"
+#include "engine/kw_form.h"
+#include "engine/kw_image.h"
 #include "platform/codepage.h"
-#include "shell/surface_text_label.h"
+#include "engine/kw_label.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -173,6 +178,36 @@ TEST_F(StageChallengeTest, LayoutCentresTheStripOnTheView) {
   EXPECT_EQ(strip.LblChallengeText->Height(), 16);
   EXPECT_EQ(strip.LblChallengeText->Top(), 7);
   EXPECT_EQ(strip.LblTimer->Top(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The strip on the back buffer: the countdown in white under the button's
+// place, nothing but the surface behind around it (the strip is see-through).
+TEST_F(StageChallengeTest, CountdownIsDrawnCentredUnderTheButton) {
+  KwFontClass = new TKwFontClass();
+  strip.StartBloodWarTimer(75);
+  ASSERT_TRUE(strip.Visible());
+  TKwImage back(800, 600);
+  back.Clear(KwRGB(0, 0, 9));
+  strip.KwForm->PaintTo(&back);
+  const int top = strip.Top() + strip.LblTimer->Top();
+  int white = 0, minX = 800, maxX = 0;
+  for (int y = top; y < top + strip.LblTimer->Height(); ++y)
+    for (int x = strip.Left(); x < strip.Left() + strip.Width(); ++x)
+      if (back.GetPixel(x, y) == 0x7FFF) {
+        ++white;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  EXPECT_GT(white, 20);
+  const int mid = strip.Left() + strip.Width() / 2;
+  EXPECT_LT(std::abs((minX + maxX) / 2 - mid), 4) << "centred on the strip";
+  EXPECT_EQ(back.GetPixel(strip.Left() + 2, top + 2), KwRGB(0, 0, 9)) << "see-through";
+  delete KwFontClass;
+  KwFontClass = nullptr;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "tests/support/image_fixtures.h"
 #include "character/frm_bottom.h"
 #include "pastimes/frm_stage_challenge.h"
-#include "shell/surface_text_label.h"
+#include "engine/kw_label.h"
 #include "social/frm_email.h"
 
 namespace {
