@@ -36,6 +36,24 @@ const std::string& GateOpenedText() {
   return s;
 }
 
+// The bar's own background picture: a dark panel with a lighter rim, a
+// sunken band behind the chat rows and one behind the chat line.
+void BuildBarBackground(TKwImage& img) {
+  img.Setsize(800, 117);
+  img.Clear(KwRGB(3, 3, 4));
+  auto frame = [&](int l, int t, int r, int b, uint16_t fill, uint16_t light, uint16_t dark) {
+    img.FillRect({l, t, r, b}, fill);
+    img.FillRect({l, t, r, t + 1}, dark);
+    img.FillRect({l, t, l + 1, b}, dark);
+    img.FillRect({l, b - 1, r, b}, light);
+    img.FillRect({r - 1, t, r, b}, light);
+  };
+  img.FillRect({0, 0, 800, 1}, KwRGB(14, 12, 8));
+  frame(142, 24, 637, 88, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+  frame(148, 89, 590, 112, KwRGB(0, 0, 0), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+  frame(10, 27, 93, 85, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+}
+
 std::string TrimBlanks(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
@@ -150,8 +168,10 @@ void TFrmBottom::FormCreate() {
   LbChat.clear();
   LbChat.push_back({platform::CpText("===Orvane에 접속하신 여러분을 환영합니다==="),
                     KwRGB(28, 28, 28), 0});
-  // 3. Size and colour.
+  // 3. Size, colour and the background picture.
   KwForm->Color = 0;
+  BuildBarBackground(*KwForm->BackImage);
+  KwForm->HasBackImage = true;
   // 4. The energy indicator belongs to the bar.
   if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass();
   // 5. Along the bottom edge.

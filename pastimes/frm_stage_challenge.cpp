@@ -50,6 +50,12 @@ std::string Format(const std::string& fmt, int a, int b) {
 }
 
 // Writes a visibility only when it changes; true when it did.
+// Moves a control only when its rectangle changes (the kit redraws on a move).
+void PlaceWhenChanged(platform::Control* c, int l, int t, int w, int h) {
+  if (c->Left() != l || c->Top() != t || c->Width() != w || c->Height() != h)
+    c->SetBounds(l, t, w, h);
+}
+
 template <class C>
 bool SetVisibleWhenChanged(C* c, bool v) {
   if (!c || c->Visible() == v) return false;
@@ -258,11 +264,11 @@ void TFrmStageChallenge::Layout() {
   const int h = std::max(LblTimer->Height(), 20);
   const int clientW = std::max(BtnChallenge->Width(), 200);
   const int btnW = BtnChallenge->Width(), btnH = BtnChallenge->Height();
-  BtnChallenge->SetBounds((clientW - btnW) / 2, 0, btnW, btnH);
+  PlaceWhenChanged(BtnChallenge, (clientW - btnW) / 2, 0, btnW, btnH);
   const int textH = std::min(btnH, kLabelFontHeight >= 12 ? kLabelFontHeight + 4 : 16);
-  LblChallengeText->SetBounds(BtnChallenge->Left(), BtnChallenge->Top() + (btnH - textH) / 2,
-                              btnW, textH);
-  LblTimer->SetBounds(0, btnH + 10, clientW, h);
+  PlaceWhenChanged(LblChallengeText, BtnChallenge->Left(),
+                   BtnChallenge->Top() + (btnH - textH) / 2, btnW, textH);
+  PlaceWhenChanged(LblTimer, 0, btnH + 10, clientW, h);
   const int clientH = LblTimer->Top() + LblTimer->Height();
   int viewW = FrmM && FrmM->BackBuffer ? FrmM->BackBuffer->ViewWidth : 0;
   if (viewW <= 0 && FrmM) viewW = FrmM->ClientW();

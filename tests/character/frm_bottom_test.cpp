@@ -206,13 +206,14 @@ TEST_F(FrmBottomTest, BarDrawsItsRowsAtTheirPlaces) {
   // Row 2 (y 42) holds "hello"; row 1 the welcome line on the row colour.
   EXPECT_EQ(back.GetPixel(146 + 480, top + 42 + 12), KwRGB(0, 0, 20));
   EXPECT_EQ(back.GetPixel(146 + 480, top + 28 + 12), ColorToKwColor(1842204));
-  EXPECT_EQ(back.GetPixel(145, top + 42 + 5), 0) << "left of the rows";
+  const TKwImage& bg = *bar.KwForm->BackImage;
+  EXPECT_EQ(back.GetPixel(145, top + 42 + 5), bg.GetPixel(145, 42 + 5)) << "left of the rows";
   int white = 0;
   for (int y = top + 42; y < top + 56; ++y)
     for (int x = 146; x < 146 + 60; ++x) white += back.GetPixel(x, y) == KwRGB(31, 31, 31);
   EXPECT_GT(white, 5) << "the text itself";
-  // The empty event label leaves the bar's black behind it.
-  EXPECT_EQ(back.GetPixel(120, top + 10), 0);
+  // The empty event label leaves the bar's picture behind it.
+  EXPECT_EQ(back.GetPixel(120, top + 10), bg.GetPixel(120, 10));
   delete KwFontClass;
   KwFontClass = nullptr;
 }
