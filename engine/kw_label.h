@@ -99,6 +99,8 @@ class TKwILabel : public platform::Control, public KwDrawable {
   // system colour, red in the low byte) and the transparent flag.
   uint32_t FontColor = 0;
   bool Transparent = false;
+  // The hint text the game hint shows over the cell.
+  std::string Hint;
 
  private:
   void SetCopy(std::unique_ptr<TKwImage>& slot, const TKwImage* img);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/drag_item.h"
+#include "engine/kw_label.h"
 #include "engine/paint_label.h"
 #include "platform/mouse_capture.h"
 
@@ -113,6 +114,8 @@ bool RouteToCapture(TFrmM& frm, const TSurfaceMouseMessage& m, Control* cap) {
 
 int TFrmM::AddKwForm(platform::Form* form, TKwForm* kwForm) {
   platform::SetControlDestroyedHook(&ForgetDestroyedControl);
+  if (!KwFormNeighbours.IsKwILabel)
+    KwFormNeighbours.IsKwILabel = [](const Control* c) { return dynamic_cast<const TKwILabel*>(c) != nullptr; };
   auto* e = new TKwFormEntry;
   e->Form = form;
   // Forms are never re-parented into the main form here (no native child

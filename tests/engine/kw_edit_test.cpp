@@ -277,13 +277,17 @@ TEST_F(EditWin, CaretBlinksEvery400msOnlyWhileFocused) {
   clock->Advance(400);
   platform::EventLoop::Main().RunOnce(0);
   EXPECT_TRUE(edit->CaretOn);
+  int exits = 0;
+  edit->OnExit = [&](platform::Control*) { ++exits; };
   form.Hide();  // focus leaves: caret forced off
   EXPECT_FALSE(edit->CaretOn);
+  EXPECT_EQ(exits, 1);
   kw->Dirty = false;
   clock->Advance(400);
   platform::EventLoop::Main().RunOnce(0);
   EXPECT_FALSE(edit->CaretOn);
   EXPECT_TRUE(kw->Dirty);  // the form is marked at every tick all the same
+  EXPECT_EQ(exits, 1);     // but the window's exit handler runs once, not per tick
 }
 
 TEST_F(EditWin, MouseSelectsByWholeCharacters) {

@@ -244,6 +244,12 @@ TEST(KitWindow, KoreanTypedThroughSdlTextEventsBecomesCodePageBytes) {
   pump();
   EXPECT_EQ(win.EdName->Text(), std::string("\xC7\xD1\xB1\xDB" "ab" "\xB0\xA1\xB3\xAA\xB4\xD9"));
   win.EdName->CaretOn = true;
+  // The server list dropped down over the list box, its second row lit.
+  PushClick(100 + 310 + 20, 60 + 30 + 8, windowId);
+  pump();
+  ASSERT_TRUE(win.CbServer->DroppedDown());
+  win.CbServer->Popup()->Lit = 1;
+  win.CbServer->Popup()->KwForm->Changed();
   frame();
   const std::string dir = test_support::ArtefactDir();
   std::vector<uint32_t> px;

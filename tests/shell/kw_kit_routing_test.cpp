@@ -10,6 +10,7 @@
 #include "engine/kw_edit.h"
 #include "engine/kw_font.h"
 #include "engine/kw_form.h"
+#include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
 #include "engine/paint_label.h"
 #include "platform/form_layout.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Msg = TSurfaceMouseMessage;
 
-struct ComboRouting : ::testing::Test {
+struct KitRouting : ::testing::Test {
   platform::ScopedFakeTextRaster raster;  // rows of 12 + 2 pixels
   TKwFontClass* savedFont = nullptr;
   std::unique_ptr<TFrmM> frm;
@@ -65,6 +66,7 @@ struct ComboRouting : ::testing::Test {
   }
   void TearDown() override {
     combo->CloseUp();
+    KwFormNeighbours = {};
     for (TKwFormEntry* e : frm->KwFormList) delete e;
     frm->KwFormList.clear();
     FrmM = nullptr;
@@ -90,7 +92,7 @@ struct ComboRouting : ::testing::Test {
   static int RowY(int r) { return 126 + 1 + r * 14 + 5; }
 };
 
-TEST_F(ComboRouting, OpensOnTopChoosesOnReleaseAndCloses) {
+TEST_F(KitRouting, OpensOnTopChoosesOnReleaseAndCloses) {
   Click(115, 115);  // press and release on the face
   ASSERT_TRUE(combo->DroppedDown());
   KwComboPopup* popup = combo->Popup();
@@ -119,7 +121,7 @@ TEST_F(ComboRouting, OpensOnTopChoosesOnReleaseAndCloses) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(ComboRouting, PressOutsideClosesWithoutAChoiceAndIsTakenByTheList) {
+TEST_F(KitRouting, PressOutsideClosesWithoutAChoiceAndIsTakenByTheList) {
   Click(115, 115);
   ASSERT_TRUE(combo->DroppedDown());
   Send(Msg::Move, 500, 500);
@@ -138,7 +140,7 @@ TEST_F(ComboRouting, PressOutsideClosesWithoutAChoiceAndIsTakenByTheList) {
   EXPECT_FALSE(combo->DroppedDown());
 }
 
-TEST_F(ComboRouting, KeysOpenMoveChooseAndEscape) {
+TEST_F(KitRouting, KeysOpenMoveChooseAndEscape) {
   combo->SetFocus();
   platform::DispatchKeyDown(VK_DOWN, 0);  // closed: the next item at once
   EXPECT_EQ(combo->ItemIndex(), 1);
@@ -160,7 +162,7 @@ TEST_F(ComboRouting, KeysOpenMoveChooseAndEscape) {
   EXPECT_EQ(changes, 2);
 }
 
-TEST_F(ComboRouting, TheOpenListIsPaintedAboveTheOtherWindows) {
+TEST_F(KitRouting, TheOpenListIsPaintedAboveTheOtherWindows) {
   Click(115, 115);
   Send(Msg::Move, 130, RowY(1));
   TKwImage back(800, 600, 0, 0);
@@ -174,7 +176,7 @@ TEST_F(ComboRouting, TheOpenListIsPaintedAboveTheOtherWindows) {
   EXPECT_EQ(back.GetPixel(113, 126 + 1 + 14 + 1), KwRGB(31, 31, 31));  // its text
 }
 
-TEST_F(ComboRouting, CaptureKeepsAThumbDragGoingOutsideTheList) {
+TEST_F(KitRouting, CaptureKeepsAThumbDragGoingOutsideTheList) {
   // A list at (100, 40) of the window: surface (200, 140), 100 x 66, 50 rows.
   auto* list = new TKwListBox(&win);
   list->SetParent(&win);
@@ -195,6 +197,27 @@ TEST_F(ComboRouting, CaptureKeepsAThumbDragGoingOutsideTheList) {
   EXPECT_EQ(platform::MouseCapture(), nullptr);
   EXPECT_EQ(playPresses, 0);
   delete list;
+}
+
+TEST_F(KitRouting, ADropOnAnImageLabelOfThePouchGoesToItsHandler) {
+  auto* cell = new TKwILabel(&win);
+  cell->SetParent(&win);
+  cell->SetBounds(150, 100, 32, 32);
+  auto* source = new platform::Control(&win);
+  source->SetParent(&win);
+  source->SetBounds(100, 100, 32, 32);
+  platform::DragObject carried;
+  source->OnStartDrag = [&](platform::Control*, platform::DragObject*& o) { o = &carried; };
+  frm->BringKwFormToFront(&win, kw);
+  KwFormNeighbours.FrmDepository = &win;
+  platform::Control* dropped = nullptr;
+  KwFormNeighbours.ILabelDragDrop = [&](platform::Control* c, platform::DragObject* o, int, int) {
+    if (o == &carried) dropped = c;
+  };
+  source->BeginDrag();
+  Send(Msg::Move, 260, 210, platform::kLeftButton);
+  Send(Msg::LeftUp, 260, 210);
+  EXPECT_EQ(dropped, cell);  // the routing knows the image label without being told
 }
 
 }  // namespace
