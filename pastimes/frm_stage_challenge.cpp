@@ -276,12 +276,10 @@ void TFrmStageChallenge::Layout() {
   const int left = (viewW - clientW) / 2;
   const int top = AnyCountdownRunning() ? h + 12 : 8;
   if (Left() != left || Top() != top || Width() != clientW || Height() != clientH) {
+    const bool resized = Width() != clientW || Height() != clientH;
     SetBounds(left, top, clientW, clientH);
-    if (KwForm && KwForm->Surface &&
-        (KwForm->Surface->Width < clientW || KwForm->Surface->Height != clientH)) {
-      KwForm->Surface->Setsize(clientW, clientH);
-      KwForm->Changed();
-    }
+    // The surface takes the new size at its next rebuild.
+    if (resized && KwForm) KwForm->Changed();
   }
 }
 
