@@ -168,7 +168,13 @@ void TFrmBottom::FormCreate() {
   LbChat.clear();
   LbChat.push_back({platform::CpText("===Orvane에 접속하신 여러분을 환영합니다==="),
                     KwRGB(28, 28, 28), 0});
-  // 3. Size, colour and the background picture.
+  // 3. Size, colour and the background picture; no list's leave hook and
+  // no window being moved from an earlier bar; the main form's overlay lines.
+  ListBoxLeaveHook = nullptr;
+  if (FrmM) {
+    FrmM->DragForm = nullptr;
+    FrmM->ChatOverlayLines.clear();
+  }
   KwForm->Color = 0;
   BuildBarBackground(*KwForm->BackImage);
   KwForm->HasBackImage = true;
