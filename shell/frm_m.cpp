@@ -21,7 +21,9 @@
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
+#include "engine/drag_item.h"
 #include "engine/kw_form.h"
+#include "engine/paint_label.h"
 #include "engine/kw_font.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
@@ -81,10 +83,21 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
   Trace = DefaultTrace;
+  // The play area: the routing gives it the mouse wherever no window is.
+  PaintLabel = new TPaintLabel(this);
+  PaintLabel->Name = "PaintLabel";
+  PaintLabel->SetBounds(0, 0, 800, 600);
+  PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
 }
 
 TFrmM::~TFrmM() {
   if (created_) FormDestroy();
+  // What the registry and the play area hold is the form's own, also when
+  // FormCreate never ran.
+  for (TKwFormEntry* e : KwFormList) delete e;
+  KwFormList.clear();
+  delete MapDragItem;
+  MapDragItem = nullptr;
   if (FrmM == this) FrmM = nullptr;
 }
 
@@ -127,6 +140,8 @@ void TFrmM::FormCreate() {
   }
   // 8. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
+  // 11. The play area's own drag object.
+  if (!MapDragItem) MapDragItem = new TDragItem();
   // 13. Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
   created_ = true;
@@ -140,6 +155,8 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
+  delete MapDragItem;
+  MapDragItem = nullptr;
   delete BackBuffer;
   BackBuffer = nullptr;
   delete BoldFont;
@@ -236,18 +253,51 @@ void TFrmM::WndProc(const SDL_Event& ev) {
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (ErrorBoxVisible() && ev.button.button == SDL_BUTTON_LEFT) {
-        int x = ev.button.x, y = ev.button.y;
-        ScalePoint(x, y);
-        if (x >= kOkLeft && x < kOkLeft + kOkW && y >= kOkTop && y < kOkTop + kOkH)
-          CloseErrorBox();
+      // The error box is modal: presses and keys go to it alone while it is
+      // shown (moves and releases still reach the windows, so that a press
+      // begun before it ends normally).
+      if (ErrorBoxVisible()) {
+        if (ev.button.button >= 1 && ev.button.button <= 32)
+          BoxTakenButtons |= SDL_BUTTON(ev.button.button);
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+          int x = ev.button.x, y = ev.button.y;
+          ScalePoint(x, y);
+          if (x >= kOkLeft && x < kOkLeft + kOkW && y >= kOkTop && y < kOkTop + kOkH)
+            CloseErrorBox();
+        }
+        return;
       }
+      AppMessage(ev);
       return;
     case SDL_KEYDOWN:
-      if (ErrorBoxVisible() && (ev.key.keysym.sym == SDLK_RETURN ||
-                                ev.key.keysym.sym == SDLK_ESCAPE ||
-                                ev.key.keysym.sym == SDLK_SPACE))
-        CloseErrorBox();
+      if (ErrorBoxVisible()) {
+        if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_ESCAPE ||
+            ev.key.keysym.sym == SDLK_SPACE)
+          CloseErrorBox();
+        return;
+      }
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      if (ErrorBoxVisible()) return;
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEBUTTONUP:
+      // The release of a press the box took (the box may be gone by now:
+      // its OK button closes it on the press) must not click what lies
+      // beneath it.
+      if (ev.button.button >= 1 && ev.button.button <= 32 &&
+          (BoxTakenButtons & SDL_BUTTON(ev.button.button))) {
+        BoxTakenButtons &= ~SDL_BUTTON(ev.button.button);
+        return;
+      }
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEMOTION:
+      AppMessage(ev);
       return;
     case SDL_WINDOWEVENT:
       if (ev.window.windowID != DXDraw->WindowId()) return;
@@ -270,6 +320,14 @@ void TFrmM::WndProc(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           SetBounds(Left(), Top(), DXDraw->ClientWidth(), DXDraw->ClientHeight());
           FormResize();
+          return;
+        case SDL_WINDOWEVENT_LEAVE:
+          // The mouse left the window: nothing of ours is under it. While a
+          // button is held the press goes on (the mouse is captured).
+          if (!(HeldMouseButtons & (platform::kLeftButton | platform::kRightButton))) {
+            EndHover();
+            SetSurfaceCursor(platform::Cursor::Default);
+          }
           return;
         case SDL_WINDOWEVENT_CLOSE:
           Close();

@@ -169,10 +169,20 @@ class TFrmM : public platform::Form {
   // Closes the form: FormCloseQuery, FormClose, then the loop ends.
   void Close();
   void FormResize();
-  // The window procedure: every SDL window event for the main window.
+  // The window procedure: every SDL event of the main window; mouse, key
+  // and text events go on to AppMessage.
   void WndProc(const SDL_Event& ev);
   // A message posted to the form itself (1334: the full-screen toggle).
   void PostFormMessage(uint32_t msg);
+  // The message hook (shell/frm_m_input.cpp): WndProc hands it every mouse,
+  // key and text event; true when the event was handled.
+  bool AppMessage(const SDL_Event& ev);
+  // The mouse buttons held (kLeftButton, kRightButton, kMiddleButton), as
+  // the events reported them.
+  platform::ShiftState HeldMouseButtons = 0;
+  // SDL button masks of presses the error box took: their releases go
+  // nowhere either.
+  uint32_t BoxTakenButtons = 0;
   void DXDrawInitialize();
 
   // ---- Display modes -----------------------------------------------------

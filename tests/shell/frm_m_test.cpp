@@ -16,6 +16,7 @@
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
+#include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
@@ -433,6 +434,75 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
   ev.button.y = 340;
   form->WndProc(ev);
   EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
+  CreateReady();
+  platform::Form win;  // a window under the whole box
+  win.SetBounds(0, 0, 800, 600);
+  win.Show();
+  int downs = 0, ups = 0, clicks = 0, keys = 0, wheels = 0;
+  win.OnMouseDown = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                        int) { ++downs; };
+  win.OnMouseUp = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                      int) { ++ups; };
+  win.OnClick = [&](platform::Control*) { ++clicks; };
+  win.OnMouseWheel = [&](platform::Control*, platform::ShiftState, int, int, int, bool&) {
+    ++wheels;
+  };
+  win.OnKeyDown = [&](platform::Control*, uint16_t&, platform::ShiftState) { ++keys; };
+  form->AddKwForm(&win, nullptr);
+  platform::ActivateForm(&win);
+  auto send = [&](uint32_t type, int x = 10, int y = 10) {
+    SDL_Event ev{};
+    if (type == SDL_MOUSEWHEEL) {
+      ev.wheel.type = type;
+      ev.wheel.windowID = 1;
+      ev.wheel.y = 1;
+    } else if (type == SDL_KEYDOWN) {
+      ev.key.type = type;
+      ev.key.windowID = 1;
+      ev.key.keysym.sym = SDLK_a;
+    } else {
+      ev.button.type = type;
+      ev.button.windowID = 1;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
+    }
+    form->WndProc(ev);
+  };
+  send(SDL_MOUSEBUTTONDOWN);  // pressed before the error
+  EXPECT_EQ(downs, 1);
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(ups, 1) << "a press begun before the box ends normally";
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN})
+    send(t);
+  EXPECT_EQ(downs + wheels + keys, 1) << "the box is modal";
+  EXPECT_EQ(ups, 1);
+  send(SDL_MOUSEBUTTONDOWN, 400, 340);  // its OK button closes it
+  ASSERT_FALSE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP, 400, 340);
+  EXPECT_EQ(ups, 1) << "the OK button's release clicks nothing beneath it";
+  EXPECT_EQ(clicks, 1);
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(wheels, 1);
+  EXPECT_EQ(keys, 1);
+  platform::ActivateForm(nullptr);
+  form->RemoveKwForm(&win, nullptr);
+}
+
+TEST_F(FrmMTest, PlayAreaDragItemLivesWithTheForm) {
+  form->FormCreate();
+  ASSERT_NE(form->MapDragItem, nullptr);
+  EXPECT_NE(static_cast<platform::DragObject*>(form->MapDragItem), DragItem);
+  form->FormDestroy();
+  EXPECT_EQ(form->MapDragItem, nullptr);
 }
 
 // A game window of the given size, registered with the main form.
