@@ -27,6 +27,10 @@
 #include "engine/kw_font.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
+#include "character/frm_bottom.h"
+#include "pastimes/frm_stage_challenge.h"
+#include "engine/kw_label.h"
+#include "social/frm_email.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -40,6 +44,7 @@ TGameHint* GameHint = nullptr;
 TPersonBat* PersonBat = nullptr;
 uint8_t CloseRequested = 0;
 std::string HoverCaption;
+int32_t OwnCharX = 0, OwnCharY = 0;
 uint8_t CameraPinned = 0;
 int32_t CameraPinX = 0, CameraPinY = 0;
 int32_t CameraPinUntil = 0;
@@ -401,14 +406,49 @@ void TFrmM::ShowEventString(const std::string& text, int kind) {
     FlashMagicName = text;
     UseMagicStart = GameTick;
   } else if (kind == 3) {
+    if (FrmBottom && FrmBottom->LbEvent) FrmBottom->LbEvent->SetCaption(text);
     EventStringStart = GameTick;
   }
 }
 
+uint16_t TFrmM::RandomFlashColor() {
+  return ColorToKwColor(static_cast<uint32_t>(flashRandom_()) & 0xFFFFFF);
+}
+
 void TFrmM::UpdateEventFlash(int32_t t) {
-  if (EventStringStart != 0 && EventStringStart + 150 < t) EventStringStart = 0;
-  if (UseMagicStart != 0 && UseMagicStart + 150 < t) UseMagicStart = 0;
-  if (LastFlashColorTick + 2 < t) LastFlashColorTick = t;
+  const bool colourDue = LastFlashColorTick + 2 < t;
+  TKwLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
+  // 1. The event text flashes for 150 ticks, then goes.
+  if (EventStringStart != 0) {
+    if (EventStringStart + 150 < t) {
+      if (event) {
+        event->SetCaption("");
+        event->SetFontColor(0x7FFF);
+      }
+      EventStringStart = 0;
+    } else if (colourDue && event) {
+      event->SetFontColor(RandomFlashColor());
+    }
+  }
+  // 2. The used-art labels naming the flashed art flash likewise.
+  if (UseMagicStart != 0) {
+    if (UseMagicStart + 150 < t) {
+      if (FrmBottom)
+        for (int i = 0; i < 4; ++i)
+          if (TKwLabel* l = FrmBottom->UseMagicLabel(i)) l->SetFontColor(0x7FFF);
+      UseMagicStart = 0;
+    } else if (colourDue && FrmBottom) {
+      for (int i = 0; i < 4; ++i) {
+        TKwLabel* l = FrmBottom->UseMagicLabel(i);
+        if (!l) continue;
+        l->SetFontColor(l->GetCaption() == FlashMagicName
+                            ? static_cast<uint16_t>(flashRandom_() & 0x7FFF)
+                            : uint16_t(0x7FFF));
+      }
+    }
+  }
+  // 3.
+  if (colourDue) LastFlashColorTick = t;
 }
 
 void TFrmM::Timer2_dxTimer() {
@@ -422,6 +462,8 @@ void TFrmM::Timer2_dxTimer() {
   }
   if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
+  // 0e. The stage strip's layout and countdown.
+  if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
   Timer2_dx1Timer();
 }
 
@@ -486,6 +528,17 @@ void TFrmM::Timer2_dx1Timer() {
     // 3. A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
+    // 4. The new-mail notice, every 10 ticks.
+    if (GameTick - LastMailCheckTick >= 10) {
+      if (FrmEmail) FrmEmail->CheckNewMailNotice(GameTick);
+      LastMailCheckTick = GameTick;
+    }
+    // 5. The own tile on the bar's position label, when it moved.
+    if ((OwnCharX != ShownPosX || OwnCharY != ShownPosY) && FrmBottom && FrmBottom->LbPos) {
+      FrmBottom->LbPos->SetCaption(std::to_string(OwnCharX) + ":" + std::to_string(OwnCharY));
+      ShownPosX = OwnCharX;
+      ShownPosY = OwnCharY;
+    }
     // 6. A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
     // 11. Nothing can be seen: only the world would be updated.

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ extern TPersonBat* PersonBat;
 // Read by the frame; written by their owners (connection, play input, world).
 extern uint8_t CloseRequested;
 extern std::string HoverCaption;
+// The own character's tile, written by its per-tick update.
+extern int32_t OwnCharX, OwnCharY;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;
@@ -204,6 +207,8 @@ class TFrmM : public platform::Form {
   void DrawEquipmentSeam();
   void ShowEventString(const std::string& text, int kind);
   void UpdateEventFlash(int32_t t);
+  // A random colour for the flashing labels.
+  uint16_t RandomFlashColor();
   // The in-frame "Client Error" box: shown by the first frame error.
   bool ErrorBoxVisible() const { return !errorBoxText_.empty(); }
   const std::string& ErrorBoxText() const { return errorBoxText_; }
@@ -255,6 +260,7 @@ class TFrmM : public platform::Form {
   void DrawErrorBox();
 
   std::string errorBoxText_;
+  std::minstd_rand flashRandom_{std::random_device{}()};
   std::deque<uint32_t> postedMessages_;
   bool destroying_ = false;
   bool created_ = false;
