@@ -155,6 +155,11 @@ void TKwComboBox::Change() {
   platform::Control::Change();
 }
 
+void TKwComboBox::DoExit() {
+  CloseUp();
+  platform::Control::DoExit();
+}
+
 void TKwComboBox::DropDown() {
   if (popup_ || Items.empty()) return;
   retired_.reset();

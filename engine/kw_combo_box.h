@@ -77,6 +77,9 @@ class TKwComboBox : public platform::Control, public KwDrawable {
   void MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) override;
   void KeyDown(uint16_t& key, platform::ShiftState shift) override;
   void Change() override;
+  // Losing the keys closes the list (its window hidden, another control
+  // focused), as a drop-down list closes when its box loses focus.
+  void DoExit() override;
 
   std::unique_ptr<TKwImage> Picture;
   std::unique_ptr<TKwImage> ArrowImage;

@@ -22,6 +22,9 @@ TKwEdit::~TKwEdit() {
 void TKwEdit::Loaded() { platform::Control::Loaded(); }
 
 void TKwEdit::SetText(const std::string& bytes) {
+  // The same text again is no change: a change handler that writes back a
+  // filtered text (digits only, a clamped count) must come to rest.
+  if (bytes == Model.Text()) return;
   Model.SetText(bytes);
   Change();
 }

@@ -51,7 +51,8 @@ class TKwEdit : public platform::Control, public KwDrawable, public platform::Te
 
   // The host edit's properties.
   std::string Text() const { return Model.Text(); }
-  // Replaces the text (cut to MaxLength) and fires the change handling.
+  // Replaces the text (kept whole: MaxLength limits typing and pasting)
+  // and fires the change handling.
   void SetText(const std::string& bytes);
   int32_t MaxLength() const { return Model.MaxLength; }
   void SetMaxLength(int32_t n);

@@ -32,15 +32,9 @@ std::string FitChars(std::string_view bytes, size_t room) {
 }  // namespace
 
 void KwEditModel::SetText(std::string_view bytes) {
-  size_t room = MaxLength > 0 ? size_t(MaxLength) : bytes.size();
-  // Cut on a boundary; the bytes themselves are kept as given.
-  size_t end = 0;
-  while (end < bytes.size()) {
-    const size_t n = platform::CharLenAt(bytes, end);
-    if (end + n > room) break;
-    end += n;
-  }
-  text_.assign(bytes.substr(0, end));
+  // The limit is the player's: text set by the program is kept whole (a
+  // longer name or count from the server must read back as it was given).
+  text_.assign(bytes);
   caret_ = anchor_ = int32_t(text_.size());
   Composition.clear();
 }

@@ -16,11 +16,11 @@
 class KwEditModel {
  public:
   const std::string& Text() const { return text_; }
-  // Replaces the text, cut to MaxLength on a character boundary; caret to
-  // the end, no selection.
+  // Replaces the text as given (MaxLength limits only what is typed or
+  // pasted); caret to the end, no selection.
   void SetText(std::string_view bytes);
 
-  // 0: no limit. Applies to what is typed or pasted, and to SetText.
+  // 0: no limit. Applies to what is typed or pasted, not to SetText.
   int32_t MaxLength = 0;
   bool ReadOnly = false;
   // 0: none. The shown text has one mask byte per text byte.

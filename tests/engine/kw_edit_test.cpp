@@ -85,10 +85,15 @@ TEST(KwEditModel, MaxLengthCountsBytesAndKeepsWholeCharacters) {
     m.Insert(r.insert);
     EXPECT_EQ(m.Text(), r.want) << r.max << " " << r.text;
   }
-  // Text set from code is cut on a boundary too.
+  // Text set from code is kept whole: the limit is on typing only, so a
+  // longer text reads back as it was given and typing adds nothing to it.
   KwEditModel m;
   m.MaxLength = 4;
   m.SetText("a" + GA + NA);
+  EXPECT_EQ(m.Text(), "a" + GA + NA);
+  EXPECT_FALSE(m.Insert("b"));
+  EXPECT_EQ(m.Text(), "a" + GA + NA);
+  EXPECT_TRUE(m.Backspace());
   EXPECT_EQ(m.Text(), "a" + GA);
   // Replacing a selection frees its bytes first.
   m.SelectAll();
@@ -234,6 +239,34 @@ TEST_F(EditWin, PasteCutAndEditingKeys) {
   };
   Key(VK_BACK);
   EXPECT_EQ(edit->Text(), "xy");
+}
+
+TEST_F(EditWin, TextSetFromCodeKeepsItsLengthAndStopsAFilteringChangeHandler) {
+  // A count field whose change handler writes back only the digits, as the
+  // count and price windows do: setting the same text again is no change,
+  // so the handler runs once per real change and comes to rest.
+  int changes = 0;
+  edit->OnChange = [&](platform::Control*) {
+    if (++changes > 10) return;  // the fault would recurse without end
+    std::string digits;
+    for (char c : edit->Text())
+      if (c >= '0' && c <= '9') digits += c;
+    edit->SetText(digits);
+  };
+  edit->SetText("12a3");
+  EXPECT_EQ(edit->Text(), "123");
+  EXPECT_EQ(changes, 2);  // "12a3", then "123"; "123" again changes nothing
+  edit->SetText("123");
+  EXPECT_EQ(changes, 2);
+  // The maximum length is the player's limit: a longer text set from code
+  // reads back whole, and typing adds nothing to it.
+  edit->OnChange = nullptr;
+  edit->SetMaxLength(4);
+  edit->SetText("abcdef");
+  EXPECT_EQ(edit->Text(), "abcdef");
+  edit->SetFocus();
+  EXPECT_TRUE(platform::DispatchTextInput("g"));
+  EXPECT_EQ(edit->Text(), "abcdef");
 }
 
 TEST_F(EditWin, TypedTextGoesToTheFocusedEditAsCodePageBytes) {

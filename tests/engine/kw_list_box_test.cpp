@@ -262,4 +262,83 @@ TEST_F(ListWin, HoverHintLeaveHookAndWrappedText) {
   EXPECT_EQ(list->Items, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(ListWin, RowTextPlacementShadowHoverBoldAndOwnerDraw) {
+  // Rows of 20: (66 - 6) / 20 = 3 visible; row 1 starts at surface y 23.
+  // A glyph of the test font is a 6 x 12 frame: x 6 of a one-letter item is
+  // ink only where the bold copy one pixel right lands, and row 12 only
+  // where the shadow one pixel right and down lands.
+  Make(66, 0);
+  list->ItemHeight = 20;
+  list->AddItem("a");
+  list->AddItem("b");
+  const uint16_t ink = 0x7FFF, shadow = KwRGB(3, 3, 3);
+  struct Row {
+    uint8_t valign;
+    bool emphasis, hoverBold;
+    int wantY;  // top of the glyph inside the row
+    uint16_t wantBold, wantShadow;
+  };
+  const Row rows[] = {
+      {0, false, false, 0, 0, 0},
+      {1, false, false, 4, 0, 0},          // (20 - 12) / 2
+      {2, false, false, 8, 0, 0},          // 20 - 12
+      {0, true, false, 0, 0, shadow},      // shadow at (1, y + 1)
+      {0, false, true, 0, ink, 0},         // hovered row drawn again at (1, y)
+      {2, true, true, 8, ink, shadow},
+  };
+  std::vector<std::pair<int, TDrawItemState>> drawn;
+  std::vector<int> fys;
+  for (const Row& r : rows) {
+    list->TextVAlign = r.valign;
+    list->FontEmphasis = r.emphasis;
+    list->HoverBold = r.hoverBold;
+    list->HoverIndex = -1;
+    list->MouseMove(0, 10, 28);  // over row 1
+    EXPECT_EQ(list->HoverIndex, 1);
+    drawn.clear();
+    fys.clear();
+    list->OnKdxDrawItem = [&](TKwImage*, int index, const std::string&, const TKwRect&, TDrawItemState st, int fx,
+                              int fy) {
+      drawn.push_back({index, st});
+      EXPECT_EQ(fx, 0);
+      fys.push_back(fy);
+    };
+    list->DrawItems();
+    Paint();
+    const int top = 23 + r.wantY;
+    const std::string what = std::to_string(r.valign) + (r.emphasis ? " shadow" : "") + (r.hoverBold ? " bold" : "");
+    EXPECT_EQ(At(3, top), ink) << what;
+    EXPECT_EQ(At(3, top - 1), 0) << what;
+    EXPECT_EQ(At(3 + 6, top), r.wantBold) << what;
+    EXPECT_EQ(At(3 + 3, top + 12), r.wantShadow) << what;
+    ASSERT_EQ(drawn.size(), 2u) << what;
+    EXPECT_EQ(drawn[0], std::make_pair(0, TIS_Select)) << what;
+    EXPECT_EQ(drawn[1], std::make_pair(1, TIS_MouseSelect)) << what;
+    EXPECT_EQ(fys, (std::vector<int>{r.wantY, r.wantY})) << what;
+  }
+}
+
+TEST_F(ListWin, ScrollBarOffsetMovesTheBarWithinTheList) {
+  Make(66, 10);
+  struct Row {
+    int offset, wantLeft;
+  };
+  const Row rows[] = {{0, 84}, {10, 74}, {-10, 84}, {200, 0}};
+  int left = -1;
+  list->OnKdxScrollDraw = [&](TKwImage*, const TKwRect& rc, TDrawScrollState) { left = rc.Left; };
+  for (const Row& r : rows) {
+    list->ScrollBarOffsetX = r.offset;
+    left = -1;
+    list->DrawItems();
+    EXPECT_EQ(left, r.wantLeft) << r.offset;
+    EXPECT_EQ(list->BarX(), r.wantLeft) << r.offset;
+  }
+  // A press on the moved bar's up button scrolls; the old column is items.
+  list->ScrollBarOffsetX = 10;
+  list->SetItemIndex(5);
+  list->MouseDown(MouseButton::Left, platform::kLeftButton, 80, 5);
+  list->MouseUp(MouseButton::Left, 0, 80, 5);
+  EXPECT_EQ(list->ItemIndex, 4);
+}
+
 }  // namespace

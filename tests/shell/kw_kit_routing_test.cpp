@@ -121,6 +121,31 @@ TEST_F(KitRouting, OpensOnTopChoosesOnReleaseAndCloses) {
   EXPECT_EQ(changes, 1);
 }
 
+TEST_F(KitRouting, OpenListClosesWhenItsWindowHides) {
+  // A window closed by a key while its list is down: the list must not stay
+  // on top of everything holding the mouse for a window no longer shown.
+  Click(115, 115);
+  ASSERT_TRUE(combo->DroppedDown());
+  KwComboPopup* popup = combo->Popup();
+  win.Hide();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(platform::MouseCapture(), nullptr);
+  for (TKwFormEntry* e : frm->KwFormList) EXPECT_NE(e->Form, popup);
+  // A press where the list lay reaches what is there now; no choice is made.
+  Send(Msg::Move, 130, RowY(4));
+  Send(Msg::LeftDown, 130, RowY(4), platform::kLeftButton);
+  Send(Msg::LeftUp, 130, RowY(4));
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  // Focus moving to another control closes it too.
+  win.Show();
+  Click(115, 115);
+  ASSERT_TRUE(combo->DroppedDown());
+  platform::ActivateForm(&other);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(platform::MouseCapture(), nullptr);
+}
+
 TEST_F(KitRouting, PressOutsideClosesWithoutAChoiceAndIsTakenByTheList) {
   Click(115, 115);
   ASSERT_TRUE(combo->DroppedDown());
