@@ -19,6 +19,20 @@ struct TickSource {
   std::condition_variable wake;
   bool stop = false;
   std::thread thread;
+
+  // The program can end without StopGameTick: exit() from a library (Xlib
+  // does so when the display goes away) or a return from main on an error
+  // path. Destroying a joinable thread would abort the process, so the
+  // static source stops and joins its thread on the way out.
+  ~TickSource() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      stop = true;
+    }
+    wake.notify_all();
+    thread.join();
+  }
 };
 
 TickSource& Source() {

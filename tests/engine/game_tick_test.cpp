@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 
@@ -106,6 +107,23 @@ TEST_F(AppPathTest, IsTheExecutablesFolderByDefault) {
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.substr(exe.rfind('/') + 1), "engine_tests");
   EXPECT_EQ(GetAppPath(), exe.substr(0, exe.rfind('/') + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A library may end the program with exit() while the clock runs (Xlib does
+// when the display goes away). The static source must not be destroyed with a
+// joinable thread, which would abort the process instead of exiting cleanly.
+TEST(GameTickDeathTest, ExitWhileTheSourceRunsEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartGameTick();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
