@@ -25,6 +25,7 @@
 #include "engine/kw_form.h"
 #include "engine/paint_label.h"
 #include "engine/kw_font.h"
+#include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 #include "character/frm_bottom.h"
@@ -109,7 +110,9 @@ TFrmM::~TFrmM() {
 // ---- Form handlers ----------------------------------------------------------
 
 void TFrmM::FormCreate() {
-  // 1. Counters and times of this form.
+  // 1. Counters and times of this form and the connection's ping.
+  PingCounter = 0;
+  PingSentTime = 0;
   LastCaptionTick = 0;
   LastDragMoveTick = 0;
   // 2. The 15-bit form of pure green.
@@ -143,7 +146,10 @@ void TFrmM::FormCreate() {
     GourdImages[i] = new TKwImage();
     GourdImages[i]->LoadFromFile(name);
   }
-  // 8. The back buffer the frame paints into.
+  AttribEdgeImage = new TKwImage();
+  if (BmpPgk) BmpPgk->LoadImage("attribleft.bmp", *AttribEdgeImage);
+  AttribEdgeImage->TransparentColor = 0;
+  // 11. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // 11. The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
@@ -365,6 +371,7 @@ void TFrmM::SetDisplayMode(int mode) {
     const int w = mode == 0 ? 800 : 1600, h = mode == 0 ? 600 : 1200;
     DXDraw->SetShape(mode == 0 ? platform::WindowShape::Window800
                                : platform::WindowShape::Window1600);
+    DXDraw->SetPosition(0, 0);
     DXDraw->SetClientSize(w, h);
   }
   DXDraw->Show();

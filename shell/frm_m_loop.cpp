@@ -50,6 +50,15 @@ void DestroyFrmM() {
   FrmM = nullptr;
 }
 
+// The debug console: a game window like the others, registered hidden; the
+// chat command raises it with ShowConsole.
 void CreateFrmConsole() {
-  if (!FrmConsole) FrmConsole = new TFrmConsole();
+  if (FrmConsole) return;
+  FrmConsole = new TFrmConsole();
+  if (FrmM) {
+    FrmM->AddKwForm(FrmConsole, FrmConsole->KwForm);
+    FrmConsole->BringToFront = [](TFrmConsole* c) {
+      if (FrmM) FrmM->BringKwFormToFront(c, c->KwForm);
+    };
+  }
 }

@@ -20,6 +20,10 @@
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/data_fixtures.h"
+#include "engine/file_pgk.h"
+#include "net/frm_log_on.h"
+#include "engine/console.h"
 #include "character/frm_bottom.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
@@ -73,6 +77,7 @@ class LoggingPresenter : public platform::Presenter {
   void SetShape(platform::WindowShape s) override { f.SetShape(s); }
   platform::WindowShape Shape() const override { return f.Shape(); }
   void SetClientSize(int w, int h) override { f.SetClientSize(w, h); }
+  void SetPosition(int x, int y) override { f.SetPosition(x, y); }
   int ClientWidth() const override { return f.ClientWidth(); }
   int ClientHeight() const override { return f.ClientHeight(); }
   void SetSizeLimits(int a, int b, int c, int d) override { f.SetSizeLimits(a, b, c, d); }
@@ -148,7 +153,12 @@ TEST_F(FrmMTest, DisplayModesShapeTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
+    presenter->f.posX = presenter->f.posY = -1;
     form->SetDisplayMode(c.asked);
+    if (c.mode != 2) {
+      EXPECT_EQ(presenter->f.posX, 0) << "the window goes to the desktop's top-left corner";
+      EXPECT_EQ(presenter->f.posY, 0);
+    }
     EXPECT_EQ(form->GetDisplayMode(), c.mode);
     EXPECT_EQ(form->IsScaledMode(), c.mode != 0);
     EXPECT_EQ(presenter->f.shape, c.shape);
@@ -227,12 +237,37 @@ TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
 }
 
 TEST_F(FrmMTest, DefaultsWithoutAnIniFile) {
+  PingCounter = 7;
+  PingSentTime = 1234;
   form->FormCreate();
+  EXPECT_EQ(PingCounter, 0);
+  EXPECT_EQ(PingSentTime, 0);
   EXPECT_EQ(form->GourdX, 4);
   EXPECT_EQ(form->GourdY, 238);
   EXPECT_TRUE(form->CharacterOutlineSetting);
   EXPECT_EQ(presenter->f.minW, form->Width()) << "fixed to its size until a mode is set";
   EXPECT_EQ(presenter->f.maxH, form->Height());
+}
+
+// The attribute-edge picture comes from the UI archive, black see-through.
+TEST_F(FrmMTest, AttributeEdgePictureIsLoadedFromTheUiArchive) {
+  TKwImage edge(8, 4, 0, 0);
+  edge.Clear(KwRGB555(31, 0, 0));
+  edge.SetPixel(0, 0, 0);
+  const std::vector<uint8_t> pgk =
+      fixtures::WritePgk("bmp.pgk", {{"attribleft.bmp", fixtures::WriteBmpOf(edge)}});
+  std::ofstream((dir_ / "bmp.pgk").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(pgk.data()), static_cast<std::streamsize>(pgk.size()));
+  Tfilepgk* const saved = BmpPgk;
+  BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
+  form->FormCreate();
+  delete BmpPgk;
+  BmpPgk = saved;
+  ASSERT_NE(form->AttribEdgeImage, nullptr);
+  EXPECT_EQ(form->AttribEdgeImage->Width, 8);
+  EXPECT_EQ(form->AttribEdgeImage->Height, 4);
+  EXPECT_EQ(form->AttribEdgeImage->TransparentColor, 0);
+  EXPECT_EQ(form->AttribEdgeImage->Row(1)[1], KwRGB555(31, 0, 0));
 }
 
 TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {
@@ -581,6 +616,29 @@ TEST_F(FramePaintOrderTest, WindowsFromLowestToTopmostOnBlackBeforePlay) {
   log.clear();
   form->Timer2_dxTimer();
   EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint C", "update", "flip"}));
+}
+
+// The debug console is a registered game window: hidden at start, and once
+// the chat command shows it, painted above every other window.
+TEST_F(FramePaintOrderTest, ConsoleWindowShowsOnTopWhenOpened) {
+  CreateReady();
+  FrmM = form.get();
+  TFrmConsole* const saved = FrmConsole;
+  FrmConsole = nullptr;
+  CreateFrmConsole();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "update", "flip"}));
+  FrmConsole->ShowConsole();
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint FrmConsole", "update",
+                                           "flip"}));
+  form->RemoveKwForm(FrmConsole, FrmConsole->KwForm);
+  delete FrmConsole;
+  FrmConsole = saved;
+  FrmM = nullptr;
 }
 
 TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {

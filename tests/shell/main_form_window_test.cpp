@@ -101,6 +101,13 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   RunFrames(1600, 1200);
   ASSERT_EQ(presenter->ClientWidth(), 1600);
   ASSERT_EQ(presenter->ClientHeight(), 1200);
+  {
+    // The windowed modes put the window at the desktop's top-left corner.
+    int wx = -1, wy = -1;
+    SDL_GetWindowPosition(presenter->Window(), &wx, &wy);
+    EXPECT_EQ(wx, 0);
+    EXPECT_EQ(wy, 0);
+  }
   px = Screenshot("main_form_mode1.png", w, h);
   ASSERT_EQ(w, 1600);
   EXPECT_EQ(At(px, w, 201, 201), 0xFF0000u);
