@@ -81,12 +81,16 @@ class LoggingPresenter : public platform::Presenter {
   int ClientWidth() const override { return f.ClientWidth(); }
   int ClientHeight() const override { return f.ClientHeight(); }
   void SetSizeLimits(int a, int b, int c, int d) override { f.SetSizeLimits(a, b, c, d); }
-  void SetTitle(const std::string& t) override { f.SetTitle(t); }
+  void SetTitle(const std::string& t) override {
+    if (throwOnTitle) throw std::runtime_error("no title");
+    f.SetTitle(t);
+  }
   void Show() override { f.Show(); }
   bool Obscured() const override { return f.Obscured(); }
   uint32_t WindowId() const override { return 1; }
   void SurfaceLost() override { f.SurfaceLost(); }
   bool throwInvalidOnUpdate = false;
+  bool throwOnTitle = false;
 
  private:
   std::vector<std::string>* log_;
@@ -557,6 +561,28 @@ struct GameWindow {
   platform::Form form;
   TKwForm* kw;
 };
+
+// An error in the steps before the frame's own guard (here the caption)
+// is traced; it neither leaves the loop nor stops the timer.
+TEST_F(FrmMTest, ErrorBeforeTheFrameGuardIsTracedAndTheTimerGoesOn) {
+  platform::ScopedFakeClock clock(1000);
+  platform::EventLoop loop;
+  CreateReady();
+  form->Timer2_dxEnabled = false;
+  BindFrmMToLoop(*form, loop);
+  form->SetTimer2Enabled(true);
+  presenter->throwOnTitle = true;
+  clock->Advance(15);
+  ASSERT_NO_THROW(loop.RunOnce(0));
+  ASSERT_FALSE(traces.empty());
+  EXPECT_EQ(traces.back(), "Timer2_dxTimer error: std::runtime_error: no title");
+  EXPECT_FALSE(form->ErrorBoxVisible()) << "only the frame's own errors show the box";
+  presenter->throwOnTitle = false;
+  const int before = presenter->f.flips;
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_EQ(presenter->f.flips, before + 1) << "the next frame runs";
+}
 
 TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
   platform::ScopedFakeClock clock(1000);
