@@ -156,3 +156,26 @@ TEST(ConsoleWindowTest, ShownViewKeepsToTheCap) {
   EXPECT_EQ(c.Memo1View->Items.front(), "1");
   EXPECT_EQ(c.Memo1View->Items.back(), "new");
 }
+
+// Drawn through the kit: the panel's boxes show their state on the surface.
+TEST(ConsoleWindowTest, BoxesAreDrawnWithTheirState) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  c.ShowConsole();
+  TKwImage first(800, 600, 0, 0);
+  c.KwForm->PaintTo(&first);
+  c.CheckBoxNet->MouseDown(platform::MouseButton::Left, platform::kLeftButton, 2, 2);
+  TKwImage target(800, 600, 0, 0);
+  c.KwForm->PaintTo(&target);
+  auto centre = [&](TKwCheckBox* b) {
+    int x = 0, y = 0;
+    b->OriginInForm(x, y);
+    return target.Row(c.Top() + y + 6)[c.Left() + x + 6];
+  };
+  EXPECT_EQ(centre(c.CheckBoxdraw), KwRGB(31, 31, 31)) << "unticked: an empty white box";
+  EXPECT_EQ(centre(c.CheckBoxNet), KwRGB(2, 2, 2)) << "ticked: the mark";
+  c.Close();
+  TKwImage after(800, 600, 0, 0);
+  c.KwForm->PaintTo(&after);
+  EXPECT_EQ(after.Row(c.Top() + 10)[c.Left() + 10], 0) << "a closed window draws nothing";
+}
