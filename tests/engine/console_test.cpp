@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "engine/kw_check_box.h"
+#include "engine/kw_font.h"
 #include "engine/kw_form.h"
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
@@ -178,4 +179,27 @@ TEST(ConsoleWindowTest, BoxesAreDrawnWithTheirState) {
   TKwImage after(800, 600, 0, 0);
   c.KwForm->PaintTo(&after);
   EXPECT_EQ(after.Row(c.Top() + 10)[c.Left() + 10], 0) << "a closed window draws nothing";
+}
+
+// With the glyph cache the caption and the recorded lines are drawn in white.
+TEST(ConsoleWindowTest, CaptionAndLinesAreDrawnAsText) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TKwFontClass* const saved = KwFontClass;
+  KwFontClass = new TKwFontClass;
+  TFrmConsole c;
+  c.AddLine("network line");
+  c.ShowConsole();
+  TKwImage target(800, 600, 0, 0);
+  c.KwForm->PaintTo(&target);
+  auto whiteIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = c.Top() + top; y < c.Top() + bottom; ++y)
+      for (int x = c.Left(); x < c.Left() + 300; ++x) n += target.Row(y)[x] == KwRGB(31, 31, 31);
+    return n;
+  };
+  const int memoTop = c.Memo1View->Top();
+  EXPECT_GT(whiteIn(0, TFrmConsole::kCaptionH), 5) << "the caption";
+  EXPECT_GT(whiteIn(memoTop, memoTop + 2 * c.Memo1View->ItemHeight + 6), 10) << "the lines";
+  delete KwFontClass;
+  KwFontClass = saved;
 }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frm_m.h"
+#include "engine/console.h"
 #include "shell/startup.h"
 #include "tests/support/screenshot_png.h"
 
@@ -37,6 +38,13 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   int framesSeen = -1;
   std::vector<uint32_t> px;
   int w = 0, h = 0;
+  struct ModeSize {
+    int mode, w, h;
+    bool operator==(const ModeSize&) const = default;
+  };
+  std::vector<ModeSize> modeSizes;
+  std::vector<std::pair<int, int>> mapped;
+  uint32_t greenInMode1 = 1, consolePixel = 0;
   // Input the window system would send, pushed once frames run: it must
   // reach the window through the running program's own event handling.
   int clicks = 0;
@@ -81,12 +89,56 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       e.key.keysym.sym = SDLK_ESCAPE;
       push(e);
     }
-    if (ticks == 15 || ticks > 500) {
+    auto* sdl = dynamic_cast<platform::SdlPresenter*>(FrmM->DXDraw.get());
+    if (ticks == 15) {
       framesSeen = FrmM->Timer2_dxEnabled ? 1 : 0;
-      auto* sdl = dynamic_cast<platform::SdlPresenter*>(FrmM->DXDraw.get());
       if (sdl) sdl->ReadPixels(px, w, h);
-      FrmM->Close();
+      FrmM->SetDisplayMode(1);
     }
+    // The running program's modes: 1 as the chat key sets it, then the
+    // title-bar toggle (a maximise request) to 2 and back to 0.
+    auto sample = [&](int x, int y) {
+      FrmM->ScalePoint(x, y);
+      return std::make_pair(x, y);
+    };
+    auto toggle = [&] {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = FrmM->DXDraw->WindowId();
+      e.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+      push(e);
+    };
+    if (ticks == 20) {
+      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+      mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
+      mapped.push_back(sample(FrmM->ClientW() / 2, FrmM->ClientH() / 2));
+      std::vector<uint32_t> p;
+      int pw = 0, ph = 0;
+      if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 1600)
+        greenInMode1 = p[500 * 1600 + 700] & 0xFFFFFF;  // (350, 250) doubled
+      toggle();
+    }
+    if (ticks == 25) {
+      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+      mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
+      toggle();
+    }
+    if (ticks == 30) {
+      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+      mapped.push_back(sample(850, -3));
+      // The debug console is one of the start-up windows: shown, it draws.
+      if (FrmConsole) FrmConsole->ShowConsole();
+    }
+    if (ticks == 35) {
+      std::vector<uint32_t> p;
+      int pw = 0, ph = 0;
+      if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 800 && FrmConsole) {
+        consolePixel = p[(FrmConsole->Top() + 100) * 800 + FrmConsole->Left() + 100] & 0xFFFFFF;
+        test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_console.png", p,
+                                         pw, ph);
+      }
+    }
+    if (ticks == 36 || ticks > 500) FrmM->Close();
   });
   const int code = RunClient({"-skipupdate"});
   loop.RemoveTimer(probe);
@@ -102,6 +154,11 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
                                                px, w, h));
   EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
+
+  EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, 1920, 1280}, {0, 800, 600}}));
+  EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
+  EXPECT_EQ(greenInMode1, 0x00FF00u) << "the window stretched two to one in mode 1";
+  EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
 
   platform::IniFile ini(".\\ClientIni.ini");
   EXPECT_EQ(ini.ReadString("FONT", "FontName", ""), platform::CpText("고딕"));
