@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
+#include "net/host_address.h"
+#include "net/login_controls.h"
 #include "net/net_message.h"
 #include "net/packet_framing.h"
 #include "net/table_download.h"
@@ -187,6 +190,94 @@ class TFrmLogOn {
   std::vector<std::unique_ptr<TTableDownload>> tableDownloads_;
   // ==== end of the first dispatcher's part ================================
 
+  // ==== Login state machine and login window ================================
+ public:
+  // (net/frm_log_on_login.cpp; the window on the widget kit in
+  // net/frm_log_on_window.cpp)
+
+  // What the login asks of other windows; an entry that is not set is
+  // passed over (that window does not exist yet).
+  struct LoginEntries {
+    std::function<void(const std::string&, int)> playEffect;  // TSoundManager.PlayEffect
+    std::function<void()> clearFactionLock;                 // TFrmSelChar's FactionLock
+    std::function<void()> bringToFront;                     // TFrmM.BringKwFormToFront
+    std::function<void()> requestClose;                     // sets CloseRequested
+    std::function<void(bool)> showWindow;                   // shows or hides the surface window
+    // The process's arguments (defaults to platform::ProcessArguments()).
+    std::function<std::vector<std::string>()> arguments;
+  };
+  LoginEntries Login;
+
+  static constexpr int32_t kProtocolVersion = 260702;
+  static constexpr uint32_t kLoginTimerMs = 200;
+  static constexpr size_t kIdPassLength = 47;
+  static constexpr size_t kOperatorSelectLength = 44;
+
+  int32_t LoginStamp = 0;
+  bool OperatorMode = false;
+  std::string LoginId;
+  std::string LoginPassword;  // never traced, logged or shown
+  std::string WebLoginId;
+  std::string WebLoginPassword;
+  std::string BalanceHost;
+  int32_t BalancePort = 0;
+  // The balance endpoint a server choice connects to: the build setting
+  // (tests point it at their own loopback server).
+  std::string BalanceEndpointHost = build_settings::kBalanceHost;
+  int32_t BalanceEndpointPort = build_settings::kBalancePort;
+  std::string LastServerName;
+  std::unique_ptr<THostAddressClass> HostAddress;
+  // Read at run time ("ClientIni.ini", section OPERATOR).
+  std::string OperatorAccount;
+  std::string OperatorServerName;
+
+  // Controls (the headless state until a window is attached).
+  TLoginControls* Controls() { return controls_; }
+  void AttachControls(TLoginControls* controls);
+  TLoginChoiceBox ComboBoxHead;
+  TLoginChoiceBox ComboBoxServer;
+  platform::TimerId Timer_login = 0;
+  bool LoginTimerEnabled() const { return loginTimerOn_; }
+  void SetLoginTimer(bool on);
+
+  // Published handlers.
+  void FormCreate();
+  void FormDestroy();
+  void FormShow();
+  void FormActivate();
+  void FormMouseMove();
+  void BtnLogInClick();
+  void BtnNewUserClick();
+  void BtnExitClick();
+  // Both edits: swallows Enter (13) and Escape (27).
+  void EditKeyPress(char& key);
+  void EdIdKeyDown(uint16_t& key);
+  void EdPassKeyDown(uint16_t& key);
+  void ComboBoxHeadChange();
+  void ComboBoxServerChange();
+  void Timer_loginTimer();
+
+  // Shows the window (FormShow, then FormActivate) or hides it.
+  void ShowLogin();
+  void HideLogin();
+
+  void SendLogin();
+  void sendIDPASS();
+  bool SendOperatorSelect();
+  void EnableLoginEdits(bool on);
+  void ParseCommandLine();
+  bool IsLocalOperatorServer() const;
+  // Connected, with the socket's endpoint equal to the balance server's.
+  bool ConnectedToBalance() const;
+
+ private:
+  std::unique_ptr<TLoginControlState> ownControls_;
+  TLoginControls* controls_ = nullptr;
+  bool loginTimerOn_ = false;
+  bool commandLineParsed_ = false;
+  bool shown_ = false;  // FormShow ran for the current showing
+  // ==== end of the login block ==============================================
+
  private:
   class EventScope;
   void Console(const std::string& text);
@@ -206,3 +297,17 @@ class TFrmLogOn {
 
 // The login window of the program (created at start-up).
 extern TFrmLogOn* FrmLogOn;
+
+// Start-up: creates the login window on the main loop (FrmLogOn) and runs
+// its FormCreate; it lives until the program ends.
+void CreateFrmLogOn();
+// The login window's surface window (null without a main form).
+class TFrmLogOnWindow;
+TFrmLogOnWindow* FrmLogOnWindow();
+// Frees the login window (tests; the program frees it when it ends).
+void DestroyFrmLogOn();
+
+// The command line as one text for logs: the values of the launcher's
+// password switches ("-webpass", "-webpw", "-pw", "-pass", alone or with
+// "=") are written as asterisks.
+std::string MaskedCommandLine(const std::vector<std::string>& args);

@@ -213,6 +213,7 @@ void TFrmM::DXDrawInitialize() {
   if (!SurfaceFirstInit) return;
   SurfaceFirstInit = 0;
   SetTimer2Enabled(true);
+  if (FrmLogOn) FrmLogOn->ShowLogin();
 }
 
 void TFrmM::PostFormMessage(uint32_t msg) {

@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 
 #include "character/frm_bottom.h"
+#include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/frm_m.h"
 #include "social/frm_email.h"
@@ -63,7 +64,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
-    {"TFrmLogOn", "FrmLogOn", nullptr},
+    {"TFrmLogOn", "FrmLogOn", &CreateFrmLogOn},
     {"TfrmSkill", "frmSkill", nullptr},
     {"TFrmMiniGame", "FrmMiniGame", nullptr},
 };

@@ -65,6 +65,9 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       FrmM->AddKwForm(&win, kw);
     }
     if (ticks == 5) {
+      // Above the login window the start-up shows on the whole surface,
+      // which comes to the front whenever the pointer passes over it.
+      FrmM->BringKwFormToFront(&win, kw);
       const Uint32 id = FrmM->DXDraw->WindowId();
       SDL_Event e{};
       e.type = SDL_MOUSEMOTION;

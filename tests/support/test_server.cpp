@@ -598,6 +598,11 @@ bool TestServer::ScriptsDone() const {
   return true;
 }
 
+int TestServer::QueuedScripts(Port port) const {
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+  return static_cast<int>(impl_->queued[port == Port::kBalance ? 0 : 1].size());
+}
+
 std::vector<std::string> TestServer::Failures() const {
   std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   return impl_->failures;

@@ -152,6 +152,8 @@ class TestServer {
   int Connections() const;
   // True when every queued script was taken and has finished (or failed).
   bool ScriptsDone() const;
+  // Scripts queued for `port` that no connection has taken yet.
+  int QueuedScripts(Port port) const;
   // Protocol violations and script failures, one line each (never bodies).
   std::vector<std::string> Failures() const;
   std::vector<ClientMessage> Received(int connection) const;

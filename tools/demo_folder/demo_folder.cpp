@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "engine/kw_image.h"
 #include "platform/paths.h"
+#include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
@@ -126,6 +128,14 @@ int main(int argc, char** argv) {
   }
   if (!WriteArchives(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the archives\n");
+    return 1;
+  }
+  // The login window's pictures, and one server entry: every entry leads
+  // to the balance endpoint of the build (the loopback test server).
+  const std::string addr = "Local,127.0.0.1," + std::to_string(build_settings::kBalancePort) +
+                           ",Local test server\r\n";
+  if (!login_art::WriteLoginArt(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
+    std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());

@@ -4,6 +4,11 @@
 // streams that file, under its own file name, to every balance connection
 // as the data table of the given message id (124, 125, 126 or 128).
 //
+// It lets any account in: a balance connection waits for the login message
+// (any id and password) and hands the client over to the gate port of this
+// server; the gate waits for the gate login and answers by hiding the login
+// window and showing the character selection.
+//
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
 #include <cstdio>
@@ -55,13 +60,39 @@ bool ParseTable(const std::string& arg, Table& table) {
   return true;
 }
 
-test_server::Script TableScript(const std::vector<Table>& tables) {
+constexpr uint8_t kLogin = 3;        // CM_LOGIN
+constexpr uint8_t kGateLogin = 41;   // CM_IDPASS
+constexpr uint8_t kWindow = 1;       // SM_WINDOW
+constexpr uint8_t kConnectThru = 253;  // SM_CONNECTTHRU
+constexpr int32_t kGateYid = 1;
+// The player types at leisure: a login may come any time in a day.
+constexpr uint32_t kPlayerDeadlineMs = 24u * 3600u * 1000u;
+
+// The balance side: the tables, then any login is handed over to the gate.
+test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gatePort) {
   std::vector<std::string> bodies;
   for (const Table& t : tables) {
     for (auto& b : table_stream::StreamBodies(t.id, t.name, t.data)) bodies.push_back(std::move(b));
   }
   test_server::Script s;
-  s.SendMany(std::move(bodies), test_server::Chunks::Whole());
+  if (!bodies.empty()) s.SendMany(std::move(bodies), test_server::Chunks::Whole());
+  // "0.0.0.0": the client stays on the host it reached the balance server at.
+  std::string address(21, '\0');
+  const std::string host = "0.0.0.0";
+  address[0] = static_cast<char>(host.size());
+  std::memcpy(&address[1], host.data(), host.size());
+  s.Expect(kLogin, {}, kPlayerDeadlineMs);
+  s.Send(test_server::Body(kConnectThru).Raw(address).Int(gatePort).Int(kGateYid));
+  return s;
+}
+
+// The gate side: after the gate login the login window goes and the
+// character selection comes.
+test_server::Script GateScript() {
+  test_server::Script s;
+  s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
+  s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
+  s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
   return s;
 }
 }  // namespace
@@ -105,13 +136,19 @@ int main(int argc, char** argv) {
   std::printf("test_server: balance 127.0.0.1:%u, gate 127.0.0.1:%u\n", server.BalancePort(),
               server.GatePort());
   std::fflush(stdout);
-  if (!tables.empty()) server.Queue(test_server::Port::kBalance, TableScript(tables));
-  while (!gStop) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The next balance connection streams the tables again.
-    if (!tables.empty() && server.ScriptsDone()) {
-      server.Queue(test_server::Port::kBalance, TableScript(tables));
+  // Every connection on either port finds its script waiting.
+  auto keepQueued = [&] {
+    if (server.QueuedScripts(test_server::Port::kBalance) == 0) {
+      server.Queue(test_server::Port::kBalance, BalanceScript(tables, server.GatePort()));
     }
+    if (server.QueuedScripts(test_server::Port::kGate) == 0) {
+      server.Queue(test_server::Port::kGate, GateScript());
+    }
+  };
+  keepQueued();
+  while (!gStop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keepQueued();
   }
   server.Stop();
   return 0;
