@@ -45,6 +45,8 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   std::vector<ModeSize> modeSizes;
   std::vector<std::pair<int, int>> mapped;
   uint32_t greenInMode1 = 1, consolePixel = 0;
+  int phase = 0, phaseStart = 0;
+  SDL_Rect desktop{0, 0, 1920, 1280};  // read once the video system is up
   // Input the window system would send, pushed once frames run: it must
   // reach the window through the running program's own event handling.
   int clicks = 0;
@@ -57,6 +59,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
     ++ticks;
     if (!FrmM) return;
     if (ticks == 1) {
+      SDL_GetDisplayBounds(0, &desktop);
       kw = new TKwForm(&win);
       kw->Color = 31 << 5;  // green
       kw->Loaded();
@@ -97,9 +100,13 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       framesSeen = FrmM->Timer2_dxEnabled ? 1 : 0;
       if (sdl) sdl->ReadPixels(px, w, h);
       FrmM->SetDisplayMode(1);
+      phase = 1;
+      phaseStart = ticks;
     }
     // The running program's modes: 1 as the chat key sets it, then the
-    // title-bar toggle (a maximise request) to 2 and back to 0.
+    // title-bar toggle (a maximise request) to 2 and back to 0. Each phase
+    // waits until the window has taken its size (the X server answers
+    // when it gets to it), at most 100 probes.
     auto sample = [&](int x, int y) {
       FrmM->ScalePoint(x, y);
       return std::make_pair(x, y);
@@ -111,28 +118,34 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       e.window.event = SDL_WINDOWEVENT_MAXIMIZED;
       push(e);
     };
-    if (ticks == 20) {
+    auto settled = [&](int ew, int eh) {
+      return (FrmM->ClientW() == ew && FrmM->ClientH() == eh && ticks - phaseStart > 3) ||
+             ticks - phaseStart > 100;
+    };
+    auto next = [&] {
       modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+      ++phase;
+      phaseStart = ticks;
+    };
+    if (phase == 1 && settled(1600, 1200)) {
       mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
       mapped.push_back(sample(FrmM->ClientW() / 2, FrmM->ClientH() / 2));
       std::vector<uint32_t> p;
       int pw = 0, ph = 0;
       if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 1600)
         greenInMode1 = p[500 * 1600 + 700] & 0xFFFFFF;  // (350, 250) doubled
+      next();
       toggle();
-    }
-    if (ticks == 25) {
-      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+    } else if (phase == 2 && settled(desktop.w, desktop.h)) {
       mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
+      next();
       toggle();
-    }
-    if (ticks == 30) {
-      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+    } else if (phase == 3 && settled(800, 600)) {
       mapped.push_back(sample(850, -3));
+      next();
       // The debug console is one of the start-up windows: shown, it draws.
       if (FrmConsole) FrmConsole->ShowConsole();
-    }
-    if (ticks == 35) {
+    } else if (phase == 4 && ticks - phaseStart == 5) {
       std::vector<uint32_t> p;
       int pw = 0, ph = 0;
       if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 800 && FrmConsole) {
@@ -140,8 +153,9 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
         test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_console.png", p,
                                          pw, ph);
       }
+      phase = 5;
     }
-    if (ticks == 36 || ticks > 500) FrmM->Close();
+    if (phase == 5 || ticks > 1000) FrmM->Close();
   });
   const int code = RunClient({"-skipupdate"});
   loop.RemoveTimer(probe);
@@ -158,7 +172,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
 
-  EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, 1920, 1280}, {0, 800, 600}}));
+  EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, desktop.w, desktop.h}, {0, 800, 600}}));
   EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
   EXPECT_EQ(greenInMode1, 0x00FF00u) << "the window stretched two to one in mode 1";
   EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
