@@ -2,15 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_init.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  // Module initialisation of the engine (game tick, colour tables, glyph
-  // cache, archives, path finders) runs here, before the program body, in
-  // both modes; its finalisation runs after the body returns, in reverse.
-  // EngineInitialize();
+  // Module initialisation of the engine (colour tables, glyph cache, drag
+  // item, game tick, archives) runs before the program body in both modes,
+  // so every window finds them; finalisation runs after it, in reverse.
+  EngineInitialize();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   int code = RunClient(args);
-  // EngineFinalize();
+  EngineFinalize();
   return code;
 }

@@ -9,7 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "character/frm_bottom.h"
+#include "engine/kw_font.h"
 #include "engine/kw_form.h"
+#include "pastimes/frm_stage_challenge.h"
+#include "social/frm_email.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frm_m.h"
@@ -85,5 +89,41 @@ void BM_IdleFrameSdl(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_IdleFrameSdl)->Unit(benchmark::kMicrosecond);
+
+// Play: the bottom bar shown with four chat rows, the stage strip with a
+// running countdown laid out every frame, the mail check every 10 ticks.
+// Clean windows after the first frame, except once a second when the
+// countdown caption changes.
+void BM_FramePlayBar(benchmark::State& state) {
+  Setup s(std::make_unique<platform::FakePresenter>(), 0);
+  const bool ownFont = !KwFontClass;
+  if (ownFont) KwFontClass = new TKwFontClass();
+  FrmM = s.form.get();
+  {
+    TFrmBottom bar;
+    bar.FormCreate();
+    FrmBottom = &bar;
+    for (int i = 0; i < 4; ++i) bar.AddChat("line " + std::to_string(i), 0x7FFF, 0);
+    bar.Show();
+    TFrmStageChallenge strip;
+    strip.FormCreate();
+    FrmStageChallenge = &strip;
+    strip.StartBloodWarTimer(3600);
+    TFrmEmail mail;
+    mail.FormCreate();
+    FrmEmail = &mail;
+    s.form->Timer2_dxTimer();
+    for (auto _ : state) s.form->Timer2_dxTimer();
+    FrmEmail = nullptr;
+    FrmStageChallenge = nullptr;
+    FrmBottom = nullptr;
+  }
+  FrmM = nullptr;
+  if (ownFont) {
+    delete KwFontClass;
+    KwFontClass = nullptr;
+  }
+}
+BENCHMARK(BM_FramePlayBar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -113,7 +113,7 @@ void TFileList::Add(std::string_view name, int32_t offset, int32_t size, int32_t
 }
 
 const TFileRecord* TFileList::Find(std::string_view name) const {
-  int at = Search(name, nullptr);
+  int at = Search(pgk::UpperAscii(name), nullptr);
   return at >= 0 ? FIndex[size_t(at)] : nullptr;
 }
 
@@ -256,7 +256,9 @@ void Tfilepgk::ReadDirectory() {
   if (FFd < 0) return;
   int64_t size = FileSize();
   if (size == 0) {
-    if (FReadWrite) WriteHeader();
+    // The header just written is in the write form, and so is everything
+    // appended from now on: read it back in that form too.
+    if (FReadWrite && WriteHeader()) FReadKeyed = FWriteKeyed;
     return;
   }
   if (size < pgk::kHeaderSize) return;
@@ -392,6 +394,9 @@ void Tfilepgk::AddFile(const std::string& path, std::span<const uint8_t> stream)
     return;
   }
   int32_t slot = FFileList.NextSlot;
+  // Nothing has been read in the read form yet (no valid header, no slots):
+  // the entries written now are in the write form, so read them that way.
+  if (slot == 0) FReadKeyed = FWriteKeyed;
   // Data first, then the slot, then the count: a crash part way leaves an
   // archive whose count covers only complete entries.
   std::vector<uint8_t> data(stream.begin(), stream.end());

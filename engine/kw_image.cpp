@@ -526,10 +526,17 @@ void TKwImage::DrawImageTinted(const TKwImage* src, int32_t x, int32_t y, uint16
 
 void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_t key, const uint16_t* table) {
   if (!Usable(src) || src == this || IsEmpty()) return;
+  // Transparency is decided before the key: when the source's transparent
+  // colour is the key itself, those pixels leave the destination alone and
+  // every other pixel is copied.
+  if (src->TransparentColor == key) {
+    DrawImage(src, x, y, true);
+    return;
+  }
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
   // A key beyond 16 bits never matches a pixel; use a value that cannot
   // collide with the remap key so that such pixels are all copied.
-  const bool keyed = src->TransparentColor <= 0xFFFF && uint16_t(src->TransparentColor) != key;
+  const bool keyed = src->TransparentColor <= 0xFFFF;
   const uint16_t trans = keyed ? uint16_t(src->TransparentColor) : key;
   for (int32_t r = 0; r < c.h; ++r) {
     uint16_t* d = Row(c.dy + r) + c.dx;

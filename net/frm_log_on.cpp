@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "build_settings.h"
+#include "engine/console.h"
 #include "engine/game_tick.h"
 #include "net/packet_log.h"
 #include "platform/clock.h"
@@ -138,6 +139,14 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   };
   hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
   hooks.closeMainForm = [this] { loop_.Quit(0); };
+  // The debug console's network category. The socket-event texts are UTF-8
+  // (their Chinese does not fit the code page), so they are added as they
+  // are rather than converted from the code page as ConsoleLog does.
+  hooks.consoleLog = [](int category, const std::string& utf8) {
+    if (category != 1) return;
+    if (FrmConsole && FrmConsole->CheckBoxNet)
+      FrmConsole->AddLine(ConsoleDateTimeText() + "[网络]" + utf8);
+  };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
   sckConnect.OnRead = [this] { sckConnectRead(); };

@@ -44,7 +44,8 @@ class TFrmLogOn {
   // What the connection asks of other windows. Each is optional; the windows
   // that own these set them when they are created.
   struct Hooks {
-    // The debug console (category, text).
+    // The debug console (category, UTF-8 text). Defaults to the console
+    // window's network category, shown while its switch is on.
     std::function<void(int, const std::string&)> consoleLog;
     // The account window and the login state learn of a new or lost connection.
     std::function<void()> connectionOpened;

@@ -21,10 +21,16 @@
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
+#include "engine/drag_item.h"
 #include "engine/kw_form.h"
+#include "engine/paint_label.h"
 #include "engine/kw_font.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
+#include "character/frm_bottom.h"
+#include "pastimes/frm_stage_challenge.h"
+#include "engine/kw_label.h"
+#include "social/frm_email.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -38,6 +44,7 @@ TGameHint* GameHint = nullptr;
 TPersonBat* PersonBat = nullptr;
 uint8_t CloseRequested = 0;
 std::string HoverCaption;
+int32_t OwnCharX = 0, OwnCharY = 0;
 uint8_t CameraPinned = 0;
 int32_t CameraPinX = 0, CameraPinY = 0;
 int32_t CameraPinUntil = 0;
@@ -81,10 +88,21 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
   Trace = DefaultTrace;
+  // The play area: the routing gives it the mouse wherever no window is.
+  PaintLabel = new TPaintLabel(this);
+  PaintLabel->Name = "PaintLabel";
+  PaintLabel->SetBounds(0, 0, 800, 600);
+  PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
 }
 
 TFrmM::~TFrmM() {
   if (created_) FormDestroy();
+  // What the registry and the play area hold is the form's own, also when
+  // FormCreate never ran.
+  for (TKwFormEntry* e : KwFormList) delete e;
+  KwFormList.clear();
+  delete MapDragItem;
+  MapDragItem = nullptr;
   if (FrmM == this) FrmM = nullptr;
 }
 
@@ -127,6 +145,8 @@ void TFrmM::FormCreate() {
   }
   // 8. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
+  // 11. The play area's own drag object.
+  if (!MapDragItem) MapDragItem = new TDragItem();
   // 13. Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
   created_ = true;
@@ -140,6 +160,8 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
+  delete MapDragItem;
+  MapDragItem = nullptr;
   delete BackBuffer;
   BackBuffer = nullptr;
   delete BoldFont;
@@ -236,18 +258,51 @@ void TFrmM::WndProc(const SDL_Event& ev) {
       }
       return;
     case SDL_MOUSEBUTTONDOWN:
-      if (ErrorBoxVisible() && ev.button.button == SDL_BUTTON_LEFT) {
-        int x = ev.button.x, y = ev.button.y;
-        ScalePoint(x, y);
-        if (x >= kOkLeft && x < kOkLeft + kOkW && y >= kOkTop && y < kOkTop + kOkH)
-          CloseErrorBox();
+      // The error box is modal: presses and keys go to it alone while it is
+      // shown (moves and releases still reach the windows, so that a press
+      // begun before it ends normally).
+      if (ErrorBoxVisible()) {
+        if (ev.button.button >= 1 && ev.button.button <= 32)
+          BoxTakenButtons |= SDL_BUTTON(ev.button.button);
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+          int x = ev.button.x, y = ev.button.y;
+          ScalePoint(x, y);
+          if (x >= kOkLeft && x < kOkLeft + kOkW && y >= kOkTop && y < kOkTop + kOkH)
+            CloseErrorBox();
+        }
+        return;
       }
+      AppMessage(ev);
       return;
     case SDL_KEYDOWN:
-      if (ErrorBoxVisible() && (ev.key.keysym.sym == SDLK_RETURN ||
-                                ev.key.keysym.sym == SDLK_ESCAPE ||
-                                ev.key.keysym.sym == SDLK_SPACE))
-        CloseErrorBox();
+      if (ErrorBoxVisible()) {
+        if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_ESCAPE ||
+            ev.key.keysym.sym == SDLK_SPACE)
+          CloseErrorBox();
+        return;
+      }
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      if (ErrorBoxVisible()) return;
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEBUTTONUP:
+      // The release of a press the box took (the box may be gone by now:
+      // its OK button closes it on the press) must not click what lies
+      // beneath it.
+      if (ev.button.button >= 1 && ev.button.button <= 32 &&
+          (BoxTakenButtons & SDL_BUTTON(ev.button.button))) {
+        BoxTakenButtons &= ~SDL_BUTTON(ev.button.button);
+        return;
+      }
+      AppMessage(ev);
+      return;
+    case SDL_MOUSEMOTION:
+      AppMessage(ev);
       return;
     case SDL_WINDOWEVENT:
       if (ev.window.windowID != DXDraw->WindowId()) return;
@@ -270,6 +325,14 @@ void TFrmM::WndProc(const SDL_Event& ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           SetBounds(Left(), Top(), DXDraw->ClientWidth(), DXDraw->ClientHeight());
           FormResize();
+          return;
+        case SDL_WINDOWEVENT_LEAVE:
+          // The mouse left the window: nothing of ours is under it. While a
+          // button is held the press goes on (the mouse is captured).
+          if (!(HeldMouseButtons & (platform::kLeftButton | platform::kRightButton))) {
+            EndHover();
+            SetSurfaceCursor(platform::Cursor::Default);
+          }
           return;
         case SDL_WINDOWEVENT_CLOSE:
           Close();
@@ -343,14 +406,49 @@ void TFrmM::ShowEventString(const std::string& text, int kind) {
     FlashMagicName = text;
     UseMagicStart = GameTick;
   } else if (kind == 3) {
+    if (FrmBottom && FrmBottom->LbEvent) FrmBottom->LbEvent->SetCaption(text);
     EventStringStart = GameTick;
   }
 }
 
+uint16_t TFrmM::RandomFlashColor() {
+  return ColorToKwColor(static_cast<uint32_t>(flashRandom_()) & 0xFFFFFF);
+}
+
 void TFrmM::UpdateEventFlash(int32_t t) {
-  if (EventStringStart != 0 && EventStringStart + 150 < t) EventStringStart = 0;
-  if (UseMagicStart != 0 && UseMagicStart + 150 < t) UseMagicStart = 0;
-  if (LastFlashColorTick + 2 < t) LastFlashColorTick = t;
+  const bool colourDue = LastFlashColorTick + 2 < t;
+  TKwLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
+  // 1. The event text flashes for 150 ticks, then goes.
+  if (EventStringStart != 0) {
+    if (EventStringStart + 150 < t) {
+      if (event) {
+        event->SetCaption("");
+        event->SetFontColor(0x7FFF);
+      }
+      EventStringStart = 0;
+    } else if (colourDue && event) {
+      event->SetFontColor(RandomFlashColor());
+    }
+  }
+  // 2. The used-art labels naming the flashed art flash likewise.
+  if (UseMagicStart != 0) {
+    if (UseMagicStart + 150 < t) {
+      if (FrmBottom)
+        for (int i = 0; i < 4; ++i)
+          if (TKwLabel* l = FrmBottom->UseMagicLabel(i)) l->SetFontColor(0x7FFF);
+      UseMagicStart = 0;
+    } else if (colourDue && FrmBottom) {
+      for (int i = 0; i < 4; ++i) {
+        TKwLabel* l = FrmBottom->UseMagicLabel(i);
+        if (!l) continue;
+        l->SetFontColor(l->GetCaption() == FlashMagicName
+                            ? static_cast<uint16_t>(flashRandom_() & 0x7FFF)
+                            : uint16_t(0x7FFF));
+      }
+    }
+  }
+  // 3.
+  if (colourDue) LastFlashColorTick = t;
 }
 
 void TFrmM::Timer2_dxTimer() {
@@ -364,6 +462,8 @@ void TFrmM::Timer2_dxTimer() {
   }
   if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
+  // 0e. The stage strip's layout and countdown.
+  if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
   Timer2_dx1Timer();
 }
 
@@ -428,6 +528,17 @@ void TFrmM::Timer2_dx1Timer() {
     // 3. A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
+    // 4. The new-mail notice, every 10 ticks.
+    if (GameTick - LastMailCheckTick >= 10) {
+      if (FrmEmail) FrmEmail->CheckNewMailNotice(GameTick);
+      LastMailCheckTick = GameTick;
+    }
+    // 5. The own tile on the bar's position label, when it moved.
+    if ((OwnCharX != ShownPosX || OwnCharY != ShownPosY) && FrmBottom && FrmBottom->LbPos) {
+      FrmBottom->LbPos->SetCaption(std::to_string(OwnCharX) + ":" + std::to_string(OwnCharY));
+      ShownPosX = OwnCharX;
+      ShownPosY = OwnCharY;
+    }
     // 6. A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
     // 11. Nothing can be seen: only the world would be updated.

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ extern TPersonBat* PersonBat;
 // Read by the frame; written by their owners (connection, play input, world).
 extern uint8_t CloseRequested;
 extern std::string HoverCaption;
+// The own character's tile, written by its per-tick update.
+extern int32_t OwnCharX, OwnCharY;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;
@@ -169,10 +172,20 @@ class TFrmM : public platform::Form {
   // Closes the form: FormCloseQuery, FormClose, then the loop ends.
   void Close();
   void FormResize();
-  // The window procedure: every SDL window event for the main window.
+  // The window procedure: every SDL event of the main window; mouse, key
+  // and text events go on to AppMessage.
   void WndProc(const SDL_Event& ev);
   // A message posted to the form itself (1334: the full-screen toggle).
   void PostFormMessage(uint32_t msg);
+  // The message hook (shell/frm_m_input.cpp): WndProc hands it every mouse,
+  // key and text event; true when the event was handled.
+  bool AppMessage(const SDL_Event& ev);
+  // The mouse buttons held (kLeftButton, kRightButton, kMiddleButton), as
+  // the events reported them.
+  platform::ShiftState HeldMouseButtons = 0;
+  // SDL button masks of presses the error box took: their releases go
+  // nowhere either.
+  uint32_t BoxTakenButtons = 0;
   void DXDrawInitialize();
 
   // ---- Display modes -----------------------------------------------------
@@ -194,6 +207,8 @@ class TFrmM : public platform::Form {
   void DrawEquipmentSeam();
   void ShowEventString(const std::string& text, int kind);
   void UpdateEventFlash(int32_t t);
+  // A random colour for the flashing labels.
+  uint16_t RandomFlashColor();
   // The in-frame "Client Error" box: shown by the first frame error.
   bool ErrorBoxVisible() const { return !errorBoxText_.empty(); }
   const std::string& ErrorBoxText() const { return errorBoxText_; }
@@ -245,6 +260,7 @@ class TFrmM : public platform::Form {
   void DrawErrorBox();
 
   std::string errorBoxText_;
+  std::minstd_rand flashRandom_{std::random_device{}()};
   std::deque<uint32_t> postedMessages_;
   bool destroying_ = false;
   bool created_ = false;

@@ -9,7 +9,10 @@
 // creation and guild browser windows) are not in this list.
 #include "shell/startup.h"
 
+#include "character/frm_bottom.h"
+#include "pastimes/frm_stage_challenge.h"
 #include "shell/frm_m.h"
+#include "social/frm_email.h"
 
 namespace {
 
@@ -18,8 +21,8 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmNewUser", "FrmNewUser", nullptr},
     {"TFrmSelChar", "FrmSelChar", nullptr},
     {"TFrmAttrib", "FrmAttrib", nullptr},
-    {"TFrmBottom", "FrmBottom", nullptr},
-    {"TFrmStageChallenge", "FrmStageChallenge", nullptr},
+    {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
+    {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
     {"TFrmSearch", "FrmSearch", nullptr},
     {"TFrmQuantity", "FrmQuantity", nullptr},
@@ -45,12 +48,12 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmNPCTrade", "frmNPCTrade", nullptr},
     {"TfrmCharAttrib", "frmCharAttrib", nullptr},
     {"TfrmItemHelp", "frmItemHelp", nullptr},
-    {"TfrmHistory", "frmHistory", nullptr},
+    {"TfrmHistory", "frmHistory", &CreateFrmHistory},
     {"TFrmPassEtc", "FrmPassEtc", nullptr},
     {"TfrmGuild", "frmGuild", nullptr},
     {"TFrmWearItem", "FrmWearItem", nullptr},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
-    {"TFrmEmail", "FrmEmail", nullptr},
+    {"TFrmEmail", "FrmEmail", &CreateFrmEmail},
     {"TfrmAuction", "frmAuction", nullptr},
     {"TfrmAuctionBuy", "frmAuctionBuy", nullptr},
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},

@@ -11,7 +11,9 @@
 #include <cstdlib>
 
 #include "engine/drag_item.h"
+#include "engine/kw_label.h"
 #include "engine/paint_label.h"
+#include "platform/mouse_capture.h"
 
 TKwFormNeighbours KwFormNeighbours;
 
@@ -62,12 +64,58 @@ platform::DragObject* CurrentDragObject() {
   return DragItem;
 }
 
+// A control holding the mouse capture gets every message in its own
+// coordinates (drop-down lists, drags inside a list or an edit box). The
+// press it may have started is over for the routing: no click, no slot drag.
+bool RouteToCapture(TFrmM& frm, const TSurfaceMouseMessage& m, Control* cap) {
+  int sx = m.clientX, sy = m.clientY;
+  frm.ScalePoint(sx, sy);
+  frm.MouseSurfaceX = sx;
+  frm.MouseSurfaceY = sy;
+  Form* form = cap->ParentForm();
+  int ox = 0, oy = 0;
+  cap->OriginInForm(ox, oy);
+  const int x = sx - (form ? form->Left() : 0) - ox;
+  const int y = sy - (form ? form->Top() : 0) - oy;
+  frm.PressedControl = nullptr;
+  frm.RightPressedControl = nullptr;
+  switch (m.kind) {
+    case Msg::Move:
+      cap->MouseMove(m.shift, x, y);
+      break;
+    case Msg::LeftDown:
+      cap->MouseDown(MouseButton::Left, m.shift, x, y);
+      break;
+    case Msg::LeftUp:
+      cap->MouseUp(MouseButton::Left, m.shift, x, y);
+      break;
+    case Msg::LeftDblClick:
+      cap->DblClick();
+      break;
+    case Msg::RightDown:
+      cap->MouseDown(MouseButton::Right, m.shift, x, y);
+      break;
+    case Msg::RightUp:
+      cap->MouseUp(MouseButton::Right, m.shift, x, y);
+      break;
+    case Msg::MiddleDown:
+    case Msg::MiddleUp:
+      break;
+    case Msg::Wheel:
+      cap->MouseWheel(m.shift, m.wheelDelta, x, y);
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- registry
 
 int TFrmM::AddKwForm(platform::Form* form, TKwForm* kwForm) {
   platform::SetControlDestroyedHook(&ForgetDestroyedControl);
+  if (!KwFormNeighbours.IsKwILabel)
+    KwFormNeighbours.IsKwILabel = [](const Control* c) { return dynamic_cast<const TKwILabel*>(c) != nullptr; };
   auto* e = new TKwFormEntry;
   e->Form = form;
   // Forms are never re-parented into the main form here (no native child
@@ -227,6 +275,11 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   if (leftUp) DragForm = nullptr;
   if (m.kind == Msg::LeftDown || m.kind == Msg::RightDown) SetCapture(true);
   if (leftUp || m.kind == Msg::RightUp) SetCapture(false);
+
+  if (Control* cap = platform::MouseCapture()) {
+    if (cap->Showing()) return RouteToCapture(*this, m, cap);
+    platform::ReleaseMouseCapture(cap);  // its window went away under it
+  }
 
   const bool inside = m.clientX >= 0 && m.clientY >= 0 && m.clientX < ClientW() && m.clientY < ClientH();
   if (!inside) {

@@ -68,6 +68,8 @@ TEST_F(PgkTest, ReadsEntriesByNameInAnyCase) {
   EXPECT_EQ(a.Count(), 2);
   EXPECT_TRUE(a.IsExist("pos.SDB"));
   EXPECT_FALSE(a.IsExist("folder\\pos.sdb"));  // names are bare names
+  ASSERT_NE(a.Directory().Find("pos.sdb"), nullptr);  // the list folds the name it is given
+  EXPECT_EQ(a.Directory().Find("pos.sdb"), a.Directory().Find("POS.SDB"));
   std::vector<uint8_t> out;
   ASSERT_TRUE(a.LoadStream("POS.SDB", out));
   EXPECT_EQ(out, Bytes("a,b\r\n1,2"));
@@ -99,6 +101,14 @@ TEST_F(PgkTest, ReadFormFollowsTheHeaderWriteFormTheName) {
   Tfilepgk bmp(".\\BmP.PgK", true);  // any letter case
   EXPECT_TRUE(bmp.WriteKeyed());
   bmp.AddFile("x.bin", Bytes("12345"));
+  // A new archive written in the keyed form reads its own appends back in
+  // that form within the same run, also after a second append.
+  EXPECT_TRUE(bmp.ReadKeyed());
+  ASSERT_TRUE(bmp.LoadStream("X.BIN", out));
+  EXPECT_EQ(out, Bytes("12345"));
+  bmp.AddFile("y.bin", Bytes("67"));
+  ASSERT_TRUE(bmp.LoadStream("y.bin", out));
+  EXPECT_EQ(out, Bytes("67"));
   Tfilepgk again(".\\bmp.pgk", false);
   EXPECT_TRUE(again.ReadKeyed());
   ASSERT_TRUE(again.LoadStream("x.bin", out));

@@ -238,13 +238,13 @@ TEST_F(ColourTables, BlitKernelsMatchThePerPixelRules) {
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageMask(&s, x, y, 0x2A5A); });
   CheckAgainstReference(
       "remap with table",
-      [](uint16_t d, uint16_t s, uint16_t k) { return s == 31 ? DarkerBy5Table[d] : s == k ? d : s; },
+      [](uint16_t d, uint16_t s, uint16_t k) { return s == k ? d : s == 31 ? DarkerBy5Table[d] : s; },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table); });
   CheckAgainstReference(
       "remap halving",
       [](uint16_t d, uint16_t s, uint16_t k) {
         Rgb c = Split(d);
-        return s == 31 ? Channels(c.r >> 1, c.g >> 1, c.b >> 1) : s == k ? d : s;
+        return s == k ? d : s == 31 ? Channels(c.r >> 1, c.g >> 1, c.b >> 1) : s;
       },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, nullptr); });
   CheckAgainstReference(
@@ -355,6 +355,19 @@ TEST_F(ColourTables, RemapKeyDarkensThroughTheTable) {
   TKwImage dst = Exact(1, 1, {31});
   dst.DrawImageRemap(&src, 0, 0, 31, DarkerBy5Table);
   EXPECT_EQ(dst.Bits[0], 26);
+}
+
+// Transparency is tested before the key: a source whose transparent colour is
+// the key itself leaves those places alone and copies the rest, with or
+// without a table.
+TEST_F(ColourTables, RemapKeyThatIsTheTransparentColourLeavesTheDestination) {
+  for (const uint16_t* table : {static_cast<const uint16_t*>(DarkerBy5Table), static_cast<const uint16_t*>(nullptr)}) {
+    TKwImage src = Exact(3, 1, {31, 7, 31});
+    src.TransparentColor = 31;
+    TKwImage dst = Exact(3, 1, {KwRGB(10, 10, 10), 1, KwRGB(20, 20, 20)});
+    dst.DrawImageRemap(&src, 0, 0, 31, table);
+    EXPECT_EQ(dst.Bits, (std::vector<uint16_t>{KwRGB(10, 10, 10), 7, KwRGB(20, 20, 20)})) << (table != nullptr);
+  }
 }
 
 TEST(KwImageDraw, OverlayLiftsOnlyBrighterChannels) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "engine/console.h"
 #include "engine/game_tick.h"
 #include "net/packet_cipher.h"
 #include "platform/clock.h"
@@ -520,6 +521,30 @@ TEST_F(FrmLogOnTest, ErrorEventClearsTheCodeAndShowsTheRequestText) {
   form.sckConnectError(code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(hooks.calls, std::vector<std::string>{"info 서버요청중…"});
+}
+
+// Without a hook of its own the form writes its socket events to the console
+// window's network category, as UTF-8 (not read as code-page bytes).
+TEST_F(FrmLogOnTest, SocketEventLinesReachTheConsoleWhileItsNetworkSwitchIsOn) {
+  TFrmConsole console;
+  TFrmConsole* const saved = FrmConsole;
+  FrmConsole = &console;
+  const size_t before = console.Memo1.size();
+  form.sckConnectWrite();
+  EXPECT_EQ(console.Memo1.size(), before) << "switch off: nothing recorded";
+  console.CheckBoxNet = true;
+  int code = 104;
+  form.sckConnectError(code);
+  form.sckConnectWrite();
+  FrmConsole = saved;
+  ASSERT_EQ(console.Memo1.size(), before + 2);
+  const std::string err = console.Memo1[before];
+  const std::string write = console.Memo1[before + 1];
+  const std::string tail1 = "[网络]========================================sckConnect错误，ERRORCODE:104";
+  const std::string tail2 = "[网络]========================================sckConnect：sckConnectWrite";
+  EXPECT_TRUE(StartsWithShape(err, "dddd-dd-dd dd:dd:dd")) << err;
+  EXPECT_EQ(err.substr(err.size() - std::min(err.size(), tail1.size())), tail1);
+  EXPECT_EQ(write.substr(write.size() - std::min(write.size(), tail2.size())), tail2);
 }
 
 TEST_F(FrmLogOnTest, ShowFatalAndCloseSteps) {

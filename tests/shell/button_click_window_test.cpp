@@ -1,8 +1,10 @@
 // A real window: a test window with one image button is drawn into the
-// back buffer and shown through the main form's presenter; mouse events injected with
-// SDL_PushEvent go through the window registry's routing. The click must
-// arrive and the window must show the pressed picture while the button is
-// held. Runs under Xvfb; the screenshot goes to CLIENT_ARTEFACT_DIR.
+// back buffer and shown through the main form's presenter; mouse events
+// injected with SDL_PushEvent are taken from SDL's queue by the event loop
+// and handed to the main form's own event handling, which routes them. The
+// click must arrive and the window must show the pressed picture while the
+// button is held, in the 800x600 window and in the stretched 1600x1200 one.
+// Runs under Xvfb; the screenshots go to CLIENT_ARTEFACT_DIR.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@
 
 #include "engine/kw_button.h"
 #include "engine/kw_form.h"
-#include "engine/paint_label.h"
+#include "platform/event_loop.h"
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
 #include "shell/window_registry.h"
@@ -83,56 +85,39 @@ void PushMotion(int x, int y, bool leftHeld, Uint32 windowId) {
   SDL_PushEvent(&e);
 }
 
-// The main form's routing, fed from SDL mouse events in mode 0 (surface
-// point = client point).
-struct RouterUnderTest {
+// The main form on a real window, bound to its own event loop.
+struct MainFormUnderTest {
   platform::SdlPresenter* presenter = new platform::SdlPresenter;
   std::unique_ptr<TFrmM> frm = std::make_unique<TFrmM>(std::unique_ptr<platform::Presenter>(presenter));
-  RouterUnderTest() {
+  platform::EventLoop loop;
+  explicit MainFormUnderTest(int mode) {
     FrmM = frm.get();
     presenter->Initialize();
-    frm->SetDisplayMode(0);
-    frm->PaintLabel = new TPaintLabel(frm.get());
-    frm->PaintLabel->SetBounds(0, 0, 800, 600);
+    frm->SetDisplayMode(mode);
+    BindFrmMToLoop(*frm, loop);
   }
-  ~RouterUnderTest() {
-    for (TKwFormEntry* e : frm->KwFormList) delete e;  // FormDestroy's work
-    frm->KwFormList.clear();
-    FrmM = nullptr;
-  }
+  ~MainFormUnderTest() { FrmM = nullptr; }
   void Register(platform::Form* f, TKwForm* kw) {
     frm->AddKwForm(f, kw);
     frm->BringKwFormToFront(f, kw);
-  }
-  void Deliver(const SDL_Event& e, Uint32 windowId) {
-    TSurfaceMouseMessage m;
-    if (e.type == SDL_MOUSEMOTION && e.motion.windowID == windowId) {
-      m.kind = TSurfaceMouseMessage::Move;
-      m.clientX = e.motion.x;
-      m.clientY = e.motion.y;
-      if (e.motion.state & SDL_BUTTON_LMASK) m.shift |= platform::kLeftButton;
-    } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
-               e.button.windowID == windowId && e.button.button == SDL_BUTTON_LEFT) {
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      m.kind = down ? TSurfaceMouseMessage::LeftDown : TSurfaceMouseMessage::LeftUp;
-      m.clientX = e.button.x;
-      m.clientY = e.button.y;
-      if (down) m.shift |= platform::kLeftButton;
-    } else {
-      return;
-    }
-    frm->RouteSurfaceMouse(m);
   }
 };
 
 }  // namespace
 
-TEST(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
-  RouterUnderTest router;
-  platform::SdlPresenter& show = *router.presenter;
+class ButtonClickWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
+  const int mode = GetParam();
+  MainFormUnderTest main(mode);
+  platform::SdlPresenter& show = *main.presenter;
   show.Show();
   Settle(show.Window());
   const Uint32 windowId = show.WindowId();
+  // Client pixels per surface pixel: the window is stretched in mode 1.
+  const int k = show.ClientWidth() / 800;
+  ASSERT_EQ(show.ClientWidth(), 800 * k);
+  ASSERT_EQ(show.ClientHeight(), 600 * k);
   platform::Form win;
   platform::Layout lay(win, "FrmTest", 200, 150, 300, 200);
   auto* kw = lay.Add<TKwForm>("KwForm");
@@ -151,7 +136,7 @@ TEST(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
   int clicks = 0;
   btn->OnClick = [&](platform::Control*) { ++clicks; };
   win.Show();
-  router.Register(&win, kw);
+  main.Register(&win, kw);
 
   TKwImage back(800, 600, 0, 0);
   auto frame = [&] {
@@ -160,38 +145,44 @@ TEST(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
     show.UpdateSurface(back.Bits.data(), back.Width);
     show.Flip();
   };
-  // Turns the queued SDL mouse events into routed messages, as the main
-  // form's window procedure does.
+  // One turn of the loop hands every queued event to the main form.
   auto pump = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) router.Deliver(e, windowId);
+    main.loop.RunOnce(0);
     frame();
   };
+  // The stretched window may reach its size only after the first frames.
+  frame();
+  Settle(show.Window());
   frame();
   const int bx = 200 + 100 + 40, by = 150 + 80 + 15;  // the button's middle on the surface
-  EXPECT_EQ(PixelAt(show, bx, by), Rgb(upColor));
+  const int cx = bx * k, cy = by * k;                // and in the window
+  EXPECT_EQ(PixelAt(show, cx, cy), Rgb(upColor));
 
-  PushMotion(bx, by, false, windowId);
+  PushMotion(cx, cy, false, windowId);
   pump();
-  EXPECT_EQ(PixelAt(show, bx, by), Rgb(hoverColor));
+  EXPECT_EQ(PixelAt(show, cx, cy), Rgb(hoverColor));
 
-  PushButton(SDL_MOUSEBUTTONDOWN, bx, by, windowId);
+  PushButton(SDL_MOUSEBUTTONDOWN, cx, cy, windowId);
   pump();
-  EXPECT_EQ(PixelAt(show, bx, by), Rgb(downColor));  // the pressed picture is presented
-  Screenshot(show, "button_pressed.bmp");
+  EXPECT_EQ(PixelAt(show, cx, cy), Rgb(downColor));  // the pressed picture is presented
+  const std::string suffix = mode == 0 ? "" : "_mode" + std::to_string(mode);
+  Screenshot(show, ("button_pressed" + suffix + ".bmp").c_str());
   EXPECT_EQ(clicks, 0);
 
-  PushButton(SDL_MOUSEBUTTONUP, bx, by, windowId);
+  PushButton(SDL_MOUSEBUTTONUP, cx, cy, windowId);
   pump();
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(PixelAt(show, bx, by), Rgb(hoverColor));
+  EXPECT_EQ(PixelAt(show, cx, cy), Rgb(hoverColor));
 
   // Pressed, dragged off and released elsewhere: no click, normal look.
-  PushButton(SDL_MOUSEBUTTONDOWN, bx, by, windowId);
-  PushMotion(20, 20, true, windowId);
-  PushButton(SDL_MOUSEBUTTONUP, 20, 20, windowId);
+  PushButton(SDL_MOUSEBUTTONDOWN, cx, cy, windowId);
+  PushMotion(20 * k, 20 * k, true, windowId);
+  PushButton(SDL_MOUSEBUTTONUP, 20 * k, 20 * k, windowId);
   pump();
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(PixelAt(show, bx, by), Rgb(upColor));
-  Screenshot(show, "button_released.bmp");
+  EXPECT_EQ(PixelAt(show, cx, cy), Rgb(upColor));
+  Screenshot(show, ("button_released" + suffix + ".bmp").c_str());
+  main.frm->RemoveKwForm(&win, kw);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ButtonClickWindow, ::testing::Values(0, 1));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_pgk.h"
+#include "engine/kw_image.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/startup.h"
@@ -89,6 +91,19 @@ TEST_F(ClientProgramTest, InAnEmptyFolderShowsTheFileMessageAndFails) {
   EXPECT_TRUE(fs::is_directory(dir_ / "userdata"));
   EXPECT_TRUE(fs::is_directory(dir_ / "Log"));
   EXPECT_FALSE(fs::exists(elsewhere / "Log"));
+  // The engine started before the program body: the writable glow archive
+  // and the fallback archive were made (empty, directory reserved) next to
+  // the executable, so the check no longer misses them, and the two
+  // read-only archives that are absent said so first.
+  for (const char* made : {"eft_w.pgk", "temp.pgk"}) {
+    ASSERT_TRUE(fs::is_regular_file(dir_ / made)) << made;
+    EXPECT_EQ(fs::file_size(dir_ / made), 4784124u) << made;
+    EXPECT_EQ(o.err.find(std::string("File: ") + made), std::string::npos) << o.err;
+  }
+  size_t archiveBox = o.err.find(".\\bmp.pgk");
+  ASSERT_NE(archiveBox, std::string::npos) << o.err;
+  EXPECT_LT(archiveBox, o.err.find("Client file check"));
+  EXPECT_NE(o.err.find(".\\sys.pgk"), std::string::npos) << o.err;
 }
 
 TEST_F(ClientProgramTest, WithoutTheGameSwitchSaysThePatcherIsMissingAndFails) {
@@ -106,6 +121,30 @@ TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
   platform::SetProgramDir(demo.string());
   platform::ScopedMessageBoxRecorder boxes;
   EXPECT_TRUE(CheckClientFiles());
+  EXPECT_TRUE(boxes.boxes().empty());
+  // Its art is real: the archives hold a picture and one library of each
+  // kind, and the fallback picture loads.
+  struct Library {
+    const char* archive;
+    const char* entry;
+    int count;
+    int width0;
+  };
+  for (const Library& l : {Library{".\\sprite.pgk", "sample.zim", 4, 32}, Library{".\\ect.pgk", "sample.zim", 2, 24},
+                           Library{".\\eft.pgk", "sample.eft", 2, 16}}) {
+    Tfilepgk archive(l.archive, false);
+    TKwImageLib lib;
+    archive.LoadImageLib(l.entry, lib);
+    EXPECT_EQ(lib.Count(), l.count) << l.archive;
+    EXPECT_EQ(lib.Images(0)->Width, l.width0) << l.archive;
+  }
+  Tfilepgk bmp(".\\bmp.pgk", false);
+  TKwImage picture(4, 4);
+  bmp.LoadImage("SAMPLE.BMP", picture);
+  EXPECT_EQ(picture.Width, 32);
+  TKwImage fallback;
+  fallback.LoadFromFile(".\\UI\\missing.png");
+  EXPECT_EQ(fallback.Width, 32);
   EXPECT_TRUE(boxes.boxes().empty());
   // Writing it again over itself works too.
   EXPECT_EQ(RunProgram(BuildDir() / "demo_folder", {demo.string()}, dir_).status, 0);

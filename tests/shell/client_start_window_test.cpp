@@ -37,6 +37,13 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   int framesSeen = -1;
   std::vector<uint32_t> px;
   int w = 0, h = 0;
+  // Input the window system would send, pushed once frames run: it must
+  // reach the window through the running program's own event handling.
+  int clicks = 0;
+  uint16_t keyGot = 0;
+  win.OnClick = [&](platform::Control*) { ++clicks; };
+  win.OnKeyDown = [&](platform::Control*, uint16_t& key, platform::ShiftState) { keyGot = key; };
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
   platform::EventLoop& loop = platform::EventLoop::Main();
   const platform::TimerId probe = loop.AddTimer(20, [&] {
     ++ticks;
@@ -48,6 +55,31 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       kw->Changed();
       win.Show();
       FrmM->AddKwForm(&win, kw);
+    }
+    if (ticks == 5) {
+      const Uint32 id = FrmM->DXDraw->WindowId();
+      SDL_Event e{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = id;
+      e.motion.x = 350;
+      e.motion.y = 240;
+      push(e);
+      e = SDL_Event{};
+      e.button.windowID = id;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = 350;
+      e.button.y = 240;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        e.type = type;
+        push(e);
+      }
+      platform::ActivateForm(&win);
+      e = SDL_Event{};
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = id;
+      e.key.keysym.sym = SDLK_ESCAPE;
+      push(e);
     }
     if (ticks == 15 || ticks > 500) {
       framesSeen = FrmM->Timer2_dxEnabled ? 1 : 0;
@@ -62,6 +94,8 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(FrmM, nullptr) << "destroyed after the loop";
   EXPECT_EQ(framesSeen, 1) << "the frame timer ran";
+  EXPECT_EQ(clicks, 1) << "a click on the window arrived";
+  EXPECT_EQ(keyGot, 27) << "Escape reached the active window";
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
   EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_start.png",

@@ -16,9 +16,14 @@
 #include "platform/presenter.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
+#include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
+#include "character/frm_bottom.h"
+#include "pastimes/frm_stage_challenge.h"
+#include "engine/kw_label.h"
+#include "social/frm_email.h"
 
 namespace {
 
@@ -435,6 +440,75 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
   EXPECT_FALSE(form->ErrorBoxVisible());
 }
 
+TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
+  CreateReady();
+  platform::Form win;  // a window under the whole box
+  win.SetBounds(0, 0, 800, 600);
+  win.Show();
+  int downs = 0, ups = 0, clicks = 0, keys = 0, wheels = 0;
+  win.OnMouseDown = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                        int) { ++downs; };
+  win.OnMouseUp = [&](platform::Control*, platform::MouseButton, platform::ShiftState, int,
+                      int) { ++ups; };
+  win.OnClick = [&](platform::Control*) { ++clicks; };
+  win.OnMouseWheel = [&](platform::Control*, platform::ShiftState, int, int, int, bool&) {
+    ++wheels;
+  };
+  win.OnKeyDown = [&](platform::Control*, uint16_t&, platform::ShiftState) { ++keys; };
+  form->AddKwForm(&win, nullptr);
+  platform::ActivateForm(&win);
+  auto send = [&](uint32_t type, int x = 10, int y = 10) {
+    SDL_Event ev{};
+    if (type == SDL_MOUSEWHEEL) {
+      ev.wheel.type = type;
+      ev.wheel.windowID = 1;
+      ev.wheel.y = 1;
+    } else if (type == SDL_KEYDOWN) {
+      ev.key.type = type;
+      ev.key.windowID = 1;
+      ev.key.keysym.sym = SDLK_a;
+    } else {
+      ev.button.type = type;
+      ev.button.windowID = 1;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
+    }
+    form->WndProc(ev);
+  };
+  send(SDL_MOUSEBUTTONDOWN);  // pressed before the error
+  EXPECT_EQ(downs, 1);
+  back->throwOnClear = true;
+  form->Timer2_dxTimer();
+  ASSERT_TRUE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(ups, 1) << "a press begun before the box ends normally";
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN})
+    send(t);
+  EXPECT_EQ(downs + wheels + keys, 1) << "the box is modal";
+  EXPECT_EQ(ups, 1);
+  send(SDL_MOUSEBUTTONDOWN, 400, 340);  // its OK button closes it
+  ASSERT_FALSE(form->ErrorBoxVisible());
+  send(SDL_MOUSEBUTTONUP, 400, 340);
+  EXPECT_EQ(ups, 1) << "the OK button's release clicks nothing beneath it";
+  EXPECT_EQ(clicks, 1);
+  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(wheels, 1);
+  EXPECT_EQ(keys, 1);
+  platform::ActivateForm(nullptr);
+  form->RemoveKwForm(&win, nullptr);
+}
+
+TEST_F(FrmMTest, PlayAreaDragItemLivesWithTheForm) {
+  form->FormCreate();
+  ASSERT_NE(form->MapDragItem, nullptr);
+  EXPECT_NE(static_cast<platform::DragObject*>(form->MapDragItem), DragItem);
+  form->FormDestroy();
+  EXPECT_EQ(form->MapDragItem, nullptr);
+}
+
 // A game window of the given size, registered with the main form.
 struct GameWindow {
   GameWindow(TFrmM& m, const char* name, int l, int t, int w, int h, bool visible) {
@@ -575,6 +649,121 @@ TEST_F(FramePaintOrderTest, WideEquipmentWindowKeepsLeftAtLeastOne) {
   form->Timer2_dxTimer();
   EXPECT_EQ(wear.form.Left(), 1);
   EXPECT_EQ(back->ViewWidth, 1);
+}
+
+
+// The frame with the real bar, stage strip and mailbox in their places.
+class FrameNeighboursTest : public FramePaintOrderTest {
+ protected:
+  void SetUp() override {
+    FramePaintOrderTest::SetUp();
+    FrmM = form.get();
+    GameTickStartTime = 0;
+    CreateReady();
+    bar = std::make_unique<TFrmBottom>();
+    bar->FormCreate();
+    FrmBottom = bar.get();
+    strip = std::make_unique<TFrmStageChallenge>();
+    strip->FormCreate();
+    FrmStageChallenge = strip.get();
+    mail = std::make_unique<TFrmEmail>();
+    mail->FormCreate();
+    mail->ShowMailIcon = [this] {
+      log.push_back("mail icon");
+      icons.push_back(GameTick);
+    };
+    FrmEmail = mail.get();
+    OwnCharX = OwnCharY = 0;
+  }
+  void TearDown() override {
+    FrmEmail = nullptr;
+    FrmStageChallenge = nullptr;
+    FrmBottom = nullptr;
+    mail.reset();
+    strip.reset();
+    bar.reset();
+    FrmM = nullptr;
+    ChallengeTargetId = 0;
+    FramePaintOrderTest::TearDown();
+  }
+  std::unique_ptr<TFrmBottom> bar;
+  std::unique_ptr<TFrmStageChallenge> strip;
+  std::unique_ptr<TFrmEmail> mail;
+  std::vector<int32_t> icons;
+};
+
+TEST_F(FrameNeighboursTest, MailStripAndPositionRunBeforeThePaintSteps) {
+  platform::ScopedFakeClock clock(60000);  // tick 6000
+  bar->Show();
+  mail->AddMail(1, "t", 0, "s");
+  mail->NewMailFlag = 1;
+  // Started while the frame has not run: the strip is not shown yet.
+  GameTick = GetGameTick();
+  strip->StartBloodWarTimer(100);
+  strip->Hide();
+  log.clear();
+  form->Timer2_dxTimer();
+  // The strip was laid out and shown before the windows were painted (0e),
+  // the mail notice came before any painting (4), the bar first of all
+  // (then the two bar windows that do not exist here).
+  EXPECT_EQ(log, (std::vector<std::string>{"mail icon", "paint FrmBottom", "paint -", "paint -",
+                                           "paint FrmStageChallenge", "update", "flip"}));
+  EXPECT_EQ(strip->LblTimer->GetCaption(), platform::CpText("피의전쟁 남은시간: 1:40"));
+  // The first frame writes the position even at 0:0.
+  EXPECT_EQ(bar->LbPos->GetCaption(), "0:0");
+  // Written again only when the tile changes.
+  bar->LbPos->SetCaption("x");
+  clock->Advance(15);
+  form->Timer2_dxTimer();
+  EXPECT_EQ(bar->LbPos->GetCaption(), "x");
+  OwnCharX = 31;
+  OwnCharY = 7;
+  clock->Advance(15);
+  form->Timer2_dxTimer();
+  EXPECT_EQ(bar->LbPos->GetCaption(), "31:7");
+}
+
+TEST_F(FrameNeighboursTest, MailNoticeEveryMinuteOnTheFrameClock) {
+  platform::ScopedFakeClock clock(60000);
+  mail->AddMail(1, "t", 0, "s");
+  mail->NewMailFlag = 1;
+  for (int ms = 0; ms <= 4 * 60000; ms += 15) {
+    form->Timer2_dxTimer();
+    clock->Advance(15);
+  }
+  // Checked every 10 ticks: each notice comes at the first check at least
+  // 59.5 s after the one before.
+  ASSERT_EQ(icons.size(), 5u);
+  EXPECT_EQ(icons[0], 6000);
+  for (size_t i = 1; i < icons.size(); ++i) {
+    EXPECT_GE(icons[i] - icons[i - 1], 5950) << i;
+    EXPECT_LE(icons[i] - icons[i - 1], 5950 + 11) << i;
+  }
+}
+
+TEST_F(FrameNeighboursTest, EventTextAndUsedArtFlashOnTheBarLabels) {
+  const uint16_t white = 0x7FFF;
+  GameTick = 1000;
+  form->ShowEventString("event", 3);
+  EXPECT_EQ(bar->LbEvent->GetCaption(), "event");
+  bar->UseMagic2->SetCaption("art");
+  form->ShowEventString("art", 1);
+  bool eventFlashed = false, artFlashed = false;
+  for (int32_t t = 1003; t <= 1150; t += 3) {
+    form->UpdateEventFlash(t);
+    eventFlashed = eventFlashed || bar->LbEvent->FontColor != white;
+    artFlashed = artFlashed || bar->UseMagic2->FontColor != white;
+    EXPECT_EQ(bar->UseMagic1->FontColor, white) << "other arts stay white";
+  }
+  EXPECT_TRUE(eventFlashed);
+  EXPECT_TRUE(artFlashed);
+  EXPECT_EQ(bar->LbEvent->GetCaption(), "event");
+  form->UpdateEventFlash(1151);
+  EXPECT_EQ(bar->LbEvent->GetCaption(), "") << "gone after 150 ticks";
+  EXPECT_EQ(bar->LbEvent->FontColor, white);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bar->UseMagicLabel(i)->FontColor, white);
+  EXPECT_EQ(form->EventStringStart, 0);
+  EXPECT_EQ(form->UseMagicStart, 0);
 }
 
 }  // namespace

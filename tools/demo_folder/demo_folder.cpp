@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kw_image.h"
 #include "platform/paths.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
@@ -47,9 +48,27 @@ bool WriteArchives(const std::string& root) {
   };
   TKwImage sample = fixtures::PatternImage(32, 32);
   const std::string table = fixtures::WriteSdbText({"Name", "X", "Y"}, {{"sample", "0", "0"}});
+  // One image library of each kind: a paletted ZIM0 for the sprites, a
+  // 16-bit ZIM1 for the miscellaneous pictures and an effect library.
+  std::vector<uint32_t> palette(256);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = (i << 16) | ((255 - i) << 8) | (i / 2);
+  std::vector<fixtures::Zim0Picture> sprites;
+  for (int32_t n = 0; n < 4; ++n) {
+    fixtures::Zim0Picture pic{32, 48, -16, -40 + n, {}};
+    pic.indexes.resize(size_t(AlignWidth4(pic.width)) * size_t(pic.height));
+    for (size_t i = 0; i < pic.indexes.size(); ++i) pic.indexes[i] = uint8_t((i / 4 + size_t(n) * 37) % 256);
+    sprites.push_back(std::move(pic));
+  }
+  const std::vector<TKwImage> misc = {fixtures::PatternImage(24, 24, 1), fixtures::PatternImage(30, 16, 2)};
+  const std::vector<uint8_t> effect = fixtures::WriteEffectLib(
+      '1', {{-8, -8}, {-12, -10}},
+      {fixtures::WriteBmpOf(fixtures::PatternImage(16, 16, 3)), fixtures::WriteBmpOf(fixtures::PatternImage(24, 20, 4))});
   const Archive archives[] = {
       {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
+      {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
+      {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
+      {"eft.pgk", {{"sample.eft", effect}}},
       {"eft_w.pgk", {}},
       {"temp.pgk", {}},
   };
@@ -97,6 +116,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "demo_folder: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  // The picture every loose-picture load falls back on.
+  const std::string fallback = root + "/UI/item/missing_image.bmp";
+  if (!MakeFolders(root + "/UI/item") ||
+      !fixtures::WriteBytes(fallback, fixtures::WriteBmpOf(fixtures::PatternImage(32, 32, 5)))) {
+    std::fprintf(stderr, "demo_folder: cannot write %s\n", fallback.c_str());
+    return 1;
   }
   if (!WriteArchives(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the archives\n");

@@ -1,0 +1,288 @@
+#include "character/frm_bottom.h"
+
+#include <algorithm>
+
+#include "character/energy_graphics.h"
+#include "engine/file_pgk.h"
+#include "engine/kw_edit.h"
+#include "engine/kw_form.h"
+#include "engine/kw_image.h"
+#include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
+#include "platform/codepage.h"
+#include "platform/form_layout.h"
+#include "shell/frm_m.h"
+#include "shell/window_registry.h"
+
+uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
+        ChatShowNormal = 1;
+uint8_t ChatOverlayVisible = 0;
+TfrmHistory* frmHistory = nullptr;
+TFrmBottom* FrmBottom = nullptr;
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+const std::string& TeamPrefix() {
+  static const std::string s = platform::CpText("[소대]");
+  return s;
+}
+
+const std::string& GateOpenedText() {
+  static const std::string s = platform::CpText("]의 문이 열렸습니다.");
+  return s;
+}
+
+// The bar's own background picture: a dark panel with a lighter rim, a
+// sunken band behind the chat rows and one behind the chat line.
+void BuildBarBackground(TKwImage& img) {
+  img.Setsize(800, 117);
+  img.Clear(KwRGB(3, 3, 4));
+  auto frame = [&](int l, int t, int r, int b, uint16_t fill, uint16_t light, uint16_t dark) {
+    img.FillRect({l, t, r, b}, fill);
+    img.FillRect({l, t, r, t + 1}, dark);
+    img.FillRect({l, t, l + 1, b}, dark);
+    img.FillRect({l, b - 1, r, b}, light);
+    img.FillRect({r - 1, t, r, b}, light);
+  };
+  img.FillRect({0, 0, 800, 1}, KwRGB(14, 12, 8));
+  frame(142, 24, 637, 88, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+  frame(148, 89, 590, 112, KwRGB(0, 0, 0), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+  frame(10, 27, 93, 85, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+TfrmHistory::TfrmHistory() : platform::Form(nullptr) {}
+
+TfrmHistory::~TfrmHistory() {
+  FormDestroy();
+  DestroyComponents();
+}
+
+void TfrmHistory::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  platform::Layout lay(*this, "frmHistory", 0, 0, 618, 480);
+  KwForm = lay.Add<TKwForm>("KwForm");
+  listHistory = lay.Add<TKwListBox>("listHistory", 16, 20, 595, 445);
+  lay.Done();
+  listHistory->SetKDXForm(KwForm);
+  listHistory->ItemHeight = 16;
+  listHistory->ScrollBarView = true;
+  if (BmpPgk) {
+    BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
+    KwForm->HasBackImage = !KwForm->BackImage->IsEmpty();
+  }
+  if (FrmM) FrmM->AddKwForm(this, KwForm);
+}
+
+void TfrmHistory::FormDestroy() {
+  if (!created_) return;
+  created_ = false;
+  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+}
+
+void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
+  if (!listHistory) return;
+  if (listHistory->Count() >= kMaxLines) listHistory->DeleteItem(0);
+  listHistory->AddItem(text);
+  listHistory->SetItemColor(listHistory->Count() - 1, fg, bg);
+}
+
+TFrmBottom::TFrmBottom() : platform::Form(nullptr) {}
+
+TFrmBottom::~TFrmBottom() {
+  FormDestroy();
+  DestroyComponents();
+}
+
+TKwLabel* TFrmBottom::ChatRow(int i) const {
+  switch (i) {
+    case 0: return Lbchat1;
+    case 1: return Lbchat2;
+    case 2: return Lbchat3;
+    case 3: return Lbchat4;
+    default: return nullptr;
+  }
+}
+
+TKwLabel* TFrmBottom::UseMagicLabel(int i) const {
+  switch (i) {
+    case 0: return UseMagic1;
+    case 1: return UseMagic2;
+    case 2: return UseMagic3;
+    case 3: return UseMagic4;
+    default: return nullptr;
+  }
+}
+
+void TFrmBottom::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  platform::Layout lay(*this, "FrmBottom", 0, 600 - 117, 800, 117);
+  KwForm = lay.Add<TKwForm>("KwForm");
+  UseMagic1 = lay.Add<TKwLabel>("UseMagic1", 15, 31, 74, 14);
+  UseMagic2 = lay.Add<TKwLabel>("UseMagic2", 15, 43, 74, 14);
+  UseMagic3 = lay.Add<TKwLabel>("UseMagic3", 15, 55, 74, 14);
+  UseMagic4 = lay.Add<TKwLabel>("UseMagic4", 15, 67, 74, 14);
+  LbEvent = lay.Add<TKwLabel>("LbEvent", 100, 5, 80, 15);
+  LbPos = lay.Add<TKwLabel>("LbPos", 43, 97, 45, 15);
+  Lbchat1 = lay.Add<TKwLabel>("Lbchat1", 146, 28, 487, 14);
+  Lbchat2 = lay.Add<TKwLabel>("Lbchat2", 146, 42, 487, 14);
+  Lbchat3 = lay.Add<TKwLabel>("Lbchat3", 146, 56, 487, 14);
+  Lbchat4 = lay.Add<TKwLabel>("Lbchat4", 146, 70, 487, 14);
+  EdChat = lay.Add<TKwEdit>("EdChat", 183, 92, 403, 18);
+  lay.Done();
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TKwLabel*>(Components(i))) l->SetKDXForm(KwForm);
+  EdChat->SetKDXForm(KwForm);
+  EdChat->SetMaxLength(100);
+  EdChat->SetFontColor(16777215);
+  for (int i = 0; i < 4; ++i) {
+    UseMagicLabel(i)->SetCaption("???");
+    TKwLabel* row = ChatRow(i);
+    row->SetBackColor(ColorToKwColor(2695440));
+    row->OnMouseDown = [this](platform::Control* s, platform::MouseButton b,
+                              platform::ShiftState sh, int x, int y) {
+      Lbchat1MouseDown(s, b, sh, x, y);
+    };
+  }
+
+  // 1. Register; the point counters; the chat view's first line, which the
+  // history never sees.
+  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  KwFormNeighbours.FrmBottom = this;
+  SupportPoints = 0;
+  TicketPoints = 0;
+  LbChat.clear();
+  LbChat.push_back({platform::CpText("===Orvane에 접속하신 여러분을 환영합니다==="),
+                    KwRGB(28, 28, 28), 0});
+  // 3. Size, colour and the background picture; no list's leave hook and
+  // no window being moved from an earlier bar; the main form's overlay lines.
+  ListBoxLeaveHook = nullptr;
+  if (FrmM) {
+    FrmM->DragForm = nullptr;
+    FrmM->ChatOverlayLines.clear();
+  }
+  KwForm->Color = 0;
+  BuildBarBackground(*KwForm->BackImage);
+  KwForm->HasBackImage = true;
+  // 4. The energy indicator belongs to the bar.
+  if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass();
+  // 5. Along the bottom edge.
+  SetBounds(0, 600 - Height(), Width(), Height());
+  // 6. The chat-display options start on in every run.
+  ChatShowTeam = ChatShowOutcry = ChatShowGuild = ChatShowNotice = ChatShowNormal = 1;
+  KwForm->Changed();
+}
+
+void TFrmBottom::FormDestroy() {
+  if (!created_) return;
+  created_ = false;
+  delete energyGraphicsclass;
+  energyGraphicsclass = nullptr;
+  if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
+  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+}
+
+// The filter's pass flag is set once per call and never reset inside it:
+// once one line of a call passes, every later line of the same call passes
+// too. A "[소대]" line is only tested against the team option (it can still
+// pass as a notice); any other line starting with "[" is never an ordinary
+// line. An empty piece ends the call, so the pieces after it are dropped.
+void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
+  bool pass = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t cr = text.find('\r', pos);
+    const size_t end = cr == std::string::npos ? text.size() : cr;
+    std::string line = text.substr(pos, end - pos);
+    pos = cr == std::string::npos ? text.size() + 1 : cr + 1;
+    if (line.empty()) break;
+    if (IsChatFromBlockedUser && IsChatFromBlockedUser(line)) continue;
+    const char first = line[0];
+    if (StartsWith(line, TeamPrefix())) {
+      pass = pass || ChatShowTeam;
+    } else if (ChatShowOutcry && first == '[') {
+      pass = true;
+    }
+    if (ChatShowGuild && first == '<') pass = true;
+    if (ChatShowNotice && bg == kChatNoticeBackColour) pass = true;
+    if (ChatShowNormal && bg != kChatNoticeBackColour && first != '<' && first != '[') pass = true;
+    if (!pass) continue;
+    if (LbChat.size() >= kViewLines) LbChat.erase(LbChat.begin());
+    LbChat.push_back({line, fg, bg});
+    if (frmHistory) frmHistory->AddLine(line, fg, bg);
+  }
+  RefreshChatView();
+}
+
+void TFrmBottom::SetQuizChat(const std::string& text, uint16_t fg, uint16_t bg) {
+  QuizText = TrimBlanks(text);
+  QuizColour = fg;
+  QuizBackColour = bg;
+  RefreshChatView();
+}
+
+void TFrmBottom::RefreshChatView() {
+  if (!Lbchat1) return;
+  const int n = static_cast<int>(LbChat.size());
+  auto paintEntry = [&](TKwLabel* row, int index) {
+    if (index >= 0 && index < n) {
+      const TChatLine& l = LbChat[static_cast<size_t>(index)];
+      PaintChatRow(row, l.Text, l.Fg, l.Bg);
+    } else {
+      PaintChatRow(row, " ", ColorToKwColor(16777215), 0);
+    }
+  };
+  if (!QuizText.empty()) {
+    PaintChatRow(Lbchat1, QuizText, QuizColour, QuizBackColour);
+    const int first = std::max(0, n - 3);
+    for (int i = 0; i < 3; ++i) paintEntry(ChatRow(i + 1), first + i);
+  } else {
+    for (int i = 0; i < 4; ++i) paintEntry(ChatRow(i), i);
+  }
+}
+
+void TFrmBottom::PaintChatRow(TKwLabel* row, const std::string& text, uint16_t fg,
+                              uint16_t bg) {
+  if (!row) return;
+  if (bg == 0) bg = ColorToKwColor(1842204);
+  const std::string shown = text.empty() ? std::string(" ") : text;
+  row->SetBackColor(bg);
+  row->SetFontColor(fg);
+  // Gate-opening notices ("[name]의 문이 열렸습니다.") stand out in bold.
+  for (int i = 0; i < 4; ++i)
+    if (ChatRow(i) == row)
+      ChatRowBold[static_cast<size_t>(i)] =
+          shown[0] == '[' && shown.find(GateOpenedText(), 1) != std::string::npos;
+  row->SetCaption(shown);
+}
+
+void TFrmBottom::Lbchat1MouseDown(platform::Control*, platform::MouseButton, platform::ShiftState,
+                                  int, int) {
+  ChatOverlayVisible = ChatOverlayVisible ? 0 : 1;
+}
+
+void CreateFrmBottom() {
+  if (FrmBottom) return;
+  FrmBottom = new TFrmBottom();
+  FrmBottom->FormCreate();
+}
+
+void CreateFrmHistory() {
+  if (frmHistory) return;
+  frmHistory = new TfrmHistory();
+  frmHistory->FormCreate();
+}

@@ -1,0 +1,208 @@
+#include "engine/kw_hint.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/kw_font.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr uint32_t kHintLifeMs = 20000;
+
+// An image of exactly w x h (pictures made from a bitmap keep their width).
+void SetExactSize(TKwImage& img, int w, int h) {
+  img = TKwImage();
+  img.Width = w;
+  img.Height = h;
+  img.Right = w - 1;
+  img.Bottom = h - 1;
+  img.Bits.assign(size_t(w) * size_t(h), 0);
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+}  // namespace
+
+std::string HintStripTags(std::string_view line) {
+  std::string out;
+  bool inTag = false;
+  for (char c : line) {
+    if (c == '<')
+      inTag = true;
+    else if (c == '>' && inTag)
+      inTag = false;
+    else if (!inTag)
+      out += c;
+  }
+  return out;
+}
+
+bool ParseHintColorTag(std::string_view tag, uint32_t& color) {
+  if (tag.empty()) return false;
+  uint64_t v = 0;
+  if (tag[0] == '$') {
+    if (tag.size() < 2 || tag.size() > 9) return false;
+    for (char c : tag.substr(1)) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+      v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+    }
+    color = uint32_t(v);
+    return true;
+  }
+  size_t i = 0;
+  bool neg = false;
+  if (tag[0] == '-' || tag[0] == '+') {
+    neg = tag[0] == '-';
+    i = 1;
+  }
+  if (i >= tag.size()) return false;
+  for (; i < tag.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(tag[i]))) return false;
+    v = v * 10 + uint64_t(tag[i] - '0');
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  color = uint32_t(neg ? uint32_t(0) - uint32_t(v) : uint32_t(v));
+  return true;
+}
+
+void DrawRoundedBox(TKwImage& img, uint16_t fill, uint16_t border) {
+  const int w = img.Width - 1, h = img.Height - 1;  // the shape's extent
+  if (w <= 0 || h <= 0) return;
+  const double r = 4.5;
+  auto inside = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const double cx = x + 0.5, cy = y + 0.5;
+    double ex = 0, ey = 0;
+    if (cx < r) ex = r - cx;
+    else if (cx > w - r) ex = cx - (w - r);
+    if (cy < r) ey = r - cy;
+    else if (cy > h - r) ey = cy - (h - r);
+    return ex * ex + ey * ey <= r * r;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!inside(x, y)) continue;
+      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      img.Row(y)[x] = edge ? border : fill;
+    }
+}
+
+TKwHint::TKwHint() : HintImage(std::make_unique<TKwImage>(200, 200, 0, 0)) {}
+TKwHint::~TKwHint() = default;
+
+void TKwHint::SetHintText(const std::string& text) {
+  std::string t = text;
+  for (size_t p = t.find("<br>"); p != std::string::npos; p = t.find("<br>", p + 2)) t.replace(p, 4, "\r\n");
+  Lines = SplitLines(t);
+  Rebuild();
+  ShownAt = platform::NowMs();
+}
+
+void TKwHint::Show() {
+  Shown = true;
+  ShownAt = platform::NowMs();
+}
+
+void TKwHint::Rebuild() {
+  HintImage->Clear(0);
+  if (Lines.empty()) return;
+  const uint32_t box = Style == 1 ? 0xF80000u : BackColor;
+  const uint16_t box15 = ColorToKwColor(box);
+  int W = 0, H = 0;
+  for (const std::string& l : Lines) {
+    const std::string bare = HintStripTags(l);
+    W = std::max(W, int(KwTextWidth(bare)));
+    H = std::max(H, int(KwTextHeight(bare)));
+  }
+  const int n = int(Lines.size());
+  const int T = n * H + n - 1;
+  TKwImage text(W + 5, T + 5, 0, 0);
+  text.Clear(box15);
+  int y = 2;
+  for (const std::string& l : Lines) {
+    DrawLine(text, 5, y, l);
+    y += T / n + 1;
+  }
+  SetExactSize(*HintImage, W + 5 + 20, T + 5 + 20);
+  DrawRoundedBox(*HintImage, box15, ColorToKwColor(BorderColor));
+  HintImage->DrawImage(&text, 10, 10, true);
+  HintImage->TransparentColor = 0;
+}
+
+void TKwHint::DrawSegment(TKwImage& img, int& x, int y, const std::string& run, uint16_t color, bool bold) {
+  if (run.empty()) return;
+  KwTextOut(&img, x + 1, y + 1, KwRGB(1, 1, 1), run);
+  KwTextOut(&img, x, y, color, run);
+  if (bold) KwTextOut(&img, x + 1, y, color, run);
+  x += KwTextWidth(run);
+}
+
+void TKwHint::DrawLine(TKwImage& img, int x, int y, const std::string& line) {
+  uint16_t color = ColorToKwColor(TextColor);
+  bool bold = false;
+  bool inTag = false;
+  std::string run, tag;
+  for (char c : line) {
+    if (!inTag && c == '<') {
+      DrawSegment(img, x, y, run, color, bold);
+      run.clear();
+      tag.clear();
+      inTag = true;
+    } else if (inTag && c == '>') {
+      inTag = false;
+      const std::string u = Upper(tag);
+      uint32_t value = 0;
+      if (u == "B")
+        bold = true;
+      else if (u == "/B")
+        bold = false;
+      else if (u == "BR")
+        ;
+      else if (ParseHintColorTag(tag, value))
+        color = ColorToKwColor(value);
+    } else if (inTag) {
+      tag += c;
+    } else {
+      run += c;
+    }
+  }
+  DrawSegment(img, x, y, run, color, bold);
+}
+
+void TKwHint::Draw(TKwImage* target, int x, int y) {
+  if (Shown && platform::NowMs() - ShownAt > kHintLifeMs) Shown = false;
+  if (!Shown || !target) return;
+  x += OffsetX;
+  y += OffsetY;
+  const int w = HintImage->Width, h = HintImage->Height;
+  if (y + h > target->Height) y = target->Height - h;
+  if (x + w > target->Width) x = target->Width - w - 8;
+  switch (Style) {
+    case 0: target->DrawImage(HintImage.get(), x, y, true); break;
+    case 1: target->DrawImageRemap(HintImage.get(), x, y, 31, DarkerBy4Table); break;
+    case 2: target->DrawImageOverlay(HintImage.get(), x, y, BlendPercent); break;
+    default: break;
+  }
+}

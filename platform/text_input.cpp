@@ -1,0 +1,52 @@
+#include "platform/text_input.h"
+
+#include <SDL.h>
+
+#include "platform/codepage.h"
+#include "platform/forms.h"
+
+namespace platform {
+
+namespace {
+TextInputClient* FocusedClient() { return dynamic_cast<TextInputClient*>(FocusedControl()); }
+}  // namespace
+
+bool DispatchTextInput(std::string_view utf8) {
+  TextInputClient* c = FocusedClient();
+  if (!c) return false;
+  const std::string bytes = FromUtf8(utf8);
+  if (!bytes.empty()) c->TextInput(bytes);
+  return true;
+}
+
+bool DispatchTextEditing(std::string_view utf8) {
+  TextInputClient* c = FocusedClient();
+  if (!c) return false;
+  c->TextComposition(FromUtf8(utf8));
+  return true;
+}
+
+bool HandleSdlTextEvent(const SDL_Event& ev) {
+  if (ev.type == SDL_TEXTINPUT) {
+    DispatchTextInput(ev.text.text);
+    return true;
+  }
+  if (ev.type == SDL_TEXTEDITING) {
+    DispatchTextEditing(ev.edit.text);
+    return true;
+  }
+  return false;
+}
+
+void SetTextInputActive(bool on, int x, int y, int w, int h) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (on) {
+    SDL_Rect r{x, y, w, h};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+}  // namespace platform

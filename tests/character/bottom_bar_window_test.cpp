@@ -1,0 +1,109 @@
+// The bottom bar and the stage strip on a real window: the main form's frame
+// puts the bar along the bottom edge with its chat rows and the strip's
+// countdown at the top centre, and both reach the screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "character/frm_bottom.h"
+#include "engine/game_tick.h"
+#include "engine/kw_font.h"
+#include "engine/kw_image.h"
+#include "engine/kw_label.h"
+#include "pastimes/frm_stage_challenge.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/presenter.h"
+#include "shell/frm_m.h"
+#include "shell/window_registry.h"
+#include "tests/support/screenshot_png.h"
+
+namespace {
+
+// The presenter widens each 5-bit channel by repeating its high bits.
+uint32_t Rgb(uint16_t c) {
+  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+  return widen((c >> 10) & 31) << 16 | widen((c >> 5) & 31) << 8 | widen(c & 31);
+}
+
+TEST(BottomBarWindow, BarAndStripReachTheScreen) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const auto dir = std::filesystem::temp_directory_path() / ("bar_window_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  platform::SetProgramDir(dir.string());
+  KwFontClass = new TKwFontClass();
+  {
+    auto p = std::make_unique<platform::SdlPresenter>();
+    platform::SdlPresenter* presenter = p.get();
+    TFrmM form(std::move(p));
+    FrmM = &form;
+    form.FormCreate();
+    presenter->Initialize();
+    form.SetDisplayMode(0);
+    form.DXDrawInitialize();
+    {
+      TfrmHistory history;
+      history.FormCreate();
+      frmHistory = &history;
+      TFrmBottom bar;
+      bar.FormCreate();
+      FrmBottom = &bar;
+      bar.AddChat(platform::CpText("[외침] 홍길동 : 안녕하세요"), KwRGB(31, 31, 0), 0);
+      bar.AddChat(platform::CpText("공지 사항"), KwRGB(31, 31, 31), kChatNoticeBackColour);
+      bar.Show();
+      TFrmStageChallenge strip;
+      strip.FormCreate();
+      FrmStageChallenge = &strip;
+      GameTick = GetGameTick();
+      strip.StartBloodWarTimer(600);
+      OwnCharX = 120;
+      OwnCharY = 88;
+      for (int i = 0; i < 60; ++i) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) form.WndProc(ev);
+        form.Timer2_dxTimer();
+        SDL_Delay(5);
+      }
+      EXPECT_EQ(bar.LbPos->GetCaption(), "120:88");
+      std::vector<uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
+      EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/bottom_bar.png",
+                                                   px, w, h));
+      ASSERT_EQ(w, 800);
+      ASSERT_EQ(h, 600);
+      auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+      const int top = 600 - 117;
+      // The notice row (third) on its grey, the right end of the first row
+      // on the row colour for background 0.
+      EXPECT_EQ(at(146 + 470, top + 56 + 7), Rgb(kChatNoticeBackColour));
+      EXPECT_EQ(at(146 + 470, top + 28 + 7), Rgb(ColorToKwColor(1842204)));
+      // Yellow text in the second row.
+      int yellow = 0;
+      for (int y = top + 42; y < top + 56; ++y)
+        for (int x = 146; x < 146 + 200; ++x) yellow += at(x, y) == Rgb(KwRGB(31, 31, 0));
+      EXPECT_GT(yellow, 10);
+      // The strip's white countdown near the top centre.
+      int white = 0;
+      for (int y = strip.Top(); y < strip.Top() + strip.Height(); ++y)
+        for (int x = strip.Left(); x < strip.Left() + strip.Width(); ++x)
+          white += at(x, y) == 0xFFFFFF;
+      EXPECT_GT(white, 20);
+      FrmStageChallenge = nullptr;
+      FrmBottom = nullptr;
+      frmHistory = nullptr;
+    }
+    KwFormNeighbours = TKwFormNeighbours{};
+    form.FormClose();
+    form.FormDestroy();
+    FrmM = nullptr;
+  }
+  delete KwFontClass;
+  KwFontClass = nullptr;
+  SDL_Quit();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
