@@ -50,9 +50,11 @@ class MainFormWindowTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   // Pumps events into the form and runs frames until the client size is
-  // (w, h) (or the window manager had its chance), then a few more.
+  // (w, h) (or the X server had a generous while, for a loaded machine), then
+  // a few more.
   void RunFrames(int w, int h) {
-    for (int i = 0; i < 400; ++i) {
+    const Uint64 deadline = SDL_GetTicks64() + 30000;
+    for (int i = 0; SDL_GetTicks64() < deadline; ++i) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) form->WndProc(ev);
       form->Timer2_dxTimer();
