@@ -19,6 +19,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
+#include "platform/text_input.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -153,6 +154,8 @@ void TFrmM::FormCreate() {
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // 11. The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
+  platform::SetTextInputRectMapper(
+      [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // 13. Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
   created_ = true;
@@ -166,6 +169,7 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
+  platform::SetTextInputRectMapper(nullptr);
   delete MapDragItem;
   MapDragItem = nullptr;
   delete BackBuffer;
@@ -395,6 +399,17 @@ void TFrmM::ScalePoint(int& x, int& y) const {
   }
   x = std::clamp(x, 0, 799);
   y = std::clamp(y, 0, 599);
+}
+
+void TFrmM::SurfaceRectToClient(int& x, int& y, int& w, int& h) const {
+  if (!DisplayScaled) return;
+  const int cw = ClientW(), ch = ClientH();
+  if (cw <= 0 || ch <= 0) return;
+  const int right = (x + w) * cw / 800, bottom = (y + h) * ch / 600;
+  x = x * cw / 800;
+  y = y * ch / 600;
+  w = right - x;
+  h = bottom - y;
 }
 
 // ---- Frame ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
+#include "platform/text_input.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -223,6 +224,34 @@ TEST_F(FrmMTest, ScalePointMapsClientToSurface) {
     EXPECT_EQ(x, c.ex) << c.mode << " " << c.x;
     EXPECT_EQ(y, c.ey) << c.mode << " " << c.y;
   }
+}
+
+TEST_F(FrmMTest, InputMethodBoxFollowsTheStretchedSurface) {
+  form->FormCreate();
+  struct Case {
+    int mode, cw, ch, x, y, w, h, ex, ey, ew, eh;
+  } cases[] = {
+      {0, 800, 600, 183, 92, 403, 18, 183, 92, 403, 18},
+      {1, 1600, 1200, 183, 92, 403, 18, 366, 184, 806, 36},
+      {2, 1920, 1080, 400, 300, 100, 20, 960, 540, 240, 36},
+  };
+  for (const Case& c : cases) {
+    form->SetDisplayMode(c.mode);
+    presenter->f.clientW = c.cw;
+    presenter->f.clientH = c.ch;
+    platform::SetTextInputActive(true, c.x, c.y, c.w, c.h);
+    int x, y, w, h;
+    platform::LastTextInputRect(x, y, w, h);
+    EXPECT_EQ(x, c.ex) << c.mode;
+    EXPECT_EQ(y, c.ey) << c.mode;
+    EXPECT_EQ(w, c.ew) << c.mode;
+    EXPECT_EQ(h, c.eh) << c.mode;
+  }
+  form->FormDestroy();
+  platform::SetTextInputActive(true, 10, 20, 30, 40);
+  int x, y, w, h;
+  platform::LastTextInputRect(x, y, w, h);
+  EXPECT_EQ(x + y + w + h, 100) << "no mapping once the form is gone";
 }
 
 TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
