@@ -144,7 +144,7 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   // are rather than converted from the code page as ConsoleLog does.
   hooks.consoleLog = [](int category, const std::string& utf8) {
     if (category != 1) return;
-    if (FrmConsole && FrmConsole->CheckBoxNet)
+    if (FrmConsole && FrmConsole->CategoryOn(1))
       FrmConsole->AddLine(ConsoleDateTimeText() + "[网络]" + utf8);
   };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };

@@ -150,6 +150,15 @@ void SdlPresenter::SetClientSize(int w, int h) {
   }
 }
 
+void SdlPresenter::SetPosition(int x, int y) {
+  if (!window_ || shape_ == WindowShape::DesktopBorderless) return;
+  // SDL places the client area; the frame the window manager adds goes
+  // above and left of it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+  SDL_SetWindowPosition(window_, x + left, y + top);
+}
+
 int SdlPresenter::ClientWidth() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);

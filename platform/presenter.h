@@ -66,6 +66,8 @@ class Presenter {
   virtual void SetShape(WindowShape shape) = 0;
   virtual WindowShape Shape() const = 0;
   virtual void SetClientSize(int w, int h) = 0;
+  // Places the window's outer frame at (x, y) of the desktop.
+  virtual void SetPosition(int x, int y) = 0;
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;
   // Fixes the window to its current size (min = max), or frees it (0 = none).
@@ -97,6 +99,7 @@ class SdlPresenter final : public Presenter {
   void SetShape(WindowShape shape) override;
   WindowShape Shape() const override { return shape_; }
   void SetClientSize(int w, int h) override;
+  void SetPosition(int x, int y) override;
   int ClientWidth() const override;
   int ClientHeight() const override;
   void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
@@ -134,6 +137,7 @@ class FakePresenter final : public Presenter {
   void SetShape(WindowShape s) override;
   WindowShape Shape() const override { return shape; }
   void SetClientSize(int w, int h) override { clientW = w; clientH = h; }
+  void SetPosition(int x, int y) override { posX = x; posY = y; }
   int ClientWidth() const override { return clientW; }
   int ClientHeight() const override { return clientH; }
   void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
@@ -152,6 +156,7 @@ class FakePresenter final : public Presenter {
   bool shown = false;
   WindowShape shape = WindowShape::Window800;
   int clientW = 801, clientH = 600;
+  int posX = -1, posY = -1;  // -1: never placed (centred)
   int desktopW = 1920, desktopH = 1080;
   int minW = 0, minH = 0, maxW = 0, maxH = 0;
   int initializeCalls = 0;

@@ -8,6 +8,8 @@
 namespace platform {
 
 namespace {
+TextInputRectMapper g_rectMapper;
+int g_lastRect[4] = {0, 0, 0, 0};
 TextInputClient* FocusedClient() { return dynamic_cast<TextInputClient*>(FocusedControl()); }
 }  // namespace
 
@@ -38,7 +40,23 @@ bool HandleSdlTextEvent(const SDL_Event& ev) {
   return false;
 }
 
+void SetTextInputRectMapper(TextInputRectMapper map) { g_rectMapper = std::move(map); }
+
+void LastTextInputRect(int& x, int& y, int& w, int& h) {
+  x = g_lastRect[0];
+  y = g_lastRect[1];
+  w = g_lastRect[2];
+  h = g_lastRect[3];
+}
+
 void SetTextInputActive(bool on, int x, int y, int w, int h) {
+  if (on) {
+    if (g_rectMapper) g_rectMapper(x, y, w, h);
+    g_lastRect[0] = x;
+    g_lastRect[1] = y;
+    g_lastRect[2] = w;
+    g_lastRect[3] = h;
+  }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (on) {
     SDL_Rect r{x, y, w, h};

@@ -9,6 +9,7 @@
 // key events into DispatchKeyDown/KeyPress sends KeyPress for control
 // characters (Enter, Escape, Backspace) only, so nothing is typed twice.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,16 @@ bool HandleSdlTextEvent(const SDL_Event& ev);
 
 // Turns SDL's text input (and the input method) on while a text control has
 // the focus; the text controls call it from their focus handlers.
+// The rectangle is in surface coordinates (800x600); the input method wants
+// window coordinates.
 void SetTextInputActive(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
+
+// Maps a surface rectangle to window coordinates before it reaches the input
+// method: the main form installs it, since only it knows how the surface is
+// stretched in the scaled display modes. An empty function leaves it as it is.
+using TextInputRectMapper = std::function<void(int& x, int& y, int& w, int& h)>;
+void SetTextInputRectMapper(TextInputRectMapper map);
+// The rectangle SetTextInputActive last handed to the input method.
+void LastTextInputRect(int& x, int& y, int& w, int& h);
 
 }  // namespace platform

@@ -19,12 +19,14 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
+#include "platform/text_input.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/paint_label.h"
 #include "engine/kw_font.h"
+#include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 #include "character/frm_bottom.h"
@@ -109,7 +111,9 @@ TFrmM::~TFrmM() {
 // ---- Form handlers ----------------------------------------------------------
 
 void TFrmM::FormCreate() {
-  // 1. Counters and times of this form.
+  // 1. Counters and times of this form and the connection's ping.
+  PingCounter = 0;
+  PingSentTime = 0;
   LastCaptionTick = 0;
   LastDragMoveTick = 0;
   // 2. The 15-bit form of pure green.
@@ -143,10 +147,15 @@ void TFrmM::FormCreate() {
     GourdImages[i] = new TKwImage();
     GourdImages[i]->LoadFromFile(name);
   }
-  // 8. The back buffer the frame paints into.
+  AttribEdgeImage = new TKwImage();
+  if (BmpPgk) BmpPgk->LoadImage("attribleft.bmp", *AttribEdgeImage);
+  AttribEdgeImage->TransparentColor = 0;
+  // 11. The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // 11. The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
+  platform::SetTextInputRectMapper(
+      [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // 13. Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
   created_ = true;
@@ -160,6 +169,7 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
+  platform::SetTextInputRectMapper(nullptr);
   delete MapDragItem;
   MapDragItem = nullptr;
   delete BackBuffer;
@@ -366,6 +376,7 @@ void TFrmM::SetDisplayMode(int mode) {
     const int w = mode == 0 ? 800 : 1600, h = mode == 0 ? 600 : 1200;
     DXDraw->SetShape(mode == 0 ? platform::WindowShape::Window800
                                : platform::WindowShape::Window1600);
+    DXDraw->SetPosition(0, 0);
     DXDraw->SetClientSize(w, h);
   }
   DXDraw->Show();
@@ -388,6 +399,17 @@ void TFrmM::ScalePoint(int& x, int& y) const {
   }
   x = std::clamp(x, 0, 799);
   y = std::clamp(y, 0, 599);
+}
+
+void TFrmM::SurfaceRectToClient(int& x, int& y, int& w, int& h) const {
+  if (!DisplayScaled) return;
+  const int cw = ClientW(), ch = ClientH();
+  if (cw <= 0 || ch <= 0) return;
+  const int right = (x + w) * cw / 800, bottom = (y + h) * ch / 600;
+  x = x * cw / 800;
+  y = y * ch / 600;
+  w = right - x;
+  h = bottom - y;
 }
 
 // ---- Frame ------------------------------------------------------------------

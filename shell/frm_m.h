@@ -162,7 +162,7 @@ class TFrmM : public platform::Form {
   void SetTimer2Interval(uint32_t ms);
   bool Closed() const { return closed_; }
 
-  // ---- Form handlers (3.102) --------------------------------------------
+  // ---- Form handlers ---------------------------------------------------
   void FormCreate();
   void FormDestroy();
   void FormClose();
@@ -195,11 +195,14 @@ class TFrmM : public platform::Form {
   void SetDisplayMode(int mode);
   void ReapplyDisplayMode();
   void ScalePoint(int& x, int& y) const;
+  // The other way: a surface rectangle in client pixels (the input-method
+  // box of an edit is placed with it).
+  void SurfaceRectToClient(int& x, int& y, int& w, int& h) const;
   // The form's client size (the window's drawable size in scaled modes).
   int ClientW() const;
   int ClientH() const;
 
-  // ---- Frame (3.104) -----------------------------------------------------
+  // ---- Frame ------------------------------------------------------------
   void Timer2_dxTimer();
   void Timer2_dx1Timer();
   bool IsForeignFullScreen() const;

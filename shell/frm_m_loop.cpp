@@ -1,6 +1,11 @@
 #include <SDL.h>
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 #include "platform/event_loop.h"
 #include "shell/frm_m.h"
@@ -10,8 +15,30 @@
 
 // ---- Binding to the event loop ----------------------------------------------
 
+namespace {
+
+// An error that leaves one of the form's event handlers (outside the frame's
+// own guard) is reported on the client trace and the program goes on, as a
+// windowing toolkit's default handler would; it must not unwind the loop.
+template <class F>
+void Guarded(TFrmM& form, const char* where, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    const std::string cls = (status == 0 && d) ? d : typeid(e).name();
+    std::free(d);
+    if (form.Trace) form.Trace(std::string(where) + " error: " + cls + ": " + e.what());
+  }
+}
+
+}  // namespace
+
 void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
-  form.Timer2_dx = loop.AddTimer(form.Timer2_dxInterval, [&form] { form.Timer2_dxTimer(); });
+  form.Timer2_dx = loop.AddTimer(form.Timer2_dxInterval, [&form] {
+    Guarded(form, "Timer2_dxTimer", [&form] { form.Timer2_dxTimer(); });
+  });
   loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
   form.OnTimerSettingsChanged = [&form, &loop] {
     loop.SetTimerInterval(form.Timer2_dx, form.Timer2_dxInterval);
@@ -19,7 +46,9 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
   };
   form.OnMessagePosted = [&form, &loop] { loop.Post([&form] { form.ProcessPostedMessages(); }); };
   form.OnClosed = [&loop] { loop.Quit(0); };
-  loop.SetSdlHandler([&form](const SDL_Event& ev) { form.WndProc(ev); });
+  loop.SetSdlHandler([&form](const SDL_Event& ev) {
+    Guarded(form, "WndProc", [&form, &ev] { form.WndProc(ev); });
+  });
 }
 
 // The main form at start-up: created first of the start-up windows, its
@@ -50,6 +79,15 @@ void DestroyFrmM() {
   FrmM = nullptr;
 }
 
+// The debug console: a game window like the others, registered hidden; the
+// chat command raises it with ShowConsole.
 void CreateFrmConsole() {
-  if (!FrmConsole) FrmConsole = new TFrmConsole();
+  if (FrmConsole) return;
+  FrmConsole = new TFrmConsole();
+  if (FrmM) {
+    FrmM->AddKwForm(FrmConsole, FrmConsole->KwForm);
+    FrmConsole->BringToFront = [](TFrmConsole* c) {
+      if (FrmM) FrmM->BringKwFormToFront(c, c->KwForm);
+    };
+  }
 }

@@ -5,12 +5,18 @@
 
 #include <regex>
 
+#include "engine/kw_check_box.h"
+#include "engine/kw_font.h"
+#include "engine/kw_form.h"
+#include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
+#include "engine/kw_panel.h"
 #include "platform/codepage.h"
 
 TEST(ConsoleTest, StartsHiddenWithOneLineAndEverythingOff) {
   unsetenv("CLIENT_CONSOLE_STDERR");
   TFrmConsole c;
-  EXPECT_FALSE(c.Visible);
+  EXPECT_FALSE(c.Visible());
   ASSERT_EQ(c.Memo1.size(), 1u);
   EXPECT_EQ(c.Memo1[0], "Memo1");
   for (int cat : {0, 1, 3, 4, 5, 6}) ConsoleLog(&c, cat, "x");
@@ -20,8 +26,9 @@ TEST(ConsoleTest, StartsHiddenWithOneLineAndEverythingOff) {
 TEST(ConsoleTest, TickedCategoriesGetTheirPrefix) {
   unsetenv("CLIENT_CONSOLE_STDERR");
   TFrmConsole c;
-  c.CheckBoxdraw = c.CheckBoxNet = c.CheckBoxhave = c.CheckBoxlittlemap = c.CheckBox_WG =
-      c.CheckBox_RPacket = true;
+  for (TKwCheckBox* b : {c.CheckBoxdraw, c.CheckBoxNet, c.CheckBoxhave, c.CheckBoxlittlemap,
+                         c.CheckBox_WG, c.CheckBox_RPacket})
+    b->SetChecked(true);
   const std::pair<int, const char*> cases[] = {
       {0, "[绘制]"}, {1, "[网络]"}, {3, "[背包]"}, {4, "[小地图]"}, {5, "[WG]"}, {6, "[重发包类]"},
       {2, ""},       {7, ""},
@@ -39,7 +46,7 @@ TEST(ConsoleTest, TickedCategoriesGetTheirPrefix) {
 TEST(ConsoleTest, UntickedCategoryIsSkippedAndOthersStillWrite) {
   unsetenv("CLIENT_CONSOLE_STDERR");
   TFrmConsole c;
-  c.CheckBoxNet = true;
+  c.CheckBoxNet->SetChecked(true);
   ConsoleLog(&c, 0, "draw");
   ConsoleLog(&c, 1, "net");
   ConsoleLog(&c, 2, "always");
@@ -70,4 +77,129 @@ TEST(ConsoleTest, EnvironmentSwitchTicksAllAndMirrorsToStderr) {
   ConsoleLog(&c, 4, "radar");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("[小地图]radar\n"), std::string::npos);
+}
+
+// The window: caption, client area, and the six boxes with their captions
+// in the panel below the memo, all unticked.
+TEST(ConsoleWindowTest, LayoutOfTheWindow) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  EXPECT_EQ(c.Caption(), "控制台");
+  EXPECT_EQ(c.Width(), 789);
+  EXPECT_EQ(c.Height() - TFrmConsole::kCaptionH, 436);
+  EXPECT_EQ(c.Panel1->Height(), 101);
+  EXPECT_EQ(c.Panel1->Top() + c.Panel1->Height(), c.Height()) << "panel at the bottom";
+  EXPECT_EQ(c.Memo1View->Top() + c.Memo1View->Height(), c.Panel1->Top()) << "memo fills above";
+  EXPECT_EQ(c.Memo1View->Width(), 789);
+  const std::pair<TKwCheckBox*, const char*> boxes[] = {
+      {c.CheckBoxdraw, "纪录绘制"}, {c.CheckBoxNet, "网络"},  {c.CheckBoxhave, "纪录背包"},
+      {c.CheckBoxlittlemap, "小地图"}, {c.CheckBox_WG, "WG"}, {c.CheckBox_RPacket, "RPacket"}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(boxes[i].first->Parent(), static_cast<platform::WinControl*>(c.Panel1));
+    EXPECT_FALSE(boxes[i].first->Checked);
+    EXPECT_EQ(c.CheckCaptions[i]->Caption(), platform::FromUtf8(boxes[i].second));
+  }
+}
+
+// A press on a box ticks it, and from then on its category is recorded.
+TEST(ConsoleWindowTest, PressingABoxSwitchesItsCategory) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  ConsoleLog(&c, 5, "before");
+  c.CheckBox_WG->MouseDown(platform::MouseButton::Left, platform::kLeftButton, 2, 2);
+  ConsoleLog(&c, 5, "after");
+  ASSERT_EQ(c.Memo1.size(), 2u);
+  EXPECT_NE(c.Memo1.back().find("[WG]after"), std::string::npos);
+  c.CheckBox_WG->MouseDown(platform::MouseButton::Left, platform::kLeftButton, 2, 2);
+  ConsoleLog(&c, 5, "off again");
+  EXPECT_EQ(c.Memo1.size(), 2u);
+}
+
+// Lines recorded while hidden show when the window opens, the view on the
+// newest; while shown it follows new lines; closing hides and keeps them.
+TEST(ConsoleWindowTest, ShowingFillsTheMemoAndFollowsNewLines) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  int raised = 0;
+  c.BringToFront = [&](TFrmConsole*) { ++raised; };
+  for (int i = 0; i < 40; ++i) c.AddLine("line " + std::to_string(i));
+  EXPECT_EQ(c.Memo1View->Count(), 0) << "a hidden window draws nothing";
+  c.ShowConsole();
+  EXPECT_TRUE(c.Visible());
+  EXPECT_EQ(raised, 1);
+  ASSERT_EQ(c.Memo1View->Count(), 41);
+  EXPECT_EQ(c.Memo1View->Items.front(), "Memo1");
+  const int shown = c.Memo1View->VisibleLines;
+  ASSERT_GT(shown, 0);
+  EXPECT_EQ(c.Memo1View->TopIndex, 41 - shown) << "newest line in view";
+  c.AddLine("line 40");
+  EXPECT_EQ(c.Memo1View->Items.back(), "line 40");
+  EXPECT_EQ(c.Memo1View->TopIndex, 42 - shown);
+  // A reader scrolled up stays where he is.
+  c.Memo1View->SetScrollTop(3);
+  c.AddLine("line 41");
+  EXPECT_EQ(c.Memo1View->TopIndex, 3);
+  c.LbClose->Click();
+  EXPECT_FALSE(c.Visible());
+  EXPECT_EQ(c.Memo1.size(), 43u);
+}
+
+// With the window shown at the cap, the view drops its oldest line with the
+// store, so the two never drift apart.
+TEST(ConsoleWindowTest, ShownViewKeepsToTheCap) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  for (size_t i = 1; i < kConsoleMaxLines; ++i) c.AddLine(std::to_string(i));
+  c.ShowConsole();
+  c.AddLine("new");
+  ASSERT_EQ(c.Memo1.size(), kConsoleMaxLines);
+  ASSERT_EQ(static_cast<size_t>(c.Memo1View->Count()), kConsoleMaxLines);
+  EXPECT_EQ(c.Memo1View->Items.front(), "1");
+  EXPECT_EQ(c.Memo1View->Items.back(), "new");
+}
+
+// Drawn through the kit: the panel's boxes show their state on the surface.
+TEST(ConsoleWindowTest, BoxesAreDrawnWithTheirState) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  c.ShowConsole();
+  TKwImage first(800, 600, 0, 0);
+  c.KwForm->PaintTo(&first);
+  c.CheckBoxNet->MouseDown(platform::MouseButton::Left, platform::kLeftButton, 2, 2);
+  TKwImage target(800, 600, 0, 0);
+  c.KwForm->PaintTo(&target);
+  auto centre = [&](TKwCheckBox* b) {
+    int x = 0, y = 0;
+    b->OriginInForm(x, y);
+    return target.Row(c.Top() + y + 6)[c.Left() + x + 6];
+  };
+  EXPECT_EQ(centre(c.CheckBoxdraw), KwRGB(31, 31, 31)) << "unticked: an empty white box";
+  EXPECT_EQ(centre(c.CheckBoxNet), KwRGB(2, 2, 2)) << "ticked: the mark";
+  c.Close();
+  TKwImage after(800, 600, 0, 0);
+  c.KwForm->PaintTo(&after);
+  EXPECT_EQ(after.Row(c.Top() + 10)[c.Left() + 10], 0) << "a closed window draws nothing";
+}
+
+// With the glyph cache the caption and the recorded lines are drawn in white.
+TEST(ConsoleWindowTest, CaptionAndLinesAreDrawnAsText) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TKwFontClass* const saved = KwFontClass;
+  KwFontClass = new TKwFontClass;
+  TFrmConsole c;
+  c.AddLine("network line");
+  c.ShowConsole();
+  TKwImage target(800, 600, 0, 0);
+  c.KwForm->PaintTo(&target);
+  auto whiteIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = c.Top() + top; y < c.Top() + bottom; ++y)
+      for (int x = c.Left(); x < c.Left() + 300; ++x) n += target.Row(y)[x] == KwRGB(31, 31, 31);
+    return n;
+  };
+  const int memoTop = c.Memo1View->Top();
+  EXPECT_GT(whiteIn(0, TFrmConsole::kCaptionH), 5) << "the caption";
+  EXPECT_GT(whiteIn(memoTop, memoTop + 2 * c.Memo1View->ItemHeight + 6), 10) << "the lines";
+  delete KwFontClass;
+  KwFontClass = saved;
 }

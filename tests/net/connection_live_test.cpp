@@ -222,8 +222,12 @@ TEST_F(LiveConnection, TrafficDuringAModalDialogWaitsInTheKernelNotLostInOrder) 
   std::vector<std::string> bulk;
   for (int i = 0; i < kBulk; ++i) bulk.push_back(Body(130).Int(i).Raw(std::string(995, 'z')));
   Script s;
-  s.Send(Body(1))
-      .Send(Body(2))
+  // Both packets in one write, so they reach the client in one read: the
+  // first handler ends that read's pump run and the second packet waits for
+  // the 5 ms timer. Written apart, the second one could arrive in a read of
+  // its own and be dispatched by that read event, whose socket is then left
+  // out of the poll for as long as the modal runs.
+  s.SendMany({Body(1), Body(2)}, Chunks::Whole())
       .WaitUntil([&] { return modalOpen.load(); })
       .SendMany(bulk, Chunks::Whole())
       .Expect(kMouse, [](const std::string& b) { return IntAt(b, 1) == kBulk; }, 60000)
@@ -232,10 +236,23 @@ TEST_F(LiveConnection, TrafficDuringAModalDialogWaitsInTheKernelNotLostInOrder) 
   keepConsole = false;
   bool pausedInModal = false;
   size_t dispatchedInModal = 0;
+  bool inReadEvent = false;
+  bool secondFromReadEvent = false;
+  auto read = form.sckConnect.OnRead;
+  form.sckConnect.OnRead = [&, read] {
+    inReadEvent = true;
+    read();
+    inReadEvent = false;
+  };
   form.MessageHandler = [&](TNetMessage& m) {
     dispatched.emplace_back(reinterpret_cast<const char*>(m.Data), m.Size);
     if (m.Data[0] == 1) return false;  // the second packet waits for the 5 ms timer
-    if (m.Data[0] == 2) {
+    if (m.Data[0] == 2 && inReadEvent) {
+      // Not the case this test is about: say so rather than hold a modal
+      // that no read can reach.
+      secondFromReadEvent = true;
+      modalOpen = true;
+    } else if (m.Data[0] == 2) {
       // A modal box shown from a handler the timer's pump called: the loop
       // keeps turning (reads, timers), the pump stays held.
       const size_t before = dispatched.size();
@@ -252,6 +269,7 @@ TEST_F(LiveConnection, TrafficDuringAModalDialogWaitsInTheKernelNotLostInOrder) 
   };
   Connect(server.BalancePort());
   ASSERT_TRUE(TurnUntil(loop, [&] { return server.ScriptsDone(); }, 40000));
+  EXPECT_FALSE(secondFromReadEvent) << "the second packet was dispatched by a read event";
   EXPECT_TRUE(pausedInModal) << "the ring filled while the modal held the pump";
   EXPECT_EQ(dispatchedInModal, 0u);
   ASSERT_EQ(dispatched.size(), static_cast<size_t>(kBulk + 2));

@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
+#include "engine/kw_check_box.h"
 
 namespace {
 
@@ -532,7 +533,7 @@ TEST_F(FrmLogOnTest, SocketEventLinesReachTheConsoleWhileItsNetworkSwitchIsOn) {
   const size_t before = console.Memo1.size();
   form.sckConnectWrite();
   EXPECT_EQ(console.Memo1.size(), before) << "switch off: nothing recorded";
-  console.CheckBoxNet = true;
+  console.CheckBoxNet->SetChecked(true);
   int code = 104;
   form.sckConnectError(code);
   form.sckConnectWrite();

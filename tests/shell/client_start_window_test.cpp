@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frm_m.h"
+#include "engine/console.h"
 #include "shell/startup.h"
 #include "tests/support/screenshot_png.h"
 
@@ -37,6 +38,15 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   int framesSeen = -1;
   std::vector<uint32_t> px;
   int w = 0, h = 0;
+  struct ModeSize {
+    int mode, w, h;
+    bool operator==(const ModeSize&) const = default;
+  };
+  std::vector<ModeSize> modeSizes;
+  std::vector<std::pair<int, int>> mapped;
+  uint32_t greenInMode1 = 1, consolePixel = 0;
+  int phase = 0, phaseStart = 0;
+  SDL_Rect desktop{0, 0, 1920, 1280};  // read once the video system is up
   // Input the window system would send, pushed once frames run: it must
   // reach the window through the running program's own event handling.
   int clicks = 0;
@@ -49,6 +59,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
     ++ticks;
     if (!FrmM) return;
     if (ticks == 1) {
+      SDL_GetDisplayBounds(0, &desktop);
       kw = new TKwForm(&win);
       kw->Color = 31 << 5;  // green
       kw->Loaded();
@@ -84,12 +95,67 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
       e.key.keysym.sym = SDLK_ESCAPE;
       push(e);
     }
-    if (ticks == 15 || ticks > 500) {
+    auto* sdl = dynamic_cast<platform::SdlPresenter*>(FrmM->DXDraw.get());
+    if (ticks == 15) {
       framesSeen = FrmM->Timer2_dxEnabled ? 1 : 0;
-      auto* sdl = dynamic_cast<platform::SdlPresenter*>(FrmM->DXDraw.get());
       if (sdl) sdl->ReadPixels(px, w, h);
-      FrmM->Close();
+      FrmM->SetDisplayMode(1);
+      phase = 1;
+      phaseStart = ticks;
     }
+    // The running program's modes: 1 as the chat key sets it, then the
+    // title-bar toggle (a maximise request) to 2 and back to 0. Each phase
+    // waits until the window has taken its size (the X server answers
+    // when it gets to it), at most 100 probes.
+    auto sample = [&](int x, int y) {
+      FrmM->ScalePoint(x, y);
+      return std::make_pair(x, y);
+    };
+    auto toggle = [&] {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = FrmM->DXDraw->WindowId();
+      e.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+      push(e);
+    };
+    auto settled = [&](int ew, int eh) {
+      return (FrmM->ClientW() == ew && FrmM->ClientH() == eh && ticks - phaseStart > 3) ||
+             ticks - phaseStart > 100;
+    };
+    auto next = [&] {
+      modeSizes.push_back({FrmM->GetDisplayMode(), FrmM->ClientW(), FrmM->ClientH()});
+      ++phase;
+      phaseStart = ticks;
+    };
+    if (phase == 1 && settled(1600, 1200)) {
+      mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
+      mapped.push_back(sample(FrmM->ClientW() / 2, FrmM->ClientH() / 2));
+      std::vector<uint32_t> p;
+      int pw = 0, ph = 0;
+      if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 1600)
+        greenInMode1 = p[500 * 1600 + 700] & 0xFFFFFF;  // (350, 250) doubled
+      next();
+      toggle();
+    } else if (phase == 2 && settled(desktop.w, desktop.h)) {
+      mapped.push_back(sample(FrmM->ClientW() - 1, FrmM->ClientH() - 1));
+      next();
+      toggle();
+    } else if (phase == 3 && settled(800, 600)) {
+      mapped.push_back(sample(850, -3));
+      next();
+      // The debug console is one of the start-up windows: shown, it draws.
+      if (FrmConsole) FrmConsole->ShowConsole();
+    } else if (phase == 4 && ticks - phaseStart == 5) {
+      std::vector<uint32_t> p;
+      int pw = 0, ph = 0;
+      if (sdl && sdl->ReadPixels(p, pw, ph) && pw == 800 && FrmConsole) {
+        consolePixel = p[(FrmConsole->Top() + 100) * 800 + FrmConsole->Left() + 100] & 0xFFFFFF;
+        test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_console.png", p,
+                                         pw, ph);
+      }
+      phase = 5;
+    }
+    if (phase == 5 || ticks > 1000) FrmM->Close();
   });
   const int code = RunClient({"-skipupdate"});
   loop.RemoveTimer(probe);
@@ -105,6 +171,11 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
                                                px, w, h));
   EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
+
+  EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, desktop.w, desktop.h}, {0, 800, 600}}));
+  EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
+  EXPECT_EQ(greenInMode1, 0x00FF00u) << "the window stretched two to one in mode 1";
+  EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
 
   platform::IniFile ini(".\\ClientIni.ini");
   EXPECT_EQ(ini.ReadString("FONT", "FontName", ""), platform::CpText("고딕"));

@@ -14,12 +14,17 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
+#include "platform/text_input.h"
 #include "shell/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/data_fixtures.h"
+#include "engine/file_pgk.h"
+#include "net/frm_log_on.h"
+#include "engine/console.h"
 #include "character/frm_bottom.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
@@ -73,15 +78,20 @@ class LoggingPresenter : public platform::Presenter {
   void SetShape(platform::WindowShape s) override { f.SetShape(s); }
   platform::WindowShape Shape() const override { return f.Shape(); }
   void SetClientSize(int w, int h) override { f.SetClientSize(w, h); }
+  void SetPosition(int x, int y) override { f.SetPosition(x, y); }
   int ClientWidth() const override { return f.ClientWidth(); }
   int ClientHeight() const override { return f.ClientHeight(); }
   void SetSizeLimits(int a, int b, int c, int d) override { f.SetSizeLimits(a, b, c, d); }
-  void SetTitle(const std::string& t) override { f.SetTitle(t); }
+  void SetTitle(const std::string& t) override {
+    if (throwOnTitle) throw std::runtime_error("no title");
+    f.SetTitle(t);
+  }
   void Show() override { f.Show(); }
   bool Obscured() const override { return f.Obscured(); }
   uint32_t WindowId() const override { return 1; }
   void SurfaceLost() override { f.SurfaceLost(); }
   bool throwInvalidOnUpdate = false;
+  bool throwOnTitle = false;
 
  private:
   std::vector<std::string>* log_;
@@ -148,7 +158,12 @@ TEST_F(FrmMTest, DisplayModesShapeTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
+    presenter->f.posX = presenter->f.posY = -1;
     form->SetDisplayMode(c.asked);
+    if (c.mode != 2) {
+      EXPECT_EQ(presenter->f.posX, 0) << "the window goes to the desktop's top-left corner";
+      EXPECT_EQ(presenter->f.posY, 0);
+    }
     EXPECT_EQ(form->GetDisplayMode(), c.mode);
     EXPECT_EQ(form->IsScaledMode(), c.mode != 0);
     EXPECT_EQ(presenter->f.shape, c.shape);
@@ -211,6 +226,34 @@ TEST_F(FrmMTest, ScalePointMapsClientToSurface) {
   }
 }
 
+TEST_F(FrmMTest, InputMethodBoxFollowsTheStretchedSurface) {
+  form->FormCreate();
+  struct Case {
+    int mode, cw, ch, x, y, w, h, ex, ey, ew, eh;
+  } cases[] = {
+      {0, 800, 600, 183, 92, 403, 18, 183, 92, 403, 18},
+      {1, 1600, 1200, 183, 92, 403, 18, 366, 184, 806, 36},
+      {2, 1920, 1080, 400, 300, 100, 20, 960, 540, 240, 36},
+  };
+  for (const Case& c : cases) {
+    form->SetDisplayMode(c.mode);
+    presenter->f.clientW = c.cw;
+    presenter->f.clientH = c.ch;
+    platform::SetTextInputActive(true, c.x, c.y, c.w, c.h);
+    int x, y, w, h;
+    platform::LastTextInputRect(x, y, w, h);
+    EXPECT_EQ(x, c.ex) << c.mode;
+    EXPECT_EQ(y, c.ey) << c.mode;
+    EXPECT_EQ(w, c.ew) << c.mode;
+    EXPECT_EQ(h, c.eh) << c.mode;
+  }
+  form->FormDestroy();
+  platform::SetTextInputActive(true, 10, 20, 30, 40);
+  int x, y, w, h;
+  platform::LastTextInputRect(x, y, w, h);
+  EXPECT_EQ(x + y + w + h, 100) << "no mapping once the form is gone";
+}
+
 TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
   WriteIni("[PRESTIGE_GOURD]\r\nX=900\r\nY=-5\r\n[DISPLAY]\r\nCharacterOutline=0\r\n"
            "[FONT]\r\nFontName=Arial\r\n");
@@ -227,12 +270,37 @@ TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
 }
 
 TEST_F(FrmMTest, DefaultsWithoutAnIniFile) {
+  PingCounter = 7;
+  PingSentTime = 1234;
   form->FormCreate();
+  EXPECT_EQ(PingCounter, 0);
+  EXPECT_EQ(PingSentTime, 0);
   EXPECT_EQ(form->GourdX, 4);
   EXPECT_EQ(form->GourdY, 238);
   EXPECT_TRUE(form->CharacterOutlineSetting);
   EXPECT_EQ(presenter->f.minW, form->Width()) << "fixed to its size until a mode is set";
   EXPECT_EQ(presenter->f.maxH, form->Height());
+}
+
+// The attribute-edge picture comes from the UI archive, black see-through.
+TEST_F(FrmMTest, AttributeEdgePictureIsLoadedFromTheUiArchive) {
+  TKwImage edge(8, 4, 0, 0);
+  edge.Clear(KwRGB555(31, 0, 0));
+  edge.SetPixel(0, 0, 0);
+  const std::vector<uint8_t> pgk =
+      fixtures::WritePgk("bmp.pgk", {{"attribleft.bmp", fixtures::WriteBmpOf(edge)}});
+  std::ofstream((dir_ / "bmp.pgk").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(pgk.data()), static_cast<std::streamsize>(pgk.size()));
+  Tfilepgk* const saved = BmpPgk;
+  BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
+  form->FormCreate();
+  delete BmpPgk;
+  BmpPgk = saved;
+  ASSERT_NE(form->AttribEdgeImage, nullptr);
+  EXPECT_EQ(form->AttribEdgeImage->Width, 8);
+  EXPECT_EQ(form->AttribEdgeImage->Height, 4);
+  EXPECT_EQ(form->AttribEdgeImage->TransparentColor, 0);
+  EXPECT_EQ(form->AttribEdgeImage->Row(1)[1], KwRGB555(31, 0, 0));
 }
 
 TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {
@@ -523,6 +591,28 @@ struct GameWindow {
   TKwForm* kw;
 };
 
+// An error in the steps before the frame's own guard (here the caption)
+// is traced; it neither leaves the loop nor stops the timer.
+TEST_F(FrmMTest, ErrorBeforeTheFrameGuardIsTracedAndTheTimerGoesOn) {
+  platform::ScopedFakeClock clock(1000);
+  platform::EventLoop loop;
+  CreateReady();
+  form->Timer2_dxEnabled = false;
+  BindFrmMToLoop(*form, loop);
+  form->SetTimer2Enabled(true);
+  presenter->throwOnTitle = true;
+  clock->Advance(15);
+  ASSERT_NO_THROW(loop.RunOnce(0));
+  ASSERT_FALSE(traces.empty());
+  EXPECT_EQ(traces.back(), "Timer2_dxTimer error: std::runtime_error: no title");
+  EXPECT_FALSE(form->ErrorBoxVisible()) << "only the frame's own errors show the box";
+  presenter->throwOnTitle = false;
+  const int before = presenter->f.flips;
+  clock->Advance(15);
+  loop.RunOnce(0);
+  EXPECT_EQ(presenter->f.flips, before + 1) << "the next frame runs";
+}
+
 TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
   platform::ScopedFakeClock clock(1000);
   platform::EventLoop loop;
@@ -581,6 +671,29 @@ TEST_F(FramePaintOrderTest, WindowsFromLowestToTopmostOnBlackBeforePlay) {
   log.clear();
   form->Timer2_dxTimer();
   EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint C", "update", "flip"}));
+}
+
+// The debug console is a registered game window: hidden at start, and once
+// the chat command shows it, painted above every other window.
+TEST_F(FramePaintOrderTest, ConsoleWindowShowsOnTopWhenOpened) {
+  CreateReady();
+  FrmM = form.get();
+  TFrmConsole* const saved = FrmConsole;
+  FrmConsole = nullptr;
+  CreateFrmConsole();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "update", "flip"}));
+  FrmConsole->ShowConsole();
+  log.clear();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "paint FrmConsole", "update",
+                                           "flip"}));
+  form->RemoveKwForm(FrmConsole, FrmConsole->KwForm);
+  delete FrmConsole;
+  FrmConsole = saved;
+  FrmM = nullptr;
 }
 
 TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {

@@ -50,9 +50,11 @@ class MainFormWindowTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   // Pumps events into the form and runs frames until the client size is
-  // (w, h) (or the window manager had its chance), then a few more.
+  // (w, h) (or the X server had a generous while, for a loaded machine), then
+  // a few more.
   void RunFrames(int w, int h) {
-    for (int i = 0; i < 400; ++i) {
+    const Uint64 deadline = SDL_GetTicks64() + 30000;
+    for (int i = 0; SDL_GetTicks64() < deadline; ++i) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) form->WndProc(ev);
       form->Timer2_dxTimer();
@@ -101,6 +103,13 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   RunFrames(1600, 1200);
   ASSERT_EQ(presenter->ClientWidth(), 1600);
   ASSERT_EQ(presenter->ClientHeight(), 1200);
+  {
+    // The windowed modes put the window at the desktop's top-left corner.
+    int wx = -1, wy = -1;
+    SDL_GetWindowPosition(presenter->Window(), &wx, &wy);
+    EXPECT_EQ(wx, 0);
+    EXPECT_EQ(wy, 0);
+  }
   px = Screenshot("main_form_mode1.png", w, h);
   ASSERT_EQ(w, 1600);
   EXPECT_EQ(At(px, w, 201, 201), 0xFF0000u);
