@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string_view>
@@ -53,16 +52,6 @@ bool IsFile(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// mkdir -p. A failure is left to the writers of those folders to meet.
-void MakeFolders(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos == path.size() || path[pos] == '/') {
-      std::string part = path.substr(0, pos);
-      if (!IsFolder(part)) mkdir(part.c_str(), 0755);
-    }
-  }
 }
 
 constexpr const char* kRequiredFiles[] = {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"};
@@ -121,7 +110,8 @@ bool CheckClientFiles() {
   }
   for (const char* name : kCreatedFolders) {
     std::string path = platform::ResolvePath(name);
-    if (!IsFolder(path)) MakeFolders(path);
+    // A failure is left to the writers of those folders to meet.
+    if (!IsFolder(path)) platform::MakeFolders(path);
   }
   if (missing.empty()) return true;
   std::string text = "Missing required client files/folders:\r\n\r\n";

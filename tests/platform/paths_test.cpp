@@ -78,6 +78,15 @@ TEST(SafeFileComponent, Table) {
   for (const auto& r : rows) EXPECT_EQ(platform::SafeFileComponent(r.in), r.out) << r.in;
 }
 
+TEST_F(PathsTest, MakeFoldersMakesEveryMissingLevel) {
+  EXPECT_TRUE(platform::MakeFolders(dir_ + "/a/b/c"));
+  EXPECT_TRUE(fs::is_directory(dir_ + "/a/b/c"));
+  EXPECT_TRUE(platform::MakeFolders(dir_ + "/a/b"));  // already there
+  Touch("file");
+  EXPECT_FALSE(platform::MakeFolders(dir_ + "/file/sub"));  // a file is in the way
+  EXPECT_FALSE(fs::exists(dir_ + "/file/sub"));
+}
+
 TEST_F(PathsTest, WriteFileAtomicReplaces) {
   std::string p = dir_ + "/f.ini";
   ASSERT_TRUE(platform::WriteFileAtomic(p, "one"));
