@@ -13,6 +13,7 @@
 #include "engine/drag_item.h"
 #include "engine/kw_label.h"
 #include "engine/paint_label.h"
+#include "platform/clock.h"
 #include "platform/mouse_capture.h"
 
 TKwFormNeighbours KwFormNeighbours;
@@ -223,8 +224,7 @@ void TFrmM::StartFormDrag(platform::Form* form, int grabX, int grabY) {
 }
 
 void TFrmM::UpdateFormDrag(int32_t tick) {
-  if (static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(LastDragMoveTick)) < 5)
-    return;
+  if (platform::WrappedDiff(tick, LastDragMoveTick) < 5) return;
   LastDragMoveTick = tick;
   if (!DragForm) return;
   int left = std::max(0, MouseSurfaceX - DragGrabX);
