@@ -22,10 +22,6 @@ TFrmBottom* FrmBottom = nullptr;
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 const std::string& TeamPrefix() {
   static const std::string s = platform::CpText("[소대]");
   return s;
@@ -212,7 +208,7 @@ void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
     if (line.empty()) break;
     if (IsChatFromBlockedUser && IsChatFromBlockedUser(line)) continue;
     const char first = line[0];
-    if (StartsWith(line, TeamPrefix())) {
+    if (line.starts_with(TeamPrefix())) {
       pass = pass || ChatShowTeam;
     } else if (ChatShowOutcry && first == '[') {
       pass = true;

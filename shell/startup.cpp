@@ -23,10 +23,6 @@ std::string LowerAscii(std::string_view s) {
   return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
-
 // A whole decimal number with an optional sign that fits 32 bits, else 0.
 int NumberOrZero(std::string_view s) {
   size_t i = 0;
@@ -66,9 +62,9 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     std::string lower = LowerAscii(arg);
     if (lower.find("-skipupdate") != std::string::npos) out.skipUpdate = true;
-    if (StartsWith(lower, "-updatever=")) {
+    if (lower.starts_with("-updatever=")) {
       out.updateVersion = NumberOrZero(std::string_view(arg).substr(11));
-    } else if (StartsWith(lower, "-updateurl=")) {
+    } else if (lower.starts_with("-updateurl=")) {
       out.updateUrl = arg.substr(11);
     }
   }
@@ -80,13 +76,13 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
     bool hasNext = i + 1 < args.size();
     if (lower == "-webid") {
       if (hasNext) out.webLoginId = args[++i];
-    } else if (StartsWith(lower, "-webid=")) {
+    } else if (lower.starts_with("-webid=")) {
       out.webLoginId = arg.substr(7);
     } else if (lower == "-webpass" || lower == "-webpw" || lower == "-pw" || lower == "-pass") {
       if (hasNext) out.webLoginPassword = args[++i];
     } else {
       for (std::string_view prefix : {"-webpass=", "-webpw=", "-pw=", "-pass="}) {
-        if (StartsWith(lower, prefix)) {
+        if (lower.starts_with(prefix)) {
           out.webLoginPassword = arg.substr(prefix.size());
           break;
         }
