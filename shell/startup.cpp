@@ -150,16 +150,10 @@ int RunClient(const std::vector<std::string>& args) {
   if (!CheckClientFiles()) return 1;
 
   // 6. The start-up windows, in their one fixed order.
-  int created = CreateStartupWindows(StartupWindows());
+  CreateStartupWindows(StartupWindows());
 
   // 7. Warm the last map's libraries.
   if (StartupWarmUpHook != nullptr) StartupWarmUpHook();
-
-  if (created == 0) {
-    // Until the main form exists nothing could ever end the loop.
-    std::fprintf(stderr, "Client: no game window is available in this build; nothing to run.\n");
-    return 3;
-  }
 
   // 8. The message loop; the main form shows itself when it starts. Closing
   //    it ends the loop; its destroy handler runs after.
