@@ -1,13 +1,12 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/codepage.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,17 +14,12 @@ namespace {
 
 class PathsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/paths_testXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    platform::SetProgramDir(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void Touch(const std::string& rel) {
     fs::create_directories(fs::path(dir_ + "/" + rel).parent_path());
     std::ofstream(dir_ + "/" + rel) << "x";
   }
-  std::string dir_;
+  fixtures::ScopedProgramFolder folder_;
+  const std::string& dir_ = folder_.dir();
 };
 
 TEST(NormalizeGamePath, Table) {
