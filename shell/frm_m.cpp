@@ -54,8 +54,6 @@ uint8_t CameraOffsetKnown = 0;
 int32_t CameraOffsetX = 0, CameraOffsetY = 0;
 TFrmM* FrmM = nullptr;
 
-namespace {
-
 std::string ClassNameOf(const std::type_info& t) {
   int status = 0;
   char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
@@ -63,6 +61,8 @@ std::string ClassNameOf(const std::type_info& t) {
   std::free(d);
   return out;
 }
+
+namespace {
 
 void DefaultTrace(const std::string& line) {
   WriteLoginTrace(line);
