@@ -519,13 +519,12 @@ bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target,
 }
 
 bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
-  TPaintLabel* play = PaintLabel;
+  TPaintLabel* play = PaintLabel;  // made with the form, lives as long as it
   if (m.kind == Msg::Move) {
-    // Leaving the windows ends the hover even before the play area exists.
+    // Leaving the windows ends the hover.
     if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
     EndHover();
   }
-  if (!play) return false;
   const platform::ShiftState shift = m.shift;
   // The play area's handlers take the unscaled client point and scale it.
   const int x = m.clientX;
