@@ -129,34 +129,33 @@ int CreateStartupWindows(std::span<const StartupWindow> list) {
 }
 
 int RunClient(const std::vector<std::string>& args) {
-  // 1. Marking the process DPI-aware has no counterpart here: SDL reports
-  //    the drawable size itself and the presenter scales the 800x600 surface,
-  //    so this step does nothing on this platform.
+  // No DPI-awareness call is needed: SDL reports the drawable size itself
+  // and the presenter scales the 800x600 surface.
 
-  // 2. The application object is the GUI thread's event loop.
+  // The application object is the GUI thread's event loop.
   platform::EventLoop& loop = platform::EventLoop::Main();
 
-  // 3. The command line decides the mode.
+  // The command line decides the mode.
   StartupArguments parsed = ParseStartupArguments(args);
   if (DecideStartMode(parsed) == StartMode::kPatcher) {
-    // 4. The patcher window is not built yet.
+    // The patcher window is not built yet.
     std::fprintf(stderr,
                  "Client: the patcher (start without -skipupdate) is not available in this build.\n"
                  "Start the game with: Client -skipupdate\n");
     return 2;
   }
 
-  // 5. Nothing is created when the client folder is incomplete.
+  // Nothing is created when the client folder is incomplete.
   if (!CheckClientFiles()) return 1;
 
-  // 6. The start-up windows, in their one fixed order.
+  // The start-up windows, in their one fixed order.
   CreateStartupWindows(StartupWindows());
 
-  // 7. Warm the last map's libraries.
+  // Warm the last map's libraries.
   if (StartupWarmUpHook != nullptr) StartupWarmUpHook();
 
-  // 8. The message loop; the main form shows itself when it starts. Closing
-  //    it ends the loop; its destroy handler runs after.
+  // The message loop; the main form shows itself when it starts. Closing
+  // it ends the loop; its destroy handler runs after.
   int code = loop.Run();
   DestroyFrmM();
   return code;

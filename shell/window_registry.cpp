@@ -315,17 +315,17 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
     return false;
   }
 
-  // 1. The surface point.
+  // The surface point.
   int sx = m.clientX, sy = m.clientY;
   ScalePoint(sx, sy);
   MouseSurfaceX = sx;
   MouseSurfaceY = sy;
 
-  // 2. The bottom bar's command-help panel.
+  // The bottom bar's command-help panel.
   if (KwFormNeighbours.HandleCommandHelpMouse && KwFormNeighbours.HandleCommandHelpMouse(m, sx, sy, shift))
     return true;
 
-  // 3. The target window. The count dialogs are tested with the surface
+  // The target window. The count dialogs are tested with the surface
   // point too: every window lives in surface coordinates in every mode.
   Form* target = nullptr;
   for (Form* q : {KwFormNeighbours.PouchQuantity, KwFormNeighbours.FrmQuantity}) {
@@ -344,7 +344,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
     }
   }
 
-  // 4. A press dragged past 10 pixels starts the pressed control's slot drag.
+  // A press dragged past 10 pixels starts the pressed control's slot drag.
   if (m.kind == Msg::Move) {
     if (PressedControl && !SurfaceDragActive && (shift & platform::kLeftButton) &&
         std::abs(sx - PressX) + std::abs(sy - PressY) > 10 && PressedControl != PaintLabel) {
@@ -367,7 +367,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   }
 
   if (target) {
-    // 5. The deepest control under the point.
+    // The deepest control under the point.
     int x = sx - target->Left();
     int y = sy - target->Top();
     Control* c = target->ControlAtPos(x, y, true);
