@@ -470,7 +470,7 @@ void TFrmM::UpdateEventFlash(int32_t t) {
       }
     }
   }
-  // 3.
+  // The colours change again three ticks on.
   if (colourDue) LastFlashColorTick = t;
 }
 
@@ -623,7 +623,6 @@ void TFrmM::Timer2_dx1Timer() {
         continue;
       BackBuffer->PaintForm(e->KwForm);
     }
-    // 29.
     DrawEquipmentSeam();
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
