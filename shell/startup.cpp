@@ -96,6 +96,10 @@ StartMode DecideStartMode(const StartupArguments& args) {
   return args.skipUpdate ? StartMode::kGame : StartMode::kPatcher;
 }
 
+std::span<const char* const> RequiredClientFiles() { return kRequiredFiles; }
+std::span<const char* const> RequiredClientFolders() { return kRequiredFolders; }
+std::span<const char* const> CreatedClientFolders() { return kCreatedFolders; }
+
 bool CheckClientFiles() {
   std::vector<std::string> missing;
   for (const char* name : kRequiredFiles) {

@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "engine/kw_image.h"
 #include "platform/paths.h"
+#include "shell/startup.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
@@ -73,8 +74,6 @@ bool WriteArchives(const std::string& root) {
   std::filesystem::remove_all(stage, ec);
   return true;
 }
-// The art and sound folders, and the two the client makes itself.
-constexpr const char* kFolders[] = {"UI", "sprite", "wav", "effect", "ect", "userdata", "Log"};
 
 }  // namespace
 
@@ -89,11 +88,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", root.c_str(), std::strerror(errno));
     return 1;
   }
-  for (const char* folder : kFolders) {
-    std::string path = root + "/" + folder;
-    if (!platform::MakeFolders(path)) {
-      std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-      return 1;
+  // The art and sound folders the start-up check asks for, and the two the
+  // client makes itself.
+  for (auto folders : {RequiredClientFolders(), CreatedClientFolders()}) {
+    for (const char* folder : folders) {
+      std::string path = root + "/" + folder;
+      if (!platform::MakeFolders(path)) {
+        std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+      }
     }
   }
   for (const char* file : kFiles) {
