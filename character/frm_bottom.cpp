@@ -22,10 +22,6 @@ TFrmBottom* FrmBottom = nullptr;
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 const std::string& TeamPrefix() {
   static const std::string s = platform::CpText("[소대]");
   return s;
@@ -159,7 +155,7 @@ void TFrmBottom::FormCreate() {
     };
   }
 
-  // 1. Register; the point counters; the chat view's first line, which the
+  // Register; the point counters; the chat view's first line, which the
   // history never sees.
   if (FrmM) FrmM->AddKwForm(this, KwForm);
   KwFormNeighbours.FrmBottom = this;
@@ -168,7 +164,7 @@ void TFrmBottom::FormCreate() {
   LbChat.clear();
   LbChat.push_back({platform::CpText("===Orvane에 접속하신 여러분을 환영합니다==="),
                     KwRGB(28, 28, 28), 0});
-  // 3. Size, colour and the background picture; no list's leave hook and
+  // Size, colour and the background picture; no list's leave hook and
   // no window being moved from an earlier bar; the main form's overlay lines.
   ListBoxLeaveHook = nullptr;
   if (FrmM) {
@@ -178,11 +174,11 @@ void TFrmBottom::FormCreate() {
   KwForm->Color = 0;
   BuildBarBackground(*KwForm->BackImage);
   KwForm->HasBackImage = true;
-  // 4. The energy indicator belongs to the bar.
+  // The energy indicator belongs to the bar.
   if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass();
-  // 5. Along the bottom edge.
+  // Along the bottom edge.
   SetBounds(0, 600 - Height(), Width(), Height());
-  // 6. The chat-display options start on in every run.
+  // The chat-display options start on in every run.
   ChatShowTeam = ChatShowOutcry = ChatShowGuild = ChatShowNotice = ChatShowNormal = 1;
   KwForm->Changed();
 }
@@ -212,7 +208,7 @@ void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
     if (line.empty()) break;
     if (IsChatFromBlockedUser && IsChatFromBlockedUser(line)) continue;
     const char first = line[0];
-    if (StartsWith(line, TeamPrefix())) {
+    if (line.starts_with(TeamPrefix())) {
       pass = pass || ChatShowTeam;
     } else if (ChatShowOutcry && first == '[') {
       pass = true;

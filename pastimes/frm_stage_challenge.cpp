@@ -11,6 +11,7 @@
 #include "engine/kw_image.h"
 #include "engine/kw_label.h"
 #include "net/frm_log_on.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
 #include "platform/paths.h"
@@ -33,7 +34,7 @@ int32_t EndTick(int32_t seconds) {
 
 // Whole seconds left until end at tick t; 0 once passed.
 int32_t SecondsLeft(int32_t end, int32_t t) {
-  const auto left = static_cast<int32_t>(static_cast<uint32_t>(end) - static_cast<uint32_t>(t));
+  const int32_t left = platform::WrappedDiff(end, t);
   return left <= 0 ? 0 : left / 100;
 }
 

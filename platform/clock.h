@@ -22,6 +22,13 @@ void SetClock(Clock* clock);
 // Shorthand for CurrentClock().Milliseconds().
 uint32_t NowMs();
 
+// How far `later` lies after `earlier` (negative when before) on a counter
+// that wraps at 2^32: the millisecond clock, or the game tick. Stays right
+// across a wrap as long as the two are less than 2^31 apart.
+constexpr int32_t WrappedDiff(uint32_t later, uint32_t earlier) {
+  return static_cast<int32_t>(later - earlier);
+}
+
 class FakeClock : public Clock {
  public:
   explicit FakeClock(uint32_t start = 0) : now_(start) {}

@@ -39,7 +39,7 @@ struct Watch {
 };
 
 // True when `a` is at or after `b` on the wrapping millisecond counter.
-bool Reached(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+bool Reached(uint32_t a, uint32_t b) { return WrappedDiff(a, b) >= 0; }
 
 short PollMask(uint32_t events) {
   short m = 0;
@@ -102,7 +102,7 @@ struct EventLoop::Impl {
     std::vector<std::pair<int32_t, TimerId>> due;
     for (auto& [id, t] : timers) {
       if (t.enabled && !t.running && t.interval > 0 && Reached(now, t.due)) {
-        due.emplace_back(static_cast<int32_t>(t.due - now), id);
+        due.emplace_back(WrappedDiff(t.due, now), id);
       }
     }
     // Earliest due first; ids break ties, so equal timers run in creation order.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -201,6 +202,20 @@ bool WriteFileAtomic(const std::string& diskPath, std::string_view data) {
   if (rename(tmp.c_str(), diskPath.c_str()) != 0) {
     unlink(tmp.c_str());
     return false;
+  }
+  return true;
+}
+
+bool MakeFolders(const std::string& diskPath) {
+  for (size_t pos = 1; pos <= diskPath.size(); ++pos) {
+    if (pos != diskPath.size() && diskPath[pos] != '/') continue;
+    std::string part = diskPath.substr(0, pos);
+    struct stat st {};
+    if (stat(part.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+      continue;
+    }
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
   }
   return true;
 }

@@ -42,4 +42,8 @@ std::string SafeFileComponent(std::string_view name);
 // the same folder renamed into place. Returns false on any failure.
 bool WriteFileAtomic(const std::string& diskPath, std::string_view data);
 
+// Creates the folder `diskPath` (a resolved disk path) and every missing
+// folder above it, like mkdir -p. True when it is a folder afterwards.
+bool MakeFolders(const std::string& diskPath);
+
 }  // namespace platform

@@ -54,8 +54,6 @@ uint8_t CameraOffsetKnown = 0;
 int32_t CameraOffsetX = 0, CameraOffsetY = 0;
 TFrmM* FrmM = nullptr;
 
-namespace {
-
 std::string ClassNameOf(const std::type_info& t) {
   int status = 0;
   char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
@@ -63,6 +61,8 @@ std::string ClassNameOf(const std::type_info& t) {
   std::free(d);
   return out;
 }
+
+namespace {
 
 void DefaultTrace(const std::string& line) {
   WriteLoginTrace(line);
@@ -111,32 +111,32 @@ TFrmM::~TFrmM() {
 // ---- Form handlers ----------------------------------------------------------
 
 void TFrmM::FormCreate() {
-  // 1. Counters and times of this form and the connection's ping.
+  // Counters and times of this form and the connection's ping.
   PingCounter = 0;
   PingSentTime = 0;
   LastCaptionTick = 0;
   LastDragMoveTick = 0;
-  // 2. The 15-bit form of pure green.
+  // The 15-bit form of pure green.
   HoverNameColor = KwRGB555(0, 31, 0);
-  // 4. Every relative name below is under the program folder.
+  // Every relative name below is under the program folder.
   const std::string dir = platform::ProgramDir();
   if (::chdir(dir.c_str()) != 0)
     throw std::system_error(errno, std::generic_category(), "cannot change to " + dir);
-  // 5. Settings.
+  // Settings.
   ClientIni = new platform::IniFile(".\\ClientIni.ini");
   GourdX = std::clamp(ClientIni->ReadInteger("PRESTIGE_GOURD", "X", 4), 0, 733);
   GourdY = std::clamp(ClientIni->ReadInteger("PRESTIGE_GOURD", "Y", 238), 0, 336);
-  // 7. Outline and font: whatever face the file names, the game draws with "고딕".
+  // Outline and font: whatever face the file names, the game draws with "고딕".
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
   if (KwFontClass) KwFontClass->SetFontName(GameFontName);
-  // 8. The form's own bold font.
+  // The form's own bold font.
   BoldFont = new TKwFontClass();
   BoldFont->GetFont().Name = platform::CpText("바탕체");
   BoldFont->GetFont().Size = 13;
   BoldFont->GetFont().Bold = true;
-  // 10. Pictures of the form: the bar top, the map intro, the gourds.
+  // Pictures of the form: the bar top, the map intro, the gourds.
   BarTopImage = new TKwImage();
   BarTopImage->LoadFromFile(".\\UI\\upbottommax.bmp");
   BarTopImage->TransparentColor = 0;
@@ -150,13 +150,13 @@ void TFrmM::FormCreate() {
   AttribEdgeImage = new TKwImage();
   if (BmpPgk) BmpPgk->LoadImage("attribleft.bmp", *AttribEdgeImage);
   AttribEdgeImage->TransparentColor = 0;
-  // 11. The back buffer the frame paints into.
+  // The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
-  // 11. The play area's own drag object.
+  // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
-  // 13. Fixed to its current outer size until the first display-mode change.
+  // Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
   created_ = true;
 }
@@ -441,7 +441,7 @@ uint16_t TFrmM::RandomFlashColor() {
 void TFrmM::UpdateEventFlash(int32_t t) {
   const bool colourDue = LastFlashColorTick + 2 < t;
   TKwLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
-  // 1. The event text flashes for 150 ticks, then goes.
+  // The event text flashes for 150 ticks, then goes.
   if (EventStringStart != 0) {
     if (EventStringStart + 150 < t) {
       if (event) {
@@ -453,7 +453,7 @@ void TFrmM::UpdateEventFlash(int32_t t) {
       event->SetFontColor(RandomFlashColor());
     }
   }
-  // 2. The used-art labels naming the flashed art flash likewise.
+  // The used-art labels naming the flashed art flash likewise.
   if (UseMagicStart != 0) {
     if (UseMagicStart + 150 < t) {
       if (FrmBottom)
@@ -470,7 +470,7 @@ void TFrmM::UpdateEventFlash(int32_t t) {
       }
     }
   }
-  // 3.
+  // The colours change again three ticks on.
   if (colourDue) LastFlashColorTick = t;
 }
 
@@ -485,7 +485,7 @@ void TFrmM::Timer2_dxTimer() {
   }
   if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
-  // 0e. The stage strip's layout and countdown.
+  // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
   Timer2_dx1Timer();
 }
@@ -548,25 +548,25 @@ void TFrmM::PresentFrame() {
 
 void TFrmM::Timer2_dx1Timer() {
   try {
-    // 3. A fixed window never grows past the surface.
+    // A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
-    // 4. The new-mail notice, every 10 ticks.
+    // The new-mail notice, every 10 ticks.
     if (GameTick - LastMailCheckTick >= 10) {
       if (FrmEmail) FrmEmail->CheckNewMailNotice(GameTick);
       LastMailCheckTick = GameTick;
     }
-    // 5. The own tile on the bar's position label, when it moved.
+    // The own tile on the bar's position label, when it moved.
     if ((OwnCharX != ShownPosX || OwnCharY != ShownPosY) && FrmBottom && FrmBottom->LbPos) {
       FrmBottom->LbPos->SetCaption(std::to_string(OwnCharX) + ":" + std::to_string(OwnCharY));
       ShownPosX = OwnCharX;
       ShownPosY = OwnCharY;
     }
-    // 6. A close asked for elsewhere; the frame still runs to its end.
+    // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
-    // 11. Nothing can be seen: only the world would be updated.
+    // Nothing can be seen: only the world would be updated.
     if (IsForeignFullScreen()) return;
-    // 12. Surface check and recovery.
+    // Surface check and recovery.
     if (!DXDraw->CanDraw()) {
       const bool shell = IsShellForeground();
       if (Trace) Trace(std::string("DXDRAW CanDraw false before initialize shell=") +
@@ -587,9 +587,9 @@ void TFrmM::Timer2_dx1Timer() {
         return;
       }
     }
-    // 13. The hover caption for the window-name labels.
+    // The hover caption for the window-name labels.
     if (HoverCaption != ShownWindowName) ShownWindowName = HoverCaption;
-    // 17. The equipment window docks at the top right and narrows the view.
+    // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {
       const int left = std::max(1, 800 - wear->Width());
@@ -599,13 +599,13 @@ void TFrmM::Timer2_dx1Timer() {
     } else {
       BackBuffer->ViewWidth = 800;
     }
-    // 25. Before play (no bottom bar) the world is not shown.
+    // Before play (no bottom bar) the world is not shown.
     platform::Form* bottom = KwFormNeighbours.FrmBottom;
     const bool bottomVisible = bottom && bottom->Visible();
     if (!bottomVisible) BackBuffer->Clear();
-    // 26. One step of a title-area move.
+    // One step of a title-area move.
     UpdateFormDrag(GameTick);
-    // 27. The bar and the windows that sit on it.
+    // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
         BackBuffer->DrawKeyed(BarTopImage, 0, 600 - bottom->ClientHeight() - BarTopImage->Height);
@@ -614,7 +614,7 @@ void TFrmM::Timer2_dx1Timer() {
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmLittleMap));
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
     }
-    // 28. Every other window, from the lowest to the topmost.
+    // Every other window, from the lowest to the topmost.
     for (size_t i = KwFormList.size(); i-- > 0;) {
       TKwFormEntry* e = KwFormList[i];
       if (!e->Form || !e->Form->Visible()) continue;
@@ -623,9 +623,8 @@ void TFrmM::Timer2_dx1Timer() {
         continue;
       BackBuffer->PaintForm(e->KwForm);
     }
-    // 29.
     DrawEquipmentSeam();
-    // 32. The edge picture left of the docked equipment window.
+    // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
     UpdateEventFlash(GameTick);

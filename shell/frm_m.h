@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -282,6 +283,9 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop);
 void CreateFrmM();
 void DestroyFrmM();
 void CreateFrmConsole();
+
+// The readable class name of an error's type, for trace lines.
+std::string ClassNameOf(const std::type_info& t);
 
 // "Orvane:%s:%s(%d)(%dms)"
 std::string FormatFrameCaption(const std::string& ownName, const std::string& dateTime,

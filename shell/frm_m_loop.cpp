@@ -1,9 +1,6 @@
 #include <SDL.h>
 
-#include <cxxabi.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <typeinfo>
 
@@ -25,11 +22,7 @@ void Guarded(TFrmM& form, const char* where, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    const std::string cls = (status == 0 && d) ? d : typeid(e).name();
-    std::free(d);
-    if (form.Trace) form.Trace(std::string(where) + " error: " + cls + ": " + e.what());
+    if (form.Trace) form.Trace(std::string(where) + " error: " + ClassNameOf(typeid(e)) + ": " + e.what());
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string_view>
@@ -22,10 +21,6 @@ std::string LowerAscii(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
 // A whole decimal number with an optional sign that fits 32 bits, else 0.
@@ -55,16 +50,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p. A failure is left to the writers of those folders to meet.
-void MakeFolders(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos == path.size() || path[pos] == '/') {
-      std::string part = path.substr(0, pos);
-      if (!IsFolder(part)) mkdir(part.c_str(), 0755);
-    }
-  }
-}
-
 constexpr const char* kRequiredFiles[] = {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"};
 constexpr const char* kRequiredFolders[] = {"UI", "sprite", "wav", "effect", "ect"};
 constexpr const char* kCreatedFolders[] = {"userdata", "Log"};
@@ -77,9 +62,9 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     std::string lower = LowerAscii(arg);
     if (lower.find("-skipupdate") != std::string::npos) out.skipUpdate = true;
-    if (StartsWith(lower, "-updatever=")) {
+    if (lower.starts_with("-updatever=")) {
       out.updateVersion = NumberOrZero(std::string_view(arg).substr(11));
-    } else if (StartsWith(lower, "-updateurl=")) {
+    } else if (lower.starts_with("-updateurl=")) {
       out.updateUrl = arg.substr(11);
     }
   }
@@ -91,13 +76,13 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
     bool hasNext = i + 1 < args.size();
     if (lower == "-webid") {
       if (hasNext) out.webLoginId = args[++i];
-    } else if (StartsWith(lower, "-webid=")) {
+    } else if (lower.starts_with("-webid=")) {
       out.webLoginId = arg.substr(7);
     } else if (lower == "-webpass" || lower == "-webpw" || lower == "-pw" || lower == "-pass") {
       if (hasNext) out.webLoginPassword = args[++i];
     } else {
       for (std::string_view prefix : {"-webpass=", "-webpw=", "-pw=", "-pass="}) {
-        if (StartsWith(lower, prefix)) {
+        if (lower.starts_with(prefix)) {
           out.webLoginPassword = arg.substr(prefix.size());
           break;
         }
@@ -111,6 +96,10 @@ StartMode DecideStartMode(const StartupArguments& args) {
   return args.skipUpdate ? StartMode::kGame : StartMode::kPatcher;
 }
 
+std::span<const char* const> RequiredClientFiles() { return kRequiredFiles; }
+std::span<const char* const> RequiredClientFolders() { return kRequiredFolders; }
+std::span<const char* const> CreatedClientFolders() { return kCreatedFolders; }
+
 bool CheckClientFiles() {
   std::vector<std::string> missing;
   for (const char* name : kRequiredFiles) {
@@ -121,7 +110,8 @@ bool CheckClientFiles() {
   }
   for (const char* name : kCreatedFolders) {
     std::string path = platform::ResolvePath(name);
-    if (!IsFolder(path)) MakeFolders(path);
+    // A failure is left to the writers of those folders to meet.
+    if (!IsFolder(path)) platform::MakeFolders(path);
   }
   if (missing.empty()) return true;
   std::string text = "Missing required client files/folders:\r\n\r\n";
@@ -143,40 +133,33 @@ int CreateStartupWindows(std::span<const StartupWindow> list) {
 }
 
 int RunClient(const std::vector<std::string>& args) {
-  // 1. Marking the process DPI-aware has no counterpart here: SDL reports
-  //    the drawable size itself and the presenter scales the 800x600 surface,
-  //    so this step does nothing on this platform.
+  // No DPI-awareness call is needed: SDL reports the drawable size itself
+  // and the presenter scales the 800x600 surface.
 
-  // 2. The application object is the GUI thread's event loop.
+  // The application object is the GUI thread's event loop.
   platform::EventLoop& loop = platform::EventLoop::Main();
 
-  // 3. The command line decides the mode.
+  // The command line decides the mode.
   StartupArguments parsed = ParseStartupArguments(args);
   if (DecideStartMode(parsed) == StartMode::kPatcher) {
-    // 4. The patcher window is not built yet.
+    // The patcher window is not built yet.
     std::fprintf(stderr,
                  "Client: the patcher (start without -skipupdate) is not available in this build.\n"
                  "Start the game with: Client -skipupdate\n");
     return 2;
   }
 
-  // 5. Nothing is created when the client folder is incomplete.
+  // Nothing is created when the client folder is incomplete.
   if (!CheckClientFiles()) return 1;
 
-  // 6. The start-up windows, in their one fixed order.
-  int created = CreateStartupWindows(StartupWindows());
+  // The start-up windows, in their one fixed order.
+  CreateStartupWindows(StartupWindows());
 
-  // 7. Warm the last map's libraries.
+  // Warm the last map's libraries.
   if (StartupWarmUpHook != nullptr) StartupWarmUpHook();
 
-  if (created == 0) {
-    // Until the main form exists nothing could ever end the loop.
-    std::fprintf(stderr, "Client: no game window is available in this build; nothing to run.\n");
-    return 3;
-  }
-
-  // 8. The message loop; the main form shows itself when it starts. Closing
-  //    it ends the loop; its destroy handler runs after.
+  // The message loop; the main form shows itself when it starts. Closing
+  // it ends the loop; its destroy handler runs after.
   int code = loop.Run();
   DestroyFrmM();
   return code;

@@ -35,6 +35,12 @@ StartMode DecideStartMode(const StartupArguments& args);
 // something is missing shows the one error box listing it and returns false.
 bool CheckClientFiles();
 
+// What that check asks for under the program folder, and the folders it
+// makes; the demo-folder builder writes its folders from the same lists.
+std::span<const char* const> RequiredClientFiles();
+std::span<const char* const> RequiredClientFolders();
+std::span<const char* const> CreatedClientFolders();
+
 // One window made at start-up: its class, its global, and the factory that
 // creates it (nullptr while that window is not built yet).
 struct StartupWindow {

@@ -13,6 +13,7 @@
 #include "engine/drag_item.h"
 #include "engine/kw_label.h"
 #include "engine/paint_label.h"
+#include "platform/clock.h"
 #include "platform/mouse_capture.h"
 
 TKwFormNeighbours KwFormNeighbours;
@@ -223,8 +224,7 @@ void TFrmM::StartFormDrag(platform::Form* form, int grabX, int grabY) {
 }
 
 void TFrmM::UpdateFormDrag(int32_t tick) {
-  if (static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(LastDragMoveTick)) < 5)
-    return;
+  if (platform::WrappedDiff(tick, LastDragMoveTick) < 5) return;
   LastDragMoveTick = tick;
   if (!DragForm) return;
   int left = std::max(0, MouseSurfaceX - DragGrabX);
@@ -315,17 +315,17 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
     return false;
   }
 
-  // 1. The surface point.
+  // The surface point.
   int sx = m.clientX, sy = m.clientY;
   ScalePoint(sx, sy);
   MouseSurfaceX = sx;
   MouseSurfaceY = sy;
 
-  // 2. The bottom bar's command-help panel.
+  // The bottom bar's command-help panel.
   if (KwFormNeighbours.HandleCommandHelpMouse && KwFormNeighbours.HandleCommandHelpMouse(m, sx, sy, shift))
     return true;
 
-  // 3. The target window. The count dialogs are tested with the surface
+  // The target window. The count dialogs are tested with the surface
   // point too: every window lives in surface coordinates in every mode.
   Form* target = nullptr;
   for (Form* q : {KwFormNeighbours.PouchQuantity, KwFormNeighbours.FrmQuantity}) {
@@ -344,7 +344,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
     }
   }
 
-  // 4. A press dragged past 10 pixels starts the pressed control's slot drag.
+  // A press dragged past 10 pixels starts the pressed control's slot drag.
   if (m.kind == Msg::Move) {
     if (PressedControl && !SurfaceDragActive && (shift & platform::kLeftButton) &&
         std::abs(sx - PressX) + std::abs(sy - PressY) > 10 && PressedControl != PaintLabel) {
@@ -367,7 +367,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   }
 
   if (target) {
-    // 5. The deepest control under the point.
+    // The deepest control under the point.
     int x = sx - target->Left();
     int y = sy - target->Top();
     Control* c = target->ControlAtPos(x, y, true);
@@ -519,13 +519,12 @@ bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target,
 }
 
 bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
-  TPaintLabel* play = PaintLabel;
+  TPaintLabel* play = PaintLabel;  // made with the form, lives as long as it
   if (m.kind == Msg::Move) {
-    // Leaving the windows ends the hover even before the play area exists.
+    // Leaving the windows ends the hover.
     if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);
     EndHover();
   }
-  if (!play) return false;
   const platform::ShiftState shift = m.shift;
   // The play area's handlers take the unscaled client point and scale it.
   const int x = m.clientX;

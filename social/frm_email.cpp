@@ -5,6 +5,7 @@
 #include "engine/game_tick.h"
 #include "engine/kw_form.h"
 #include "engine/kw_list_box.h"
+#include "platform/clock.h"
 #include "platform/form_layout.h"
 #include "shell/frm_m.h"
 
@@ -46,10 +47,7 @@ void TFrmEmail::FormDestroy() {
 
 void TFrmEmail::CheckNewMailNotice(int32_t tick) {
   if (NewMailFlag == 0) return;
-  // Unsigned difference: stays right across a wrap of the tick counter.
-  const auto passed = static_cast<int32_t>(static_cast<uint32_t>(tick) -
-                                           static_cast<uint32_t>(LastMailNoticeTick));
-  if (TicksToSeconds(passed) < 60) return;
+  if (TicksToSeconds(platform::WrappedDiff(tick, LastMailNoticeTick)) < 60) return;
   LastMailNoticeTick = tick;
   if (ListLineCount() > 0 && ShowMailIcon) ShowMailIcon();
 }

@@ -1,13 +1,12 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/codepage.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,17 +14,12 @@ namespace {
 
 class PathsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/paths_testXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    platform::SetProgramDir(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void Touch(const std::string& rel) {
     fs::create_directories(fs::path(dir_ + "/" + rel).parent_path());
     std::ofstream(dir_ + "/" + rel) << "x";
   }
-  std::string dir_;
+  fixtures::ScopedProgramFolder folder_;
+  const std::string& dir_ = folder_.dir();
 };
 
 TEST(NormalizeGamePath, Table) {
@@ -76,6 +70,15 @@ TEST(SafeFileComponent, Table) {
       {std::string("a\x01", 2), "a_"}, {"\xC7", "_"},
   };
   for (const auto& r : rows) EXPECT_EQ(platform::SafeFileComponent(r.in), r.out) << r.in;
+}
+
+TEST_F(PathsTest, MakeFoldersMakesEveryMissingLevel) {
+  EXPECT_TRUE(platform::MakeFolders(dir_ + "/a/b/c"));
+  EXPECT_TRUE(fs::is_directory(dir_ + "/a/b/c"));
+  EXPECT_TRUE(platform::MakeFolders(dir_ + "/a/b"));  // already there
+  Touch("file");
+  EXPECT_FALSE(platform::MakeFolders(dir_ + "/file/sub"));  // a file is in the way
+  EXPECT_FALSE(fs::exists(dir_ + "/file/sub"));
 }
 
 TEST_F(PathsTest, WriteFileAtomicReplaces) {

@@ -8,8 +8,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
 #include "shell/window_registry.h"
+#include "tests/support/screenshot_png.h"
 
 namespace {
 
@@ -39,17 +38,10 @@ uint16_t PixelAt(platform::SdlPresenter& p, int x, int y) {
   return To555(px[static_cast<size_t>(y) * w + x] & 0xFFFFFF);
 }
 
-void Screenshot(platform::SdlPresenter& p, const char* name) {
-  const char* dir = std::getenv("CLIENT_ARTEFACT_DIR");
-  if (!dir) return;
+void Screenshot(platform::SdlPresenter& p, const std::string& name) {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
-  if (!p.ReadPixels(px, w, h)) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
-  if (!s) return;
-  std::filesystem::create_directories(dir);
-  SDL_SaveBMP(s, (std::string(dir) + "/" + name).c_str());
-  SDL_FreeSurface(s);
+  if (p.ReadPixels(px, w, h)) test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/" + name, px, w, h);
 }
 
 // Parks the real pointer in a corner and drops what mapping the window
@@ -166,7 +158,7 @@ TEST_P(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
   pump();
   EXPECT_EQ(PixelAt(show, cx, cy), Rgb(downColor));  // the pressed picture is presented
   const std::string suffix = mode == 0 ? "" : "_mode" + std::to_string(mode);
-  Screenshot(show, ("button_pressed" + suffix + ".bmp").c_str());
+  Screenshot(show, "button_pressed" + suffix + ".png");
   EXPECT_EQ(clicks, 0);
 
   PushButton(SDL_MOUSEBUTTONUP, cx, cy, windowId);
@@ -181,7 +173,7 @@ TEST_P(ButtonClickWindow, InjectedClickArrivesAndPressedPictureIsShown) {
   pump();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(PixelAt(show, cx, cy), Rgb(upColor));
-  Screenshot(show, ("button_released" + suffix + ".bmp").c_str());
+  Screenshot(show, "button_released" + suffix + ".png");
   main.frm->RemoveKwForm(&win, kw);
 }
 

@@ -40,10 +40,6 @@ struct KitRouting : ::testing::Test {
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
     frm->SetDisplayMode(0);
-    if (!frm->PaintLabel) {
-      frm->PaintLabel = new TPaintLabel(frm.get());
-      frm->PaintLabel->SetBounds(0, 0, 800, 600);
-    }
     frm->PaintLabel->OnMouseDown = [this](platform::Control*, platform::MouseButton, platform::ShiftState, int,
                                           int) { ++playPresses; };
     platform::Layout lay(win, "Win", 100, 100, 200, 150);

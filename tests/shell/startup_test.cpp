@@ -10,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +73,6 @@ TEST(StartupArguments, Table) {
 
 class ClientFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/startup_testXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    platform::SetProgramDir(dir_);
-  }
-  void TearDown() override {
-    platform::SetProgramDir("");
-    fs::remove_all(dir_);
-  }
   void File(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
   void Folder(const std::string& name) { fs::create_directories(dir_ + "/" + name); }
   void Complete() {
@@ -88,7 +80,8 @@ class ClientFolderTest : public ::testing::Test {
     for (const char* d : {"UI", "sprite", "wav", "effect", "ect"}) Folder(d);
   }
   bool IsFolder(const std::string& name) { return fs::is_directory(dir_ + "/" + name); }
-  std::string dir_;
+  fixtures::ScopedProgramFolder folder_;
+  const std::string& dir_ = folder_.dir();
 };
 
 TEST_F(ClientFolderTest, EmptyFolderListsEverythingInOrderInOneBox) {

@@ -66,10 +66,6 @@ struct Registry : ::testing::Test {
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
     frm->SetDisplayMode(0);
-    if (!frm->PaintLabel) {
-      frm->PaintLabel = new TPaintLabel(frm.get());
-      frm->PaintLabel->SetBounds(0, 0, 800, 600);
-    }
     frm->PaintLabel->Name = "play";
     Watch(frm->PaintLabel);
 

@@ -2,8 +2,6 @@
 // everything the start-up file check asks for. Files that have no generator
 // yet are written empty; each subsystem that gets a file writer in
 // tests/support replaces its placeholder with generated content here.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,26 +12,13 @@
 #include "build_settings.h"
 #include "engine/kw_image.h"
 #include "platform/paths.h"
+#include "shell/startup.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 
 namespace {
-
-bool MakeFolders(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    std::string part = path.substr(0, pos);
-    struct stat st {};
-    if (stat(part.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
-      continue;
-    }
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
 
 // The files the client needs before any window exists that have no
 // generator yet.
@@ -89,8 +74,6 @@ bool WriteArchives(const std::string& root) {
   std::filesystem::remove_all(stage, ec);
   return true;
 }
-// The art and sound folders, and the two the client makes itself.
-constexpr const char* kFolders[] = {"UI", "sprite", "wav", "effect", "ect", "userdata", "Log"};
 
 }  // namespace
 
@@ -101,15 +84,19 @@ int main(int argc, char** argv) {
   }
   std::string root = argv[1];
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  if (!MakeFolders(root)) {
+  if (!platform::MakeFolders(root)) {
     std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", root.c_str(), std::strerror(errno));
     return 1;
   }
-  for (const char* folder : kFolders) {
-    std::string path = root + "/" + folder;
-    if (!MakeFolders(path)) {
-      std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-      return 1;
+  // The art and sound folders the start-up check asks for, and the two the
+  // client makes itself.
+  for (auto folders : {RequiredClientFolders(), CreatedClientFolders()}) {
+    for (const char* folder : folders) {
+      std::string path = root + "/" + folder;
+      if (!platform::MakeFolders(path)) {
+        std::fprintf(stderr, "demo_folder: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+      }
     }
   }
   for (const char* file : kFiles) {
@@ -121,7 +108,7 @@ int main(int argc, char** argv) {
   }
   // The picture every loose-picture load falls back on.
   const std::string fallback = root + "/UI/item/missing_image.bmp";
-  if (!MakeFolders(root + "/UI/item") ||
+  if (!platform::MakeFolders(root + "/UI/item") ||
       !fixtures::WriteBytes(fallback, fixtures::WriteBmpOf(fixtures::PatternImage(32, 32, 5)))) {
     std::fprintf(stderr, "demo_folder: cannot write %s\n", fallback.c_str());
     return 1;
