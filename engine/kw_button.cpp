@@ -79,12 +79,6 @@ void TKwButton::SetCaption(const std::string& text) {
   KdxDraw();
 }
 
-void TKwButton::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
 const TKwImage* TKwButton::ChosenKwImage() const {
   const TKwImage* pic;
   if (!Enabled())

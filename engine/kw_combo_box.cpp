@@ -105,12 +105,6 @@ void TKwComboBox::Loaded() {
   if (Picture && !Picture->IsEmpty()) *ArrowImage = *Picture;
 }
 
-void TKwComboBox::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
 void TKwComboBox::SetPicture(const TKwImage* pic) {
   Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
   if (Picture && !Picture->IsEmpty()) *ArrowImage = *Picture;

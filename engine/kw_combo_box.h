@@ -55,7 +55,7 @@ class TKwComboBox : public platform::Control, public KwDrawable {
   void Loaded() override;
   void KdxDraw() override;
 
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   void SetPicture(const TKwImage* pic);
 
   // The host combo's items, selection and text.

@@ -73,3 +73,10 @@ void KwPlace(const platform::Control& c, const TKwForm* f, int& x, int& y);
 inline void KwChanged(TKwForm* f) {
   if (f) f->Changed();
 }
+// A control moving from one form to another: the surface it leaves and the
+// one it joins both need a rebuild.
+inline void KwMoveToForm(TKwForm*& slot, TKwForm* f) {
+  KwChanged(slot);
+  slot = f;
+  KwChanged(slot);
+}

@@ -45,12 +45,6 @@ void TKwLabel::SetBackColor(uint16_t c) {
   KwChanged(KDXForm);
 }
 
-void TKwLabel::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
 void TKwLabel::SetPicture(const TKwImage* pic) { Picture = pic ? CopyOf(pic) : nullptr; }
 
 void TKwLabel::KdxDraw() {

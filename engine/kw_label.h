@@ -36,7 +36,7 @@ class TKwLabel : public platform::Control, public KwDrawable {
   const std::string& GetCaption() const { return Caption(); }
   void SetFontColor(uint16_t c);
   void SetBackColor(uint16_t c);
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   // Copied; never drawn into the surface.
   void SetPicture(const TKwImage* pic);
 
