@@ -13,14 +13,6 @@ std::unique_ptr<TKwImage> CopyOf(const TKwImage* src) {
   return img;
 }
 
-// The caption's x inside a box of width w, by alignment, at least 0.
-int AlignedX(platform::Alignment a, int w, int textW) {
-  if (a == platform::Alignment::Left) return 0;
-  int x = w - textW;
-  if (a == platform::Alignment::Center) x /= 2;
-  return std::max(x, 0);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- TKwLabel
@@ -53,7 +45,7 @@ void TKwLabel::KdxDraw() {
   if (text.empty() || Width() <= 0 || Height() <= 0) return;
   TKwImage img(Width(), Height(), 0, 0);
   img.Clear(BackColor);
-  KwTextOut(&img, AlignedX(alignment, Width(), KwTextWidth(text)), 0, FontColor, text);
+  KwTextOut(&img, KwAlignedX(alignment, Width(), KwTextWidth(text)), 0, FontColor, text);
   int x, y;
   KwPlace(*this, KDXForm, x, y);
   KDXForm->Surface->DrawImage(&img, x, y, !OpaqueBack);
@@ -236,7 +228,7 @@ void TKwILabel::Rebuild() {
         y += step;
       }
     } else {
-      KwTextOut(ComposedImage.get(), AlignedX(alignment, w, textW), 0, color, text);
+      KwTextOut(ComposedImage.get(), KwAlignedX(alignment, w, textW), 0, color, text);
     }
   }
   KwChanged(KDXForm);
