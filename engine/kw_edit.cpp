@@ -19,8 +19,6 @@ TKwEdit::~TKwEdit() {
   if (Focused()) platform::SetTextInputActive(false);
 }
 
-void TKwEdit::Loaded() { platform::Control::Loaded(); }
-
 void TKwEdit::SetText(const std::string& bytes) {
   // The same text again is no change: a change handler that writes back a
   // filtered text (digits only, a clamped count) must come to rest.

@@ -45,7 +45,6 @@ class TKwEdit : public platform::Control, public KwDrawable, public platform::Te
   explicit TKwEdit(platform::Component* owner);
   ~TKwEdit() override;
 
-  void Loaded() override;
   void KdxDraw() override;
   bool IsEditBox() const override { return true; }
 

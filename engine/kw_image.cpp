@@ -375,17 +375,7 @@ void TKwImage::Resize(int32_t newW, int32_t newH) {
 }
 
 void TKwImage::CopyTo(TKwImage& target) const {
-  if (&target == this) return;
-  target.Bits = Bits;
-  target.Width = Width;
-  target.Height = Height;
-  target.Px = Px;
-  target.Py = Py;
-  target.TransparentColor = TransparentColor;
-  target.Left = Left;
-  target.Top = Top;
-  target.Right = Right;
-  target.Bottom = Bottom;
+  if (&target != this) target = *this;
 }
 
 void TKwImage::Clear(uint16_t color) {

@@ -5,22 +5,10 @@
 #include "engine/kw_font.h"
 #include "platform/clock.h"
 
-namespace {
-
-std::unique_ptr<TKwImage> CopyOf(const TKwImage* src) {
-  auto img = std::make_unique<TKwImage>();
-  src->CopyTo(*img);
-  return img;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- TKwLabel
 
 TKwLabel::TKwLabel(platform::Component* owner) : platform::Control(owner) {}
 TKwLabel::~TKwLabel() = default;
-
-void TKwLabel::Loaded() { platform::Control::Loaded(); }
 
 void TKwLabel::SetCaption(const std::string& text) {
   platform::Control::SetCaption(text);
@@ -37,7 +25,7 @@ void TKwLabel::SetBackColor(uint16_t c) {
   KwChanged(KDXForm);
 }
 
-void TKwLabel::SetPicture(const TKwImage* pic) { Picture = pic ? CopyOf(pic) : nullptr; }
+void TKwLabel::SetPicture(const TKwImage* pic) { Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr; }
 
 void TKwLabel::KdxDraw() {
   if (!KwCanDraw(*this, KDXForm)) return;
@@ -143,13 +131,13 @@ void TKwILabel::Loaded() {
 
 void TKwILabel::SetCopy(std::unique_ptr<TKwImage>& slot, const TKwImage* img) {
   if (Closing) return;
-  slot = img ? CopyOf(img) : nullptr;
+  slot = img ? std::make_unique<TKwImage>(*img) : nullptr;
   Rebuild();
 }
 
 void TKwILabel::SetPicture(const TKwImage* pic) {
   if (Closing) return;
-  if (pic != Picture.get()) Picture = pic ? CopyOf(pic) : nullptr;
+  if (pic != Picture.get()) Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
   SetImage(Picture && !Picture->IsEmpty() ? Picture.get() : nullptr);
 }
 

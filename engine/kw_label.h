@@ -29,7 +29,6 @@ class TKwLabel : public platform::Control, public KwDrawable {
   explicit TKwLabel(platform::Component* owner);
   ~TKwLabel() override;
 
-  void Loaded() override;
   void KdxDraw() override;
 
   void SetCaption(const std::string& text) override;
