@@ -37,6 +37,8 @@ class KwComboPopup : public platform::Form {
   void Draw(TKwImage* surface);
   int RowAt(int y) const;  // item index, -1 outside
   void KeepLitVisible();
+  // Keeps the first shown row inside the list.
+  void ClampTopRow();
 
   TKwComboBox* Combo;
   TKwForm* KwForm = nullptr;  // owned by the form
