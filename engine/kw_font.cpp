@@ -39,11 +39,11 @@ const TKwImage* TKwFontClass::Render(uint16_t code) {
   char bytes[2] = {char(code & 0xFF), char(code >> 8)};
   if (bytes[0] == 0) return nullptr;
   std::string_view text(bytes, bytes[1] ? 2 : 1);
-  platform::FontSpec spec{platform::ToUtf8(FFont.Name), FFont.Size, FFont.Bold, FFont.Italic};
-  if (!FAppliedOnce || spec.face != FApplied.face || spec.size != FApplied.size || spec.bold != FApplied.bold ||
-      spec.italic != FApplied.italic) {
-    FRaster->SetFont(spec);
-    FApplied = spec;
+  platform::FontSpec want{platform::ToUtf8(FFont.Name), FFont.Size, FFont.Bold, FFont.Italic};
+  if (!FAppliedOnce || want.face != FApplied.face || want.size != FApplied.size || want.bold != FApplied.bold ||
+      want.italic != FApplied.italic) {
+    FRaster->SetFont(want);
+    FApplied = want;
     FAppliedOnce = true;
   }
   platform::GlyphCell cell;
