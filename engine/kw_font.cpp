@@ -54,8 +54,7 @@ const TKwImage* TKwFontClass::Render(uint16_t code) {
   auto glyph = std::make_unique<TKwImage>();
   glyph->Width = cell.width;
   glyph->Height = cell.height;
-  glyph->Right = cell.width - 1;
-  glyph->Bottom = cell.height - 1;
+  glyph->ResetClip();
   uint16_t ink = ColorToKwColor(FFont.Color);
   glyph->Bits.resize(size_t(cell.width) * size_t(cell.height));
   for (size_t i = 0; i < glyph->Bits.size(); ++i) glyph->Bits[i] = cell.mask[i] ? ink : 0;

@@ -15,8 +15,7 @@ void SetExactSize(TKwImage& img, int w, int h) {
   img = TKwImage();
   img.Width = w;
   img.Height = h;
-  img.Right = w - 1;
-  img.Bottom = h - 1;
+  img.ResetClip();
   img.Bits.assign(size_t(w) * size_t(h), 0);
 }
 

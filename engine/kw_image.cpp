@@ -317,10 +317,7 @@ TKwImage::TKwImage(int32_t width, int32_t height, int32_t px, int32_t py) : Px(p
   Bits = AllocPixels(size_t(w) * size_t(h), "TKwImage: GemMem Failed for Bits");
   Width = w;
   Height = h;
-  Left = 0;
-  Top = 0;
-  Right = Width - 1;
-  Bottom = Height - 1;
+  ResetClip();
 }
 
 uint16_t TKwImage::GetPixel(int32_t x, int32_t y) const {
@@ -344,10 +341,7 @@ void TKwImage::Setsize(int32_t w, int32_t h) {
   Py = 0;
   Width = aw;
   Height = h;
-  Left = 0;
-  Top = 0;
-  Right = Width - 1;
-  Bottom = Height - 1;
+  ResetClip();
 }
 
 void TKwImage::Resize(int32_t newW, int32_t newH) {
@@ -368,6 +362,10 @@ void TKwImage::Resize(int32_t newW, int32_t newH) {
   Bits = std::move(out);
   Width = newW;
   Height = newH;
+  ResetClip();
+}
+
+void TKwImage::ResetClip() {
   Left = 0;
   Top = 0;
   Right = Width - 1;

@@ -138,6 +138,8 @@ class TKwImage {
   void Resize(int32_t newW, int32_t newH);
   // Makes target an exact copy (size, offsets, key, clip, pixels).
   void CopyTo(TKwImage& target) const;
+  // Makes the clip rectangle the whole image again (after a size change).
+  void ResetClip();
 
   void Clear(uint16_t color);
   void FillRect(const TKwRect& rect, uint16_t color);

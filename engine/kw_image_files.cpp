@@ -57,19 +57,12 @@ std::vector<uint8_t> ReadGameFile(const std::string& path) {
   return bytes;
 }
 
-void ResetClip(TKwImage& im) {
-  im.Left = 0;
-  im.Top = 0;
-  im.Right = im.Width - 1;
-  im.Bottom = im.Height - 1;
-}
-
 void Release(TKwImage& im) {
   im.Bits.clear();
   im.Bits.shrink_to_fit();
   im.Width = 0;
   im.Height = 0;
-  ResetClip(im);
+  im.ResetClip();
 }
 
 void LoadFallback(TKwImage& im, const std::string& requested) {
@@ -153,7 +146,7 @@ void TKwImage::LoadFrom8BitStream(std::span<const uint8_t> bytes) {
   Bits = std::move(px);
   Width = w;
   Height = h;
-  ResetClip(*this);
+  ResetClip();
 }
 
 void TKwImage::LoadFrom8BitFile(const std::string& path) {
@@ -194,7 +187,7 @@ void TKwImage::LoadFromGraphic(const platform::Bitmap& bitmap) {
     Bits = std::move(px);
     Width = w;
     Height = h;
-    ResetClip(*this);
+    ResetClip();
   } catch (...) {
     Release(*this);
   }

@@ -120,7 +120,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
       im.Width = w;
       im.Bits.assign(size_t(w) * size_t(h), 0);
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = U16(src + 2 * i);
-      im.Right = w - 1;
+      im.ResetClip();
     }
     pos += need;
     im.TransparentColor = FTransparentColor;
