@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/kw_font.h"
+#include "engine/string_db.h"
 #include "platform/clock.h"
 
 namespace {
@@ -23,23 +24,6 @@ std::string Upper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
   return u;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
 }
 
 }  // namespace
@@ -114,7 +98,7 @@ TKwHint::~TKwHint() = default;
 void TKwHint::SetHintText(const std::string& text) {
   std::string t = text;
   for (size_t p = t.find("<br>"); p != std::string::npos; p = t.find("<br>", p + 2)) t.replace(p, 4, "\r\n");
-  Lines = SplitLines(t);
+  Lines = sdb::SplitLines(t);
   Rebuild();
   ShownAt = platform::NowMs();
 }
