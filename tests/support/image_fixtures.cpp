@@ -314,6 +314,12 @@ TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed) {
   return im;
 }
 
+std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c) {
+  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
+  img->Clear(c);
+  return img;
+}
+
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   std::filesystem::path p(diskPath);
