@@ -52,11 +52,8 @@ const TKwImage* TKwFontClass::Render(uint16_t code) {
   char32_t cp = FirstCodePoint(platform::ToUtf8(text));
   if (!FRaster->Render(cp, cell) && !(cp == 0xFFFD && FRaster->Render(U'?', cell))) return nullptr;
   auto glyph = std::make_unique<TKwImage>();
-  glyph->Width = cell.width;
-  glyph->Height = cell.height;
-  glyph->ResetClip();
+  glyph->SetExactSize(cell.width, cell.height);
   uint16_t ink = ColorToKwColor(FFont.Color);
-  glyph->Bits.resize(size_t(cell.width) * size_t(cell.height));
   for (size_t i = 0; i < glyph->Bits.size(); ++i) glyph->Bits[i] = cell.mask[i] ? ink : 0;
   glyph->TransparentColor = 0;
   FGlyphs[code] = std::move(glyph);

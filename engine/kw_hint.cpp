@@ -11,15 +11,6 @@ namespace {
 
 constexpr uint32_t kHintLifeMs = 20000;
 
-// An image of exactly w x h (pictures made from a bitmap keep their width).
-void SetExactSize(TKwImage& img, int w, int h) {
-  img = TKwImage();
-  img.Width = w;
-  img.Height = h;
-  img.ResetClip();
-  img.Bits.assign(size_t(w) * size_t(h), 0);
-}
-
 std::string Upper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -128,7 +119,8 @@ void TKwHint::Rebuild() {
     DrawLine(text, 5, y, l);
     y += T / n + 1;
   }
-  SetExactSize(*HintImage, W + 5 + 20, T + 5 + 20);
+  *HintImage = TKwImage();
+  HintImage->SetExactSize(W + 5 + 20, T + 5 + 20);
   DrawRoundedBox(*HintImage, box15, ColorToKwColor(BorderColor));
   HintImage->DrawImage(&text, 10, 10, true);
   HintImage->TransparentColor = 0;

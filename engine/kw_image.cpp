@@ -372,6 +372,13 @@ void TKwImage::ResetClip() {
   Bottom = Height - 1;
 }
 
+void TKwImage::SetExactSize(int32_t w, int32_t h) {
+  Width = w;
+  Height = h;
+  Bits.assign(size_t(w) * size_t(h), 0);
+  ResetClip();
+}
+
 void TKwImage::CopyTo(TKwImage& target) const {
   if (&target != this) target = *this;
 }

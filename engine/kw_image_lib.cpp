@@ -114,10 +114,8 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
     if (paletted) {
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = colours[src[i]];
     } else {
-      im.Width = w;
-      im.Bits.assign(size_t(w) * size_t(h), 0);
+      im.SetExactSize(w, h);
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = Le16(src + 2 * i);
-      im.ResetClip();
     }
     pos += need;
     im.TransparentColor = FTransparentColor;
