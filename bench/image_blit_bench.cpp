@@ -116,23 +116,24 @@ void OurFull(benchmark::State& state, Draw draw) {
   state.SetBytesProcessed(state.iterations() * int64_t(kScreenW) * kScreenH * 2);
 }
 
+// The blits measured, each on sprites and on the full screen.
+constexpr auto kKeyed = [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, true); };
+constexpr auto kOpaque = [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, false); };
+constexpr auto kHalfBright = [](TKwImage& d, const TKwImage& s, int x, int y) {
+  d.DrawImageRemap(&s, x, y, 31, HalfBrightTable);
+};
+constexpr auto kDarkenRemap = [](TKwImage& d, const TKwImage& s, int x, int y) {
+  d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table);
+};
+constexpr auto kOverlay = [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, 50); };
+
 // ---- sprites
 
-void BM_Sprites_Keyed_Ours(benchmark::State& st) {
-  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, true); });
-}
-void BM_Sprites_Opaque_Ours(benchmark::State& st) {
-  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, false); });
-}
-void BM_Sprites_HalfBright_Ours(benchmark::State& st) {
-  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, HalfBrightTable); });
-}
-void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) {
-  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table); });
-}
-void BM_Sprites_Overlay_Ours(benchmark::State& st) {
-  OurSprites(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, 50); });
-}
+void BM_Sprites_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed); }
+void BM_Sprites_Opaque_Ours(benchmark::State& st) { OurSprites(st, kOpaque); }
+void BM_Sprites_HalfBright_Ours(benchmark::State& st) { OurSprites(st, kHalfBright); }
+void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) { OurSprites(st, kDarkenRemap); }
+void BM_Sprites_Overlay_Ours(benchmark::State& st) { OurSprites(st, kOverlay); }
 
 void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
   Scene& s = TheScene();
@@ -167,21 +168,11 @@ void BM_Sprites_Memcpy(benchmark::State& state) {
 
 // ---- full screen
 
-void BM_Full_Keyed_Ours(benchmark::State& st) {
-  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, true); });
-}
-void BM_Full_Opaque_Ours(benchmark::State& st) {
-  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImage(&s, x, y, false); });
-}
-void BM_Full_HalfBright_Ours(benchmark::State& st) {
-  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, HalfBrightTable); });
-}
-void BM_Full_DarkenRemap_Ours(benchmark::State& st) {
-  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageRemap(&s, x, y, 31, DarkerBy5Table); });
-}
-void BM_Full_Overlay_Ours(benchmark::State& st) {
-  OurFull(st, [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, 50); });
-}
+void BM_Full_Keyed_Ours(benchmark::State& st) { OurFull(st, kKeyed); }
+void BM_Full_Opaque_Ours(benchmark::State& st) { OurFull(st, kOpaque); }
+void BM_Full_HalfBright_Ours(benchmark::State& st) { OurFull(st, kHalfBright); }
+void BM_Full_DarkenRemap_Ours(benchmark::State& st) { OurFull(st, kDarkenRemap); }
+void BM_Full_Overlay_Ours(benchmark::State& st) { OurFull(st, kOverlay); }
 void SdlFull(benchmark::State& state, bool keyed) {
   Scene& s = TheScene();
   SDL_SetColorKey(s.sdlFull, keyed ? SDL_TRUE : SDL_FALSE, 0);

@@ -191,11 +191,14 @@ int64_t Tfilepgk::FileSize() const {
   return int64_t(st.st_size);
 }
 
-bool Tfilepgk::ReadAt(int64_t offset, void* buf, size_t n) const {
-  if (FFd < 0 || offset < 0) return false;
-  auto* p = static_cast<uint8_t*>(buf);
+namespace {
+
+// Repeats a positioned read or write (pread, pwrite) until all n bytes are
+// done; false on an error or at the end of the file.
+template <class Byte, class Io>
+bool WholeAt(Io io, int fd, Byte* p, size_t n, int64_t offset) {
   while (n > 0) {
-    ssize_t r = ::pread(FFd, p, n, off_t(offset));
+    ssize_t r = io(fd, p, n, off_t(offset));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     p += r;
@@ -205,18 +208,16 @@ bool Tfilepgk::ReadAt(int64_t offset, void* buf, size_t n) const {
   return true;
 }
 
+}  // namespace
+
+bool Tfilepgk::ReadAt(int64_t offset, void* buf, size_t n) const {
+  if (FFd < 0 || offset < 0) return false;
+  return WholeAt(::pread, FFd, static_cast<uint8_t*>(buf), n, offset);
+}
+
 bool Tfilepgk::WriteAt(int64_t offset, const void* buf, size_t n) {
   if (FFd < 0 || !FReadWrite) return false;
-  auto* p = static_cast<const uint8_t*>(buf);
-  while (n > 0) {
-    ssize_t r = ::pwrite(FFd, p, n, off_t(offset));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= size_t(r);
-    offset += r;
-  }
-  return true;
+  return WholeAt(::pwrite, FFd, static_cast<const uint8_t*>(buf), n, offset);
 }
 
 bool Tfilepgk::EntryFits(const TFileRecord& r) const {

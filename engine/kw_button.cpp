@@ -79,12 +79,6 @@ void TKwButton::SetCaption(const std::string& text) {
   KdxDraw();
 }
 
-void TKwButton::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
 const TKwImage* TKwButton::ChosenKwImage() const {
   const TKwImage* pic;
   if (!Enabled())
@@ -116,12 +110,7 @@ uint16_t TKwButton::CaptionColor() const {
   return static_cast<uint16_t>(color & 0xFFFF);
 }
 
-int TKwButton::CaptionX(int textWidth) const {
-  if (alignment == platform::Alignment::Left) return 0;
-  int tx = Width() - textWidth;
-  if (alignment == platform::Alignment::Center) tx /= 2;  // toward zero
-  return tx < 0 ? 0 : tx;
-}
+int TKwButton::CaptionX(int textWidth) const { return KwAlignedX(alignment, Width(), textWidth); }
 
 // Host repaints are no-ops here (nothing is painted by the system); the
 // painted-down flag is still kept as the look table says.

@@ -45,7 +45,7 @@ class TKwButton : public platform::Control, public KwDrawable {
   void SetDown(bool b);
   void SetCaption(const std::string& text) override;
   const std::string& GetCaption() const { return Caption(); }
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   TKwForm* GetKDXForm() const { return KDXForm; }
 
   // The picture the current state shows (null: none), by the choice rule.

@@ -22,12 +22,6 @@ void TKwCheckBox::AssignCheckedImage(const TKwImage* img) { Assign(CheckedImage,
 void TKwCheckBox::AssignUncheckedImage(const TKwImage* img) { Assign(UncheckedImage, img); }
 void TKwCheckBox::AssignDisabledImage(const TKwImage* img) { Assign(DisabledImage, img); }
 
-void TKwCheckBox::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
 void TKwCheckBox::MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) {
   if (!Enabled()) return;
   platform::Control::MouseDown(b, s, x, y);

@@ -19,7 +19,7 @@ class TKwCheckBox : public platform::Control, public KwDrawable {
   void AssignCheckedImage(const TKwImage* img);
   void AssignUncheckedImage(const TKwImage* img);
   void AssignDisabledImage(const TKwImage* img);
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   void MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) override;
 
   std::unique_ptr<TKwImage> CheckedImage, UncheckedImage, DisabledImage;

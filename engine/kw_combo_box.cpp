@@ -28,10 +28,14 @@ int KwComboPopup::RowAt(int y) const {
   return i < int(Combo->Items.size()) ? i : -1;
 }
 
+void KwComboPopup::ClampTopRow() {
+  TopRow = std::clamp(TopRow, 0, std::max(int(Combo->Items.size()) - Rows, 0));
+}
+
 void KwComboPopup::KeepLitVisible() {
   if (Lit < TopRow) TopRow = Lit;
   if (Lit >= TopRow + Rows) TopRow = Lit - Rows + 1;
-  TopRow = std::clamp(TopRow, 0, std::max(int(Combo->Items.size()) - Rows, 0));
+  ClampTopRow();
   KwForm->Changed();
 }
 
@@ -86,7 +90,7 @@ void KwComboPopup::MouseUp(platform::MouseButton b, platform::ShiftState s, int 
 
 bool KwComboPopup::MouseWheel(platform::ShiftState, int delta, int, int) {
   TopRow += delta > 0 ? -1 : 1;
-  TopRow = std::clamp(TopRow, 0, std::max(int(Combo->Items.size()) - Rows, 0));
+  ClampTopRow();
   KwForm->Changed();
   return true;
 }
@@ -103,12 +107,6 @@ TKwComboBox::~TKwComboBox() { CloseUp(); }
 void TKwComboBox::Loaded() {
   platform::Control::Loaded();
   if (Picture && !Picture->IsEmpty()) *ArrowImage = *Picture;
-}
-
-void TKwComboBox::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
 }
 
 void TKwComboBox::SetPicture(const TKwImage* pic) {

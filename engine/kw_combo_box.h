@@ -37,6 +37,8 @@ class KwComboPopup : public platform::Form {
   void Draw(TKwImage* surface);
   int RowAt(int y) const;  // item index, -1 outside
   void KeepLitVisible();
+  // Keeps the first shown row inside the list.
+  void ClampTopRow();
 
   TKwComboBox* Combo;
   TKwForm* KwForm = nullptr;  // owned by the form
@@ -55,7 +57,7 @@ class TKwComboBox : public platform::Control, public KwDrawable {
   void Loaded() override;
   void KdxDraw() override;
 
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   void SetPicture(const TKwImage* pic);
 
   // The host combo's items, selection and text.

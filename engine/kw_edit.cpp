@@ -19,8 +19,6 @@ TKwEdit::~TKwEdit() {
   if (Focused()) platform::SetTextInputActive(false);
 }
 
-void TKwEdit::Loaded() { platform::Control::Loaded(); }
-
 void TKwEdit::SetText(const std::string& bytes) {
   // The same text again is no change: a change handler that writes back a
   // filtered text (digits only, a clamped count) must come to rest.
@@ -192,15 +190,12 @@ std::string TKwEdit::DisplayText(int32_t& selStart, int32_t& selLength, int32_t&
   return shown;
 }
 
-int TKwEdit::TextOriginX() const {
-  int32_t s, n, c;
-  const int w = KwTextWidth(DisplayText(s, n, c));
-  return w > Width() ? Width() - w : 0;
-}
+int TKwEdit::TextOriginX(int textW) const { return textW > Width() ? Width() - textW : 0; }
 
 int32_t TKwEdit::PositionAt(int x) const {
   const std::string shown = Model.ShownText();
-  const int x0 = TextOriginX();
+  int32_t s, n, c;
+  const int x0 = TextOriginX(KwTextWidth(DisplayText(s, n, c)));
   int32_t best = 0;
   int bestDist = std::abs(x - x0);
   int32_t pos = 0;
@@ -251,7 +246,7 @@ void TKwEdit::KdxDraw() {
   const uint16_t color = static_cast<uint16_t>(FontColor & 0xFFFF);
   TKwImage img(W, H, 0, 0);
   const int textW = KwTextWidth(shown);
-  const int x0 = textW > W ? W - textW : 0;
+  const int x0 = TextOriginX(textW);
   const int32_t len = int32_t(shown.size());
   s = std::clamp(s, 0, len);
   n = std::clamp(n, 0, len - s);

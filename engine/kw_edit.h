@@ -45,7 +45,6 @@ class TKwEdit : public platform::Control, public KwDrawable, public platform::Te
   explicit TKwEdit(platform::Component* owner);
   ~TKwEdit() override;
 
-  void Loaded() override;
   void KdxDraw() override;
   bool IsEditBox() const override { return true; }
 
@@ -76,9 +75,10 @@ class TKwEdit : public platform::Control, public KwDrawable, public platform::Te
   // The kit's key handling, then the window's OnKeyDown, then editing.
   void HandleKeyDown(uint16_t& key, platform::ShiftState shift);
 
-  // The x origin of the shown text and the byte position nearest a point
-  // of the box (mouse selection).
-  int TextOriginX() const;
+  // The x origin of a shown text textW wide (a text wider than the box
+  // keeps its end in view) and the byte position nearest a point of the box
+  // (mouse selection).
+  int TextOriginX(int textW) const;
   int32_t PositionAt(int x) const;
 
   // Control handlers.

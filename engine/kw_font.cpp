@@ -39,11 +39,11 @@ const TKwImage* TKwFontClass::Render(uint16_t code) {
   char bytes[2] = {char(code & 0xFF), char(code >> 8)};
   if (bytes[0] == 0) return nullptr;
   std::string_view text(bytes, bytes[1] ? 2 : 1);
-  platform::FontSpec spec{platform::ToUtf8(FFont.Name), FFont.Size, FFont.Bold, FFont.Italic};
-  if (!FAppliedOnce || spec.face != FApplied.face || spec.size != FApplied.size || spec.bold != FApplied.bold ||
-      spec.italic != FApplied.italic) {
-    FRaster->SetFont(spec);
-    FApplied = spec;
+  platform::FontSpec want{platform::ToUtf8(FFont.Name), FFont.Size, FFont.Bold, FFont.Italic};
+  if (!FAppliedOnce || want.face != FApplied.face || want.size != FApplied.size || want.bold != FApplied.bold ||
+      want.italic != FApplied.italic) {
+    FRaster->SetFont(want);
+    FApplied = want;
     FAppliedOnce = true;
   }
   platform::GlyphCell cell;
@@ -52,12 +52,8 @@ const TKwImage* TKwFontClass::Render(uint16_t code) {
   char32_t cp = FirstCodePoint(platform::ToUtf8(text));
   if (!FRaster->Render(cp, cell) && !(cp == 0xFFFD && FRaster->Render(U'?', cell))) return nullptr;
   auto glyph = std::make_unique<TKwImage>();
-  glyph->Width = cell.width;
-  glyph->Height = cell.height;
-  glyph->Right = cell.width - 1;
-  glyph->Bottom = cell.height - 1;
+  glyph->SetExactSize(cell.width, cell.height);
   uint16_t ink = ColorToKwColor(FFont.Color);
-  glyph->Bits.resize(size_t(cell.width) * size_t(cell.height));
   for (size_t i = 0; i < glyph->Bits.size(); ++i) glyph->Bits[i] = cell.mask[i] ? ink : 0;
   glyph->TransparentColor = 0;
   FGlyphs[code] = std::move(glyph);

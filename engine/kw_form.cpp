@@ -42,16 +42,13 @@ void TKwForm::PaintTo(TKwImage* Target) {
   if (Destroying() || !OwnerForm || OwnerForm->Destroying() || !OwnerForm->Visible()) return;
   if (Dirty || Animating) {
     const uint16_t clear = static_cast<uint16_t>(Color & 0xFFFF);
-    if (HasBackImage) {
-      if (Surface->Width != BackImage->Width || Surface->Height != BackImage->Height)
-        Surface->Setsize(BackImage->Width, BackImage->Height);
-      Surface->Clear(clear);
-      Surface->DrawImage(BackImage.get(), 0, 0, false);
-    } else {
-      if (Surface->Width != OwnerForm->Width() || Surface->Height != OwnerForm->Height())
-        Surface->Setsize(OwnerForm->Width(), OwnerForm->Height());
-      Surface->Clear(clear);
-    }
+    // Setsize rounds the width up to 4: compare with that, or a window whose
+    // width is not a multiple of 4 would get a new surface every rebuild.
+    const int w = HasBackImage ? BackImage->Width : OwnerForm->Width();
+    const int h = HasBackImage ? BackImage->Height : OwnerForm->Height();
+    if (Surface->Width != AlignWidth4(w) || Surface->Height != h) Surface->Setsize(w, h);
+    Surface->Clear(clear);
+    if (HasBackImage) Surface->DrawImage(BackImage.get(), 0, 0, false);
     RedrawControls();
   }
   Dirty = Animating;

@@ -73,3 +73,18 @@ void KwPlace(const platform::Control& c, const TKwForm* f, int& x, int& y);
 inline void KwChanged(TKwForm* f) {
   if (f) f->Changed();
 }
+// The x of a caption textW wide inside a box w wide, by alignment (centre
+// rounds toward zero); never below 0.
+inline int KwAlignedX(platform::Alignment a, int w, int textW) {
+  if (a == platform::Alignment::Left) return 0;
+  int x = w - textW;
+  if (a == platform::Alignment::Center) x /= 2;
+  return x < 0 ? 0 : x;
+}
+// A control moving from one form to another: the surface it leaves and the
+// one it joins both need a rebuild.
+inline void KwMoveToForm(TKwForm*& slot, TKwForm* f) {
+  KwChanged(slot);
+  slot = f;
+  KwChanged(slot);
+}

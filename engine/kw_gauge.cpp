@@ -77,15 +77,13 @@ void TKwProgressBar::Loaded() {
   UpdatePicture();
 }
 
-void TKwProgressBar::SetPicture(const TKwImage* pic) {
-  Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
-  if (Picture && !Picture->IsEmpty()) SetBounds(Left(), Top(), Picture->Width, Picture->Height);
+void TKwProgressBar::StoreSizing(std::unique_ptr<TKwImage>& slot, const TKwImage* pic) {
+  slot = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
+  if (slot && !slot->IsEmpty()) SetBounds(Left(), Top(), slot->Width, slot->Height);
 }
 
-void TKwProgressBar::SetBackPicture(const TKwImage* pic) {
-  BackPicture = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
-  if (BackPicture && !BackPicture->IsEmpty()) SetBounds(Left(), Top(), BackPicture->Width, BackPicture->Height);
-}
+void TKwProgressBar::SetPicture(const TKwImage* pic) { StoreSizing(Picture, pic); }
+void TKwProgressBar::SetBackPicture(const TKwImage* pic) { StoreSizing(BackPicture, pic); }
 
 void TKwProgressBar::SetMinValue(int32_t v) {
   MinValue = v;

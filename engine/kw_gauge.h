@@ -75,4 +75,8 @@ class TKwProgressBar : public platform::Control, public KwDrawable {
   int32_t MaxValue = 100;
   int32_t Value = 0;
   TKwForm* KDXForm = nullptr;
+
+ private:
+  // Copies pic into slot; a picture with pixels sizes the bar to itself.
+  void StoreSizing(std::unique_ptr<TKwImage>& slot, const TKwImage* pic);
 };

@@ -4,43 +4,17 @@
 #include <cctype>
 
 #include "engine/kw_font.h"
+#include "engine/string_db.h"
 #include "platform/clock.h"
 
 namespace {
 
 constexpr uint32_t kHintLifeMs = 20000;
 
-// An image of exactly w x h (pictures made from a bitmap keep their width).
-void SetExactSize(TKwImage& img, int w, int h) {
-  img = TKwImage();
-  img.Width = w;
-  img.Height = h;
-  img.Right = w - 1;
-  img.Bottom = h - 1;
-  img.Bits.assign(size_t(w) * size_t(h), 0);
-}
-
 std::string Upper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
   return u;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
 }
 
 }  // namespace
@@ -115,7 +89,7 @@ TKwHint::~TKwHint() = default;
 void TKwHint::SetHintText(const std::string& text) {
   std::string t = text;
   for (size_t p = t.find("<br>"); p != std::string::npos; p = t.find("<br>", p + 2)) t.replace(p, 4, "\r\n");
-  Lines = SplitLines(t);
+  Lines = sdb::SplitLines(t);
   Rebuild();
   ShownAt = platform::NowMs();
 }
@@ -145,7 +119,8 @@ void TKwHint::Rebuild() {
     DrawLine(text, 5, y, l);
     y += T / n + 1;
   }
-  SetExactSize(*HintImage, W + 5 + 20, T + 5 + 20);
+  *HintImage = TKwImage();
+  HintImage->SetExactSize(W + 5 + 20, T + 5 + 20);
   DrawRoundedBox(*HintImage, box15, ColorToKwColor(BorderColor));
   HintImage->DrawImage(&text, 10, 10, true);
   HintImage->TransparentColor = 0;

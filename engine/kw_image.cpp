@@ -317,10 +317,7 @@ TKwImage::TKwImage(int32_t width, int32_t height, int32_t px, int32_t py) : Px(p
   Bits = AllocPixels(size_t(w) * size_t(h), "TKwImage: GemMem Failed for Bits");
   Width = w;
   Height = h;
-  Left = 0;
-  Top = 0;
-  Right = Width - 1;
-  Bottom = Height - 1;
+  ResetClip();
 }
 
 uint16_t TKwImage::GetPixel(int32_t x, int32_t y) const {
@@ -344,10 +341,7 @@ void TKwImage::Setsize(int32_t w, int32_t h) {
   Py = 0;
   Width = aw;
   Height = h;
-  Left = 0;
-  Top = 0;
-  Right = Width - 1;
-  Bottom = Height - 1;
+  ResetClip();
 }
 
 void TKwImage::Resize(int32_t newW, int32_t newH) {
@@ -368,24 +362,25 @@ void TKwImage::Resize(int32_t newW, int32_t newH) {
   Bits = std::move(out);
   Width = newW;
   Height = newH;
+  ResetClip();
+}
+
+void TKwImage::ResetClip() {
   Left = 0;
   Top = 0;
   Right = Width - 1;
   Bottom = Height - 1;
 }
 
+void TKwImage::SetExactSize(int32_t w, int32_t h) {
+  Width = w;
+  Height = h;
+  Bits.assign(size_t(w) * size_t(h), 0);
+  ResetClip();
+}
+
 void TKwImage::CopyTo(TKwImage& target) const {
-  if (&target == this) return;
-  target.Bits = Bits;
-  target.Width = Width;
-  target.Height = Height;
-  target.Px = Px;
-  target.Py = Py;
-  target.TransparentColor = TransparentColor;
-  target.Left = Left;
-  target.Top = Top;
-  target.Right = Right;
-  target.Bottom = Bottom;
+  if (&target != this) target = *this;
 }
 
 void TKwImage::Clear(uint16_t color) {

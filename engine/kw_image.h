@@ -138,6 +138,11 @@ class TKwImage {
   void Resize(int32_t newW, int32_t newH);
   // Makes target an exact copy (size, offsets, key, clip, pixels).
   void CopyTo(TKwImage& target) const;
+  // Makes the clip rectangle the whole image again (after a size change).
+  void ResetClip();
+  // Exactly w x h zero pixels (w, h >= 0), the width not rounded as Setsize
+  // does; offsets and key are kept. For pictures that come from a bitmap.
+  void SetExactSize(int32_t w, int32_t h);
 
   void Clear(uint16_t color);
   void FillRect(const TKwRect& rect, uint16_t color);

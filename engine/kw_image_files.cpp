@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/image_bytes.h"
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
@@ -13,21 +14,11 @@ namespace {
 
 const char kFallbackPicture[] = ".\\UI\\item\\missing_image.bmp";
 
-uint16_t Rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Rd32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t>& o, uint32_t v) {
-  o.push_back(uint8_t(v));
-  o.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-  Put16(o, v & 0xFFFF);
-  Put16(o, v >> 16);
-}
-
-// A dark channel never collapses to 0 (which would read as transparent).
-inline int Lift(uint8_t v) { return v == 0 ? 0 : v <= 7 ? 1 : v >> 3; }
+using image_bytes::Le16;
+using image_bytes::Le32;
+using image_bytes::LiftChannel;
+using image_bytes::PutLe16;
+using image_bytes::PutLe32;
 
 std::string LowerExt(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
@@ -57,19 +48,12 @@ std::vector<uint8_t> ReadGameFile(const std::string& path) {
   return bytes;
 }
 
-void ResetClip(TKwImage& im) {
-  im.Left = 0;
-  im.Top = 0;
-  im.Right = im.Width - 1;
-  im.Bottom = im.Height - 1;
-}
-
 void Release(TKwImage& im) {
   im.Bits.clear();
   im.Bits.shrink_to_fit();
   im.Width = 0;
   im.Height = 0;
-  ResetClip(im);
+  im.ResetClip();
 }
 
 void LoadFallback(TKwImage& im, const std::string& requested) {
@@ -94,13 +78,13 @@ TBmp8Data LoadBmp8(std::span<const uint8_t> bytes) {
   TBmp8Data out;
   TBmp8Info& in = out.Info;
   const uint8_t* h = f + 14;
-  in.BiSize = int32_t(Rd32(h));
-  in.BiWidth = int32_t(Rd32(h + 4));
-  in.BiHeight = int32_t(Rd32(h + 8));
-  in.BiPlanes = Rd16(h + 12);
-  in.BiBitCount = Rd16(h + 14);
-  in.BiCompression = Rd32(h + 16);
-  in.BiClrUsed = Rd32(h + 32);
+  in.BiSize = int32_t(Le32(h));
+  in.BiWidth = int32_t(Le32(h + 4));
+  in.BiHeight = int32_t(Le32(h + 8));
+  in.BiPlanes = Le16(h + 12);
+  in.BiBitCount = Le16(h + 14);
+  in.BiCompression = Le32(h + 16);
+  in.BiClrUsed = Le32(h + 32);
   if (in.BiBitCount != 8) throw std::runtime_error("The image must be an 8bpp (256 color) image");
   if (in.BiCompression != 0) throw std::runtime_error("The image must be uncompressed (RGB encoded)");
   const int64_t w = in.BiWidth;
@@ -114,7 +98,7 @@ TBmp8Data LoadBmp8(std::span<const uint8_t> bytes) {
   out.HeaderSize = 40 + 256 * 4;
   out.Stride = AlignWidth4(int32_t(w));
   out.BitsSize = size_t(out.Stride) * size_t(absH);
-  const uint32_t offset = Rd32(f + 10);
+  const uint32_t offset = Le32(f + 10);
   if (offset > size || out.BitsSize > size - offset) throw std::runtime_error("Not a valid bitmap file");
   try {
     out.Bits.assign(f + offset, f + offset + out.BitsSize);
@@ -142,7 +126,7 @@ void TKwImage::LoadFrom8BitStream(std::span<const uint8_t> bytes) {
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* p = d.Info.Palette[i];  // blue, green, red, reserved
-    colours[i] = KwRGB(Lift(p[2]), Lift(p[1]), Lift(p[0]));
+    colours[i] = KwRGB(LiftChannel(p[2]), LiftChannel(p[1]), LiftChannel(p[0]));
   }
   std::vector<uint16_t> px(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y) {
@@ -153,7 +137,7 @@ void TKwImage::LoadFrom8BitStream(std::span<const uint8_t> bytes) {
   Bits = std::move(px);
   Width = w;
   Height = h;
-  ResetClip(*this);
+  ResetClip();
 }
 
 void TKwImage::LoadFrom8BitFile(const std::string& path) {
@@ -194,7 +178,7 @@ void TKwImage::LoadFromGraphic(const platform::Bitmap& bitmap) {
     Bits = std::move(px);
     Width = w;
     Height = h;
-    ResetClip(*this);
+    ResetClip();
   } catch (...) {
     Release(*this);
   }
@@ -249,8 +233,8 @@ void TKwImage::LoadFromFile(const std::string& path) {
   try {
     std::vector<uint8_t> bytes = ReadGameFile(path);
     if (bytes.size() < 54) throw std::runtime_error("Not a valid bitmap file");
-    const uint16_t bpp = Rd16(bytes.data() + 28);
-    const uint32_t compression = Rd32(bytes.data() + 30);
+    const uint16_t bpp = Le16(bytes.data() + 28);
+    const uint32_t compression = Le32(bytes.data() + 30);
     if (bpp != 8 || compression != 0)
       LoadFromStream(bytes, nullptr);
     else
@@ -270,20 +254,20 @@ void TKwImage::SaveToStream(std::vector<uint8_t>& out) const {
   out.reserve(out.size() + 54 + pixelBytes);
   out.push_back('B');
   out.push_back('M');
-  Put32(out, uint32_t(54 + pixelBytes));
-  Put16(out, 0);
-  Put16(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, uint32_t(w));
-  Put32(out, uint32_t(h));
-  Put16(out, 1);
-  Put16(out, 16);
-  for (int i = 0; i < 6; ++i) Put32(out, 0);  // compression .. important colours
+  PutLe32(out, uint32_t(54 + pixelBytes));
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  PutLe32(out, 54);
+  PutLe32(out, 40);
+  PutLe32(out, uint32_t(w));
+  PutLe32(out, uint32_t(h));
+  PutLe16(out, 1);
+  PutLe16(out, 16);
+  for (int i = 0; i < 6; ++i) PutLe32(out, 0);  // compression .. important colours
   for (int32_t y = h - 1; y >= 0; --y) {
     const uint16_t* r = Row(y);
-    for (int32_t x = 0; x < w; ++x) Put16(out, r[x]);
-    if (w & 1) Put16(out, 0);
+    for (int32_t x = 0; x < w; ++x) PutLe16(out, r[x]);
+    if (w & 1) PutLe16(out, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 // early (keeping what was read) instead of reading or allocating wildly.
 #include <stdexcept>
 
+#include "engine/image_bytes.h"
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
@@ -20,13 +21,11 @@ void SystemBox(const std::string& text, const std::string& caption) {
 constexpr size_t kZimHeader = 1036;
 constexpr size_t kZimRecord = 20;
 
-int32_t I32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
-}
+using image_bytes::Le16;
+using image_bytes::LiftChannel;
+using image_bytes::PutLe16;
+using image_bytes::PutLe32;
+int32_t I32(const uint8_t* p) { return int32_t(image_bytes::Le32(p)); }
 
 char Up(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
 bool MagicIs(std::span<const uint8_t> b, const char* magic, size_t n) {
@@ -35,8 +34,6 @@ bool MagicIs(std::span<const uint8_t> b, const char* magic, size_t n) {
     if (Up(b[i]) != magic[i]) return false;
   return true;
 }
-
-inline int Lift(uint8_t v) { return v == 0 ? 0 : v <= 7 ? 1 : v >> 3; }
 
 struct ShortRead : std::runtime_error {
   ShortRead() : std::runtime_error("Stream read error") {}
@@ -101,7 +98,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
   const uint8_t* palette = bytes.data() + 12;  // red, green, blue, unused
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i)
-    colours[i] = KwRGB(Lift(palette[i * 4]), Lift(palette[i * 4 + 1]), Lift(palette[i * 4 + 2]));
+    colours[i] = KwRGB(LiftChannel(palette[i * 4]), LiftChannel(palette[i * 4 + 1]), LiftChannel(palette[i * 4 + 2]));
   size_t pos = kZimHeader;
   for (int32_t n = 0; n < count; ++n) {
     if (bytes.size() - pos < kZimRecord) throw ShortRead();
@@ -117,10 +114,8 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
     if (paletted) {
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = colours[src[i]];
     } else {
-      im.Width = w;
-      im.Bits.assign(size_t(w) * size_t(h), 0);
-      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = U16(src + 2 * i);
-      im.Right = w - 1;
+      im.SetExactSize(w, h);
+      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = Le16(src + 2 * i);
     }
     pos += need;
     im.TransparentColor = FTransparentColor;
@@ -138,14 +133,14 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
     default: return;
   }
   if (bytes.size() < countAt + 2) throw ShortRead();
-  const uint32_t count = U16(bytes.data() + countAt);
+  const uint32_t count = Le16(bytes.data() + countAt);
   if (bytes.size() < first) throw ShortRead();
   size_t pos = first;
   auto startsBmp = [&](size_t at) { return bytes.size() - at >= 2 && bytes[at] == 'B' && bytes[at + 1] == 'M'; };
   for (uint32_t n = 0; n < count; ++n) {
     if (startsBmp(pos)) break;  // the table ended early
     if (bytes.size() - pos < entry) throw ShortRead();
-    TKwImage blank(32, 32, int16_t(U16(bytes.data() + pos + pxAt)), int16_t(U16(bytes.data() + pos + pyAt)));
+    TKwImage blank(32, 32, int16_t(Le16(bytes.data() + pos + pxAt)), int16_t(Le16(bytes.data() + pos + pyAt)));
     AddImage(&blank);
     pos += entry;
   }
@@ -161,21 +156,18 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
 
 void TKwImageLib::SaveToStream(std::vector<uint8_t>& out) const {
   out.insert(out.end(), {'Z', 'I', 'M', '1'});
-  Put32(out, uint32_t(Count()));
-  Put32(out, FTransparentColor);
+  PutLe32(out, uint32_t(Count()));
+  PutLe32(out, FTransparentColor);
   out.insert(out.end(), 1024, 0);
   for (const auto& im : FImages) {
     const bool has = !im->IsEmpty();
-    Put32(out, uint32_t(has ? im->Width : 0));
-    Put32(out, uint32_t(has ? im->Height : 0));
-    Put32(out, uint32_t(im->Px));
-    Put32(out, uint32_t(im->Py));
-    Put32(out, 0);
+    PutLe32(out, uint32_t(has ? im->Width : 0));
+    PutLe32(out, uint32_t(has ? im->Height : 0));
+    PutLe32(out, uint32_t(im->Px));
+    PutLe32(out, uint32_t(im->Py));
+    PutLe32(out, 0);
     if (!has) continue;
-    for (uint16_t v : im->Bits) {
-      out.push_back(uint8_t(v));
-      out.push_back(uint8_t(v >> 8));
-    }
+    for (uint16_t v : im->Bits) PutLe16(out, v);
   }
 }
 

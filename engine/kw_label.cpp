@@ -5,30 +5,10 @@
 #include "engine/kw_font.h"
 #include "platform/clock.h"
 
-namespace {
-
-std::unique_ptr<TKwImage> CopyOf(const TKwImage* src) {
-  auto img = std::make_unique<TKwImage>();
-  src->CopyTo(*img);
-  return img;
-}
-
-// The caption's x inside a box of width w, by alignment, at least 0.
-int AlignedX(platform::Alignment a, int w, int textW) {
-  if (a == platform::Alignment::Left) return 0;
-  int x = w - textW;
-  if (a == platform::Alignment::Center) x /= 2;
-  return std::max(x, 0);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- TKwLabel
 
 TKwLabel::TKwLabel(platform::Component* owner) : platform::Control(owner) {}
 TKwLabel::~TKwLabel() = default;
-
-void TKwLabel::Loaded() { platform::Control::Loaded(); }
 
 void TKwLabel::SetCaption(const std::string& text) {
   platform::Control::SetCaption(text);
@@ -45,13 +25,7 @@ void TKwLabel::SetBackColor(uint16_t c) {
   KwChanged(KDXForm);
 }
 
-void TKwLabel::SetKDXForm(TKwForm* f) {
-  KwChanged(KDXForm);
-  KDXForm = f;
-  KwChanged(KDXForm);
-}
-
-void TKwLabel::SetPicture(const TKwImage* pic) { Picture = pic ? CopyOf(pic) : nullptr; }
+void TKwLabel::SetPicture(const TKwImage* pic) { Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr; }
 
 void TKwLabel::KdxDraw() {
   if (!KwCanDraw(*this, KDXForm)) return;
@@ -59,7 +33,7 @@ void TKwLabel::KdxDraw() {
   if (text.empty() || Width() <= 0 || Height() <= 0) return;
   TKwImage img(Width(), Height(), 0, 0);
   img.Clear(BackColor);
-  KwTextOut(&img, AlignedX(alignment, Width(), KwTextWidth(text)), 0, FontColor, text);
+  KwTextOut(&img, KwAlignedX(alignment, Width(), KwTextWidth(text)), 0, FontColor, text);
   int x, y;
   KwPlace(*this, KDXForm, x, y);
   KDXForm->Surface->DrawImage(&img, x, y, !OpaqueBack);
@@ -157,13 +131,13 @@ void TKwILabel::Loaded() {
 
 void TKwILabel::SetCopy(std::unique_ptr<TKwImage>& slot, const TKwImage* img) {
   if (Closing) return;
-  slot = img ? CopyOf(img) : nullptr;
+  slot = img ? std::make_unique<TKwImage>(*img) : nullptr;
   Rebuild();
 }
 
 void TKwILabel::SetPicture(const TKwImage* pic) {
   if (Closing) return;
-  if (pic != Picture.get()) Picture = pic ? CopyOf(pic) : nullptr;
+  if (pic != Picture.get()) Picture = pic ? std::make_unique<TKwImage>(*pic) : nullptr;
   SetImage(Picture && !Picture->IsEmpty() ? Picture.get() : nullptr);
 }
 
@@ -242,7 +216,7 @@ void TKwILabel::Rebuild() {
         y += step;
       }
     } else {
-      KwTextOut(ComposedImage.get(), AlignedX(alignment, w, textW), 0, color, text);
+      KwTextOut(ComposedImage.get(), KwAlignedX(alignment, w, textW), 0, color, text);
     }
   }
   KwChanged(KDXForm);

@@ -29,14 +29,13 @@ class TKwLabel : public platform::Control, public KwDrawable {
   explicit TKwLabel(platform::Component* owner);
   ~TKwLabel() override;
 
-  void Loaded() override;
   void KdxDraw() override;
 
   void SetCaption(const std::string& text) override;
   const std::string& GetCaption() const { return Caption(); }
   void SetFontColor(uint16_t c);
   void SetBackColor(uint16_t c);
-  void SetKDXForm(TKwForm* f);
+  void SetKDXForm(TKwForm* f) { KwMoveToForm(KDXForm, f); }
   // Copied; never drawn into the surface.
   void SetPicture(const TKwImage* pic);
 

@@ -173,6 +173,8 @@ int TKwListBox::BarX() const {
   return std::clamp(Width() - ScrollWidth - int(ScrollBarOffsetX), 0, std::max(Width() - ScrollWidth, 0));
 }
 
+int TKwListBox::UnclampedBarX() const { return std::max(Width() - ScrollWidth - int(ScrollBarOffsetX), 0); }
+
 bool TKwListBox::InItemArea(int x, int y, int barX) const {
   return ItemMerginX < x && x < barX - ItemMerginX && ItemMerginY < y && y < Height() - ItemMerginY;
 }
@@ -289,7 +291,7 @@ void TKwListBox::MouseMove(platform::ShiftState s, int x, int y) {
   LastMouseX = x;
   LastMouseY = y;
   const int H = Height();
-  const int bxFree = std::max(Width() - ScrollWidth - int(ScrollBarOffsetX), 0);
+  const int bxFree = UnclampedBarX();
   if (InItemArea(x, y, bxFree) && ItemHeight != 0) {
     const int row = (y - ItemMerginY) / ItemHeight + TopIndex;
     if (row != HoverIndex) {
@@ -318,7 +320,7 @@ void TKwListBox::MouseUp(platform::MouseButton b, platform::ShiftState s, int x,
 }
 
 void TKwListBox::DblClick() {
-  const int bxFree = std::max(Width() - ScrollWidth - int(ScrollBarOffsetX), 0);
+  const int bxFree = UnclampedBarX();
   if (!InItemArea(LastMouseX, LastMouseY, bxFree)) return;
   if (ItemIndex < 0 || ItemIndex >= Count()) return;
   platform::WinControl::DblClick();

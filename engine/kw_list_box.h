@@ -135,4 +135,6 @@ class TKwListBox : public platform::WinControl, public KwDrawable {
 
  private:
   bool InItemArea(int x, int y, int barX) const;
+  // The bar's x without BarX's upper bound (hover and double-click areas).
+  int UnclampedBarX() const;
 };

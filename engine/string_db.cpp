@@ -74,9 +74,13 @@ std::string LowerAscii(std::string_view s) {
   return r;
 }
 
+// Fails for a missing file as for an unreadable one.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::string disk = platform::ResolvePath(path);
-  return platform::ReadWholeFile(disk, bytes);
+  return platform::ReadWholeFile(platform::ResolvePath(path), bytes);
+}
+
+std::string_view AsText(std::span<const uint8_t> bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void Box(const char* caption, const std::string& cpPath, const char* utf8Suffix) {
@@ -118,17 +122,17 @@ bool TStringDb::LoadLines(std::vector<std::string> lines) {
 
 void TStringDb::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!platform::PathExists(path) || !ReadFile(path, bytes)) {
+  if (!ReadFile(path, bytes)) {
     Box(sdb::kApplicationTitle, path, "이 없습니다.");
     return;
   }
   FFileName = path;
-  if (!LoadLines(sdb::SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))))
+  if (!LoadLines(sdb::SplitLines(AsText(bytes))))
     Box(sdb::kApplicationTitle, path, "이 잘못됫습니다.");
 }
 
 void TStringDb::LoadFromStream(std::span<const uint8_t> stream) {
-  LoadLines(sdb::SplitLines(std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size())));
+  LoadLines(sdb::SplitLines(AsText(stream)));
 }
 
 void TStringDb::LoadFromScrambledStream(std::span<const uint8_t> stream) {
@@ -147,7 +151,7 @@ void TStringDb::LoadFromScrambledStream(std::span<const uint8_t> stream) {
 
 void TStringDb::LoadFromScrambledFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!platform::PathExists(path) || !ReadFile(path, bytes)) {
+  if (!ReadFile(path, bytes)) {
     Box(sdb::kApplicationTitle, path, "이 없습니다.");
     return;
   }
@@ -249,12 +253,12 @@ void TUserStringDb::LoadLines(std::vector<std::string> lines) {
 
 void TUserStringDb::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!platform::PathExists(path) || !ReadFile(path, bytes)) {
+  if (!ReadFile(path, bytes)) {
     Box("警告！错误提示", path, "文件不存在.");
     return;
   }
   FFileName = path;
-  LoadLines(sdb::SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  LoadLines(sdb::SplitLines(AsText(bytes)));
 }
 
 void TUserStringDb::LoadFromStringList(const std::vector<std::string>& lines) { LoadLines(lines); }

@@ -8,6 +8,7 @@
 #include "engine/paint_label.h"
 #include "platform/text_raster.h"
 #include "platform/form_layout.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -15,19 +16,13 @@ using platform::Form;
 using platform::Layout;
 using platform::MouseButton;
 
-std::unique_ptr<TKwImage> Solid(int w, int h, uint16_t c) {
-  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
-  img->Clear(c);
-  return img;
-}
-
 enum Pic : uint16_t { kUp = 1, kDown = 2, kMouse = 3, kOff = 4, kNone = 0 };
 
 struct ButtonWin : ::testing::Test {
   Form form;
   TKwForm* kw = nullptr;
   TKwButton* btn = nullptr;
-  std::unique_ptr<TKwImage> target = Solid(64, 32, 9);
+  std::unique_ptr<TKwImage> target = fixtures::SolidImage(64, 32, 9);
 
   void SetUp() override {
     Layout lay(form, "F", 0, 0, 64, 32);
@@ -44,10 +39,10 @@ struct ButtonWin : ::testing::Test {
     return target->Bits[5 * target->Width + 5];
   }
   void Give(bool up, bool down, bool mouse, bool off) {
-    btn->AssignUpImage(up ? Solid(8, 6, kUp).get() : nullptr);
-    btn->AssignDownImage(down ? Solid(8, 6, kDown).get() : nullptr);
-    btn->AssignMouseImage(mouse ? Solid(8, 6, kMouse).get() : nullptr);
-    btn->AssignNotEnabledImage(off ? Solid(8, 6, kOff).get() : nullptr);
+    btn->AssignUpImage(up ? fixtures::SolidImage(8, 6, kUp).get() : nullptr);
+    btn->AssignDownImage(down ? fixtures::SolidImage(8, 6, kDown).get() : nullptr);
+    btn->AssignMouseImage(mouse ? fixtures::SolidImage(8, 6, kMouse).get() : nullptr);
+    btn->AssignNotEnabledImage(off ? fixtures::SolidImage(8, 6, kOff).get() : nullptr);
   }
 };
 
@@ -127,7 +122,7 @@ TEST_F(ButtonWin, SetDownHoldsThroughPressAndRelease) {
 }
 
 TEST_F(ButtonWin, AssignSetsSizeAndNoneKeepsItWithoutRedraw) {
-  btn->AssignUpImage(Solid(20, 7, kUp).get());
+  btn->AssignUpImage(fixtures::SolidImage(20, 7, kUp).get());
   EXPECT_EQ(btn->Width(), 20);
   EXPECT_EQ(btn->Height(), 7);
   EXPECT_TRUE(kw->Dirty);
@@ -138,15 +133,15 @@ TEST_F(ButtonWin, AssignSetsSizeAndNoneKeepsItWithoutRedraw) {
   EXPECT_EQ(btn->UpKwImage, nullptr);
   // Host pictures: the last one given in Loaded's order decides the size.
   TKwButton b2(&form);
-  b2.UpImage = Solid(12, 3, kUp);
-  b2.ImageMouse = Solid(16, 5, kMouse);
+  b2.UpImage = fixtures::SolidImage(12, 3, kUp);
+  b2.ImageMouse = fixtures::SolidImage(16, 5, kMouse);
   b2.Loaded();
   EXPECT_EQ(b2.Width(), 16);
   ASSERT_NE(b2.UpKwImage, nullptr);
   ASSERT_NE(b2.MouseKwImage, nullptr);
   EXPECT_EQ(b2.DownKwImage, nullptr);
   // The stored copy is the button's own.
-  auto pic = Solid(4, 4, kDown);
+  auto pic = fixtures::SolidImage(4, 4, kDown);
   btn->AssignDownImage(pic.get());
   pic->Clear(0);
   btn->PressedLook = true;
@@ -209,7 +204,7 @@ TEST_F(ButtonWin, CaptionIsDrawnCentredInItsColourOverThePicture) {
   TKwFontClass font;
   TKwFontClass* saved = KwFontClass;
   KwFontClass = &font;
-  btn->AssignUpImage(Solid(40, 20, kUp).get());
+  btn->AssignUpImage(fixtures::SolidImage(40, 20, kUp).get());
   btn->alignment = platform::Alignment::Center;
   btn->FontColor = 0x7FFF;
   btn->FontSelColor = 31;
@@ -309,10 +304,10 @@ TEST(Layout, SampleWindowBuildsInTableOrderAndDraws) {
   ASSERT_EQ(f.ComponentCount(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Components(i)->Name, order[i]);
   EXPECT_EQ(f.KwForm->Surface->Width, 240);  // Loaded ran after the builder
-  f.BtnOk->AssignUpImage(Solid(60, 24, kUp).get());
-  f.BtnClose->AssignUpImage(Solid(16, 16, kMouse).get());
+  f.BtnOk->AssignUpImage(fixtures::SolidImage(60, 24, kUp).get());
+  f.BtnClose->AssignUpImage(fixtures::SolidImage(16, 16, kMouse).get());
   f.Show();
-  auto back = Solid(400, 300, 0);
+  auto back = fixtures::SolidImage(400, 300, 0);
   f.KwForm->PaintTo(back.get());
   // BtnOk sits on the panel: window (100, 80) + panel (10, 30) + (20, 60).
   EXPECT_EQ(back->GetPixel(130, 170), kUp);

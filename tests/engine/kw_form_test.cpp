@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/form_layout.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ using platform::Layout;
 using platform::WinControl;
 
 uint16_t PixelAt(const TKwImage& img, int x, int y) { return img.Bits[y * img.Width + x]; }
-
-std::unique_ptr<TKwImage> Solid(int w, int h, uint16_t c) {
-  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
-  img->Clear(c);
-  return img;
-}
 
 // A kit control stand-in: fills its rectangle with one colour by the
 // drawing contract.
@@ -30,7 +25,7 @@ class Block : public platform::Control, public KwDrawable {
     if (!KwCanDraw(*this, KDXForm)) return;
     int x, y;
     KwPlace(*this, KDXForm, x, y);
-    auto img = Solid(Width(), Height(), color);
+    auto img = fixtures::SolidImage(Width(), Height(), color);
     KDXForm->Surface->DrawImage(img.get(), x, y, false);
   }
   bool KdxAnimating() const override { return animated && Visible(); }
@@ -48,7 +43,7 @@ struct Win : ::testing::Test {
   Form form;
   TKwForm* kw = nullptr;
   Block* block = nullptr;
-  std::unique_ptr<TKwImage> target = Solid(64, 48, kBack);
+  std::unique_ptr<TKwImage> target = fixtures::SolidImage(64, 48, kBack);
 
   void SetUp() override {
     Layout lay(form, "FrmTest", 8, 4, 16, 8);
@@ -149,7 +144,7 @@ TEST_F(Win, HiddenOwnerDrawsNothingAndKeepsDirty) {
 }
 
 TEST_F(Win, BackImageSetsSurfaceSizeEvenWhenLargerThanWindow) {
-  kw->BackImage = Solid(24, 12, 7);
+  kw->BackImage = fixtures::SolidImage(24, 12, 7);
   kw->HasBackImage = true;
   kw->Changed();
   kw->PaintTo(target.get());
@@ -205,7 +200,7 @@ TEST(KwForm, ParentPanelsHideAndPlaceOneLevelOnly) {
     b->color = kRed;
   }
   form.Show();
-  auto target = Solid(40, 40, kBack);
+  auto target = fixtures::SolidImage(40, 40, kBack);
   kw->Changed();
   kw->PaintTo(target.get());
   EXPECT_EQ(PixelAt(*target, 11, 11), kRed);  // outer + own
@@ -231,7 +226,7 @@ TEST(KwForm, EmptyWindowIsARectangleOfItsColour) {
   auto* kw = lay.Add<TKwForm>("KwForm");
   lay.Done();
   form.Show();
-  auto target = Solid(16, 16, kBack);
+  auto target = fixtures::SolidImage(16, 16, kBack);
   kw->Color = 5;
   kw->Changed();
   kw->PaintTo(target.get());

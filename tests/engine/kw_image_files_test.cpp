@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,21 +23,8 @@ uint32_t Rgb(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 
 class ProgramFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kw_image_files_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = platform::ProgramDir();
-    platform::SetProgramDir(dir_.string());
-  }
-  void TearDown() override {
-    platform::SetProgramDir(old_);
-    std::filesystem::remove_all(dir_);
-  }
   void Put(const std::string& rel, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(fixtures::WriteBytes((dir_ / rel).string(), bytes));
+    ASSERT_TRUE(fixtures::WriteBytes(folder_.Path(rel), bytes));
   }
   // The fallback picture: a 3 x 2 image of one colour.
   void PutFallback() {
@@ -49,8 +36,7 @@ class ProgramFolder : public ::testing::Test {
   static bool IsFallback(const TKwImage& im) {
     return im.Width == 3 && im.Height == 2 && im.GetPixel(2, 1) == KwRGB(9, 9, 9);
   }
-  std::filesystem::path dir_;
-  std::string old_;
+  fixtures::ScopedProgramFolder folder_;
 };
 
 // A 5 x 3 picture whose pixels are all different.

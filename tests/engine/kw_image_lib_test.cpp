@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "engine/kw_image.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -223,15 +223,12 @@ TEST(KwImageLib, MissingFileBoxGoesThroughThePlatformBox) {
 }
 
 TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
-  auto dir = std::filesystem::temp_directory_path() / ("kw_image_lib_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::string old = platform::ProgramDir();
-  platform::SetProgramDir(dir.string());
+  fixtures::ScopedProgramFolder folder;
   KwMessageBoxFn oldBox = KwImageLibMessageBox;
   KwImageLibMessageBox = RecordBox;
   gBoxes.clear();
 
-  ASSERT_TRUE(fixtures::WriteBytes((dir / "Sprite" / "a.zim").string(), fixtures::WriteZim1({Exact(4, 4, 1)})));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.Path("Sprite/a.zim"), fixtures::WriteZim1({Exact(4, 4, 1)})));
   TKwImageLib lib;
   lib.LoadFromFile(".\\sprite\\A.ZIM");
   EXPECT_EQ(lib.Count(), 1);
@@ -242,6 +239,4 @@ TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
   EXPECT_EQ(gBoxes[0].second, "Error");
 
   KwImageLibMessageBox = oldBox;
-  platform::SetProgramDir(old);
-  std::filesystem::remove_all(dir);
 }

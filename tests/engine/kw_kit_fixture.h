@@ -12,6 +12,7 @@
 #include "engine/kw_image.h"
 #include "platform/form_layout.h"
 #include "platform/text_raster.h"
+#include "tests/support/image_fixtures.h"
 
 struct KitWindow : ::testing::Test {
   platform::ScopedFakeTextRaster raster;
@@ -48,8 +49,4 @@ struct KitWindow : ::testing::Test {
   uint16_t At(int x, int y) { return kw->Surface->GetPixel(x, y); }
 };
 
-inline std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c) {
-  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
-  img->Clear(c);
-  return img;
-}
+using fixtures::SolidImage;

@@ -29,18 +29,13 @@
 #include "platform/text_input.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
-std::unique_ptr<TKwImage> Solid(int w, int h, uint16_t c) {
-  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
-  img->Clear(c);
-  return img;
-}
-
 // A picture with a one-pixel frame, for buttons and scroll parts.
 std::unique_ptr<TKwImage> Framed(int w, int h, uint16_t fill, uint16_t frame) {
-  auto img = Solid(w, h, fill);
+  auto img = fixtures::SolidImage(w, h, fill);
   for (int x = 0; x < w; ++x) img->SetPixel(x, 0, frame), img->SetPixel(x, h - 1, frame);
   for (int y = 0; y < h; ++y) img->SetPixel(0, y, frame), img->SetPixel(w - 1, y, frame);
   return img;
@@ -135,7 +130,7 @@ void BuildFrmKitSample(TFrmKitSample& f) {
     s->SetKDXForm(kw);
     s->SetBackColor(KwRGB(4, 4, 6));
   }
-  f.pictures.push_back(Solid(16, 16, KwRGB(18, 14, 6)));
+  f.pictures.push_back(fixtures::SolidImage(16, 16, KwRGB(18, 14, 6)));
   f.Slot1->SetImage(f.pictures.back().get());
   f.Slot1->SetGradeColor(KwRGB(31, 0, 0));
   f.Slot2->SetImage(f.pictures.back().get());
@@ -145,9 +140,9 @@ void BuildFrmKitSample(TFrmKitSample& f) {
   f.GgHealth->SetBackColor(0x202020);
   f.GgHealth->SetProgress(70);
   f.PbLoad->SetKDXForm(kw);
-  f.pictures.push_back(Solid(200, 12, KwRGB(4, 4, 4)));
+  f.pictures.push_back(fixtures::SolidImage(200, 12, KwRGB(4, 4, 4)));
   f.PbLoad->SetBackPicture(f.pictures.back().get());
-  f.pictures.push_back(Solid(200, 12, KwRGB(0, 20, 28)));
+  f.pictures.push_back(fixtures::SolidImage(200, 12, KwRGB(0, 20, 28)));
   f.PbLoad->SetPicture(f.pictures.back().get());
   f.PbLoad->SetValue(40);
 }

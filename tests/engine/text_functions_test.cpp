@@ -1,7 +1,6 @@
 #include "engine/text_functions.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -312,18 +312,12 @@ TEST(StrToCharArrayTest, CopiesWithATerminatingZeroInsideTheBuffer) {
 class FileSizeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("filesize_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_ / "Data");
     std::ofstream(dir_ / "Data" / "Table.bin", std::ios::binary) << "12345";
     std::ofstream(dir_ / "empty.txt", std::ios::binary);
-    platform::SetProgramDir(dir_.string());
   }
-  void TearDown() override {
-    platform::SetProgramDir(saved_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string saved_ = platform::ProgramDir();
-  std::filesystem::path dir_;
+  fixtures::ScopedProgramFolder folder_;
+  std::filesystem::path dir_ = folder_.dir();
 };
 
 TEST_F(FileSizeTest, SizeOfAGameFileOrMinusOne) {

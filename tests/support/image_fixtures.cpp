@@ -304,14 +304,18 @@ std::vector<uint8_t> WriteJpeg(int width, int height, const std::vector<uint32_t
 }
 
 TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed) {
-  TKwImage im(w, h);
-  im.Width = w;
-  im.Bits.assign(size_t(w) * size_t(h), 0);
-  im.Right = w - 1;
+  TKwImage im;
+  im.SetExactSize(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       im.Bits[size_t(y) * w + x] = uint16_t(KwRGB((x + seed) & 31, y & 31, ((x >> 5) + (y >> 5) + seed) & 31) | 0x0400);
   return im;
+}
+
+std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c) {
+  auto img = std::make_unique<TKwImage>(w, h, 0, 0);
+  img->Clear(c);
+  return img;
 }
 
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes) {

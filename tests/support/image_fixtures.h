@@ -3,6 +3,7 @@
 // framework in here.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ std::vector<uint8_t> WriteJpeg(int width, int height, const std::vector<uint32_t
 // A picture of w x h whose pixel (x, y) is a colour made from x and y and
 // never 0, handy to see where each pixel went.
 TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed = 0);
+// A w x h picture (width rounded up to 4, as made) of one colour.
+std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c);
 
 // Writes bytes to a disk path, creating folders; false on failure.
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes);
