@@ -139,13 +139,10 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   };
   hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
   hooks.closeMainForm = [this] { loop_.Quit(0); };
-  // The debug console's network category. The socket-event texts are UTF-8
-  // (their Chinese does not fit the code page), so they are added as they
-  // are rather than converted from the code page as ConsoleLog does.
+  // The debug console's network category; the socket-event texts are UTF-8
+  // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {
-    if (category != 1) return;
-    if (FrmConsole && FrmConsole->CategoryOn(1))
-      FrmConsole->AddLine(ConsoleDateTimeText() + "[网络]" + utf8);
+    if (category == 1) ConsoleLogUtf8(FrmConsole, 1, utf8);
   };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
