@@ -1,15 +1,8 @@
 #include "net/frm_log_on.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "build_settings.h"
 #include "engine/console.h"
@@ -18,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 
 int32_t LastSendTick[256] = {};
@@ -65,49 +57,7 @@ std::string Format(const char* fmt, int value) {
   return line;
 }
 
-// Creates a folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    ::mkdir(part.c_str(), 0755);
-  }
-  ::mkdir(path.c_str(), 0755);
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
-
-void WriteLoginTrace(const std::string& text) {
-  try {
-    const std::string folder = platform::ResolvePath(".\\Log");
-    if (!MakeFolders(folder)) return;
-    const std::string path =
-        folder + "/ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log";
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    std::tm local{};
-    const time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(tv.tv_usec / 1000));
-    std::string line = stamp;
-    line += text;
-    line += "\r\n";
-    // One write of the whole line on a descriptor opened for appending, so
-    // lines of two writers never interleave.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ssize_t ignored = ::write(fd, line.data(), line.size());
-    (void)ignored;
-    ::close(fd);
-  } catch (...) {
-  }
-}
 
 // Counts the form's events on the stack; retired packet objects are freed
 // when the outermost one returns.

@@ -26,6 +26,7 @@
 #include "net/login_controls.h"
 #include "net/net_message.h"
 #include "net/packet_framing.h"
+#include "net/packet_log.h"  // WriteLoginTrace, for the windows that trace the login
 #include "net/table_download.h"
 #include "platform/event_loop.h"
 #include "platform/tcp_socket.h"
@@ -37,10 +38,6 @@ extern int32_t MinSendInterval[256];
 extern int32_t PingCounter;
 extern int32_t PingSentTime;
 extern int32_t PingLatency;
-
-// Appends one time-stamped line to "Log/ClientLoginTrace_<pid>.log" under the
-// program folder. Failures are swallowed. Callers never pass secrets.
-void WriteLoginTrace(const std::string& text);
 
 class TFrmLogOn {
  public:
