@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +55,13 @@ Body& Body::WordStr(const std::string& text) {
   size_t n = text.size() > 65535 ? 65535 : text.size();
   PutLe(bytes_, n, 2);
   bytes_.append(text, 0, n);
+  return *this;
+}
+Body& Body::ShortStr(const std::string& text, size_t capacity) {
+  const size_t n = std::min({text.size(), capacity, size_t{255}});
+  PutLe(bytes_, n, 1);
+  bytes_.append(text, 0, n);
+  bytes_.append(capacity - n, '\0');
   return *this;
 }
 Body& Body::Raw(const std::string& bytes) { bytes_ += bytes; return *this; }

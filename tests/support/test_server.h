@@ -36,6 +36,8 @@ class Body {
   Body& Int(int32_t v);
   Body& Str(const std::string& text);      // u8 length, then the text
   Body& WordStr(const std::string& text);  // u16 length, then the text
+  // A fixed field of 1 + capacity bytes: u8 length, the text, zero padding.
+  Body& ShortStr(const std::string& text, size_t capacity);
   Body& Raw(const std::string& bytes);
   const std::string& Bytes() const { return bytes_; }
   operator const std::string&() const { return bytes_; }
