@@ -11,3 +11,7 @@ void AppendPacketLog(const std::string& fileName, std::string_view text);
 
 // "Log/ClientLoginTrace_<pid>.log": one line "date time.ms text" + CR LF.
 void WriteLoginTrace(const std::string& text);
+
+// Printable ASCII of an outside text for a log line: other bytes as \xNN,
+// at most 64 bytes of the text.
+std::string LogSafeText(std::string_view text);

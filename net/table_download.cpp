@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "net/packet_log.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
 
@@ -53,23 +54,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 }
 
 }  // namespace
-
-std::string LogSafeText(std::string_view text) {
-  std::string out;
-  const size_t n = text.size() < 64 ? text.size() : 64;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (text.size() > n) out += "...";
-  return out;
-}
 
 const TTableInfo* StreamedTableById(int messageId) {
   for (const TTableInfo& t : kStreamedTables) {
