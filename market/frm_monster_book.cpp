@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "net/table_download.h"
 #include "platform/codepage.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
@@ -33,14 +34,11 @@ int32_t FieldInt(std::string_view s) {
   return v;
 }
 
-// The first line of the pointer file, trimmed; empty when missing.
+// The first line of the base's pointer file ("MonsterBookBase.cur"),
+// trimmed; empty when missing.
 std::string ReadPointer() {
-  std::ifstream in(platform::ResolvePath(TFrmMonsterBook::kPointerFile), std::ios::binary);
-  if (!in) return std::string();
-  char buf[1024];
-  in.read(buf, sizeof buf);
-  std::string_view head(buf, static_cast<size_t>(in.gcount()));
-  return std::string(TrimView(head.substr(0, head.find_first_of("\r\n"))));
+  static const TTableInfo* const table = StreamedTableByName("MonsterBookBase");
+  return table ? ReadTablePointer(*table) : std::string();
 }
 
 bool IsRegularFile(const std::string& path, int64_t* size = nullptr) {
