@@ -51,12 +51,6 @@ void FillSendIntervals() {
 
 int32_t MillisecondClock() { return static_cast<int32_t>(platform::NowMs()); }
 
-std::string Format(const char* fmt, int value) {
-  char line[256];
-  std::snprintf(line, sizeof line, fmt, value);
-  return line;
-}
-
 }  // namespace
 
 // Counts the form's events on the stack; retired packet objects are freed
@@ -123,7 +117,7 @@ bool TFrmLogOn::CanSend(int32_t id) const {
 bool TFrmLogOn::SendData(int32_t length, const void* message) {
   if (length < 1 || length > kMaxSendLength || message == nullptr) {
     // Cannot be framed: PacketSize would not fit its 16 bits.
-    WritePumpLog(Format("SendData refused length=%d", length));
+    WritePumpLog(LogFormat("SendData refused length=%d", length));
     return false;
   }
   const auto* bytes = static_cast<const uint8_t*>(message);
@@ -190,7 +184,7 @@ void TFrmLogOn::timerProcessTimer() {
     // The close runs the disconnect event, whose own pump run sees the same
     // receiver: log and close once.
     closingBroken_ = true;
-    CloseBrokenStream(Format("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
+    CloseBrokenStream(LogFormat("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
     closingBroken_ = false;
   }
 }
@@ -258,7 +252,7 @@ void TFrmLogOn::sckConnectRead() {
     return;
   }
   const int n = sckConnect.ReceiveBuf(readBuf_.get(), want);
-  Console(Format("========================================sckConnect收包，长度:%d", n));
+  Console(LogFormat("========================================sckConnect收包，长度:%d", n));
   if (n <= 0 || !PacketReceiver) return;
   if (!PacketReceiver->PutData(readBuf_.get(), n)) {
     // The receiver dropped bytes whose keystream was already spent.
@@ -276,7 +270,7 @@ void TFrmLogOn::sckConnectWrite() {
 
 void TFrmLogOn::sckConnectError(int& errorCode) {
   EventScope scope(*this);
-  Console(Format("========================================sckConnect错误，ERRORCODE:%d", errorCode));
+  Console(LogFormat("========================================sckConnect错误，ERRORCODE:%d", errorCode));
   errorCode = 0;
   if (hooks.setInfoText) hooks.setInfoText(platform::CpText("서버요청중…"));
   sckConnect.Close();

@@ -40,13 +40,6 @@ int32_t Le32(const uint8_t* p) {
   return static_cast<int32_t>(v);
 }
 
-template <typename... Args>
-std::string Fmt(const char* fmt, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, fmt, args...);
-  return line;
-}
-
 }  // namespace
 
 std::string TFrmLogOn::GetMessageName(int32_t id) { return message_catalogue::TraceName(id); }
@@ -79,7 +72,7 @@ void TFrmLogOn::AbandonTableDownloads() {
 
 bool TFrmLogOn::DropShort(const TNetMessage& msg, int32_t least) {
   if (msg.Size >= least) return false;
-  WritePumpLog(Fmt("short message dropped: id=%d size=%d", msg.Data[0], msg.Size));
+  WritePumpLog(LogFormat("short message dropped: id=%d size=%d", msg.Data[0], msg.Size));
   return true;
 }
 
@@ -87,7 +80,7 @@ bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
   if (MessageHandler) return MessageHandler(msg);
   const int id = msg.Data[0];
   if (id == SM_WINDOW || id == SM_NEWMAP || id == SM_money) {
-    WriteLoginTrace(Fmt("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
+    WriteLoginTrace(LogFormat("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
                         id, GetMessageName(id).c_str(), msg.Size, ConnectionPhase, LoginState));
   }
   switch (id) {
@@ -128,7 +121,7 @@ void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
   if (DropShort(msg, 3)) return;
   const int window = msg.Data[1];
   const int show = msg.Data[2];
-  WriteLoginTrace(Fmt("SM_WINDOW detail window=%d show=%d", window, show));
+  WriteLoginTrace(LogFormat("SM_WINDOW detail window=%d show=%d", window, show));
   switch (window) {
     case 1:
       Visible = show != 0;
@@ -151,13 +144,13 @@ void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
         WriteLoginTrace("SM_WINDOW selchar hide begin");
         uint32_t start = platform::NowMs();
         if (Entries.selCharMyHide) Entries.selCharMyHide();
-        WriteLoginTrace(Fmt("SM_WINDOW selchar MyHide done ms=%d",
+        WriteLoginTrace(LogFormat("SM_WINDOW selchar MyHide done ms=%d",
                             static_cast<int>(platform::NowMs() - start)));
         if (FrmMonsterBook) {
           WriteLoginTrace("MonsterBook PrepareBase begin");
           start = platform::NowMs();
           FrmMonsterBook->PrepareBase();
-          WriteLoginTrace(Fmt("MonsterBook PrepareBase done ms=%d",
+          WriteLoginTrace(LogFormat("MonsterBook PrepareBase done ms=%d",
                               static_cast<int>(platform::NowMs() - start)));
         }
       }
@@ -220,7 +213,7 @@ void TFrmLogOn::RestartForUpdate(const std::string& version) {
     started = Entries.startProgram ? Entries.startProgram(argv)
                                    : platform::StartProcess(argv, platform::ProgramDir()).ok();
   }
-  WriteLoginTrace(Fmt("update to %s: patcher %s", version.c_str(), started ? "started" : "not started"));
+  WriteLoginTrace(LogFormat("update to %s: patcher %s", version.c_str(), started ? "started" : "not started"));
   if (Entries.endProgram) {
     Entries.endProgram();
   } else {
@@ -240,7 +233,7 @@ bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   if (GateHost == "0.0.0.0") GateHost = sckConnect.Host;
   GatePort = Le32(msg.Data + 22);
   GateYid = Le32(msg.Data + 26);
-  WriteLoginTrace(Fmt("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
+  WriteLoginTrace(LogFormat("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
                       GateYid));
   LoginState = 10;
   if (Entries.startLoginTimer) Entries.startLoginTimer();

@@ -22,13 +22,6 @@ namespace {
 
 using platform::CpText;
 
-template <typename... Args>
-std::string Fmt(const char* fmt, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, fmt, args...);
-  return line;
-}
-
 std::string Lower(const std::string& s) {
   std::string out = s;
   for (char& c : out) {
@@ -380,7 +373,7 @@ bool TFrmLogOn::SendOperatorSelect() {
     return false;
   }
   const std::string who = CpText("운영자");
-  WriteLoginTrace(Fmt("LOCAL ADMIN LOGIN char=%s server=%s ip=%s", who.c_str(),
+  WriteLoginTrace(LogFormat("LOCAL ADMIN LOGIN char=%s server=%s ip=%s", who.c_str(),
                       LogSafeText(OperatorServerName).c_str(), LogSafeText(BalanceHost).c_str()));
   TCOperatorSelect rec = ZeroFilled<TCOperatorSelect>();
   rec.Id = CM_SELECTCHAR;
@@ -501,7 +494,7 @@ void TFrmLogOn::Timer_loginTimer() {
       } else {
         ConnectionPhase = 2;
         WriteLoginTrace(
-            Fmt("loginstate 11 open gate %s:%d", LogSafeText(GateHost).c_str(), GatePort));
+            LogFormat("loginstate 11 open gate %s:%d", LogSafeText(GateHost).c_str(), GatePort));
         sckConnect.Host = GateHost;
         sckConnect.Port = static_cast<uint16_t>(GatePort);
         sckConnect.Open();

@@ -2,8 +2,17 @@
 // are swallowed; a log must never take the connection down. Callers never
 // pass secrets.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+// printf into a log line's text (cut at 511 bytes).
+template <typename... Args>
+std::string LogFormat(const char* fmt, Args... args) {
+  char line[512];
+  std::snprintf(line, sizeof line, fmt, args...);
+  return line;
+}
 
 // "Log/<file>": one line "[date time]text" + CR LF per call (the packet
 // classes' and the pump's logs).
