@@ -9,6 +9,7 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
+#include "net/trim_blanks.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr int kMaxUpdateVersionDigits = 9;
-
-std::string Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool IsUpdateVersion(std::string_view v) {
   if (v.empty() || v.size() > kMaxUpdateVersionDigits) return false;
@@ -168,7 +162,7 @@ void TFrmLogOn::HandleServerText(TNetMessage& msg) {
     case 1: {
       static constexpr std::string_view kUpdate = "UPDATE|";
       if (text.compare(0, kUpdate.size(), kUpdate) == 0) {
-        const std::string version = Trimmed(std::string_view(text).substr(kUpdate.size()));
+        const std::string version(TrimBlanks(std::string_view(text).substr(kUpdate.size())));
         if (IsUpdateVersion(version)) {
           RestartForUpdate(version);
         } else {

@@ -13,6 +13,7 @@
 #include "net/frm_log_on.h"
 #include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
+#include "net/trim_blanks.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -122,10 +123,7 @@ bool TFrmLogOn::ConnectedToBalance() const {
 }
 
 bool TFrmLogOn::IsLocalOperatorServer() const {
-  size_t b = 0, e = BalanceHost.size();
-  while (b < e && static_cast<unsigned char>(BalanceHost[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(BalanceHost[e - 1]) <= ' ') --e;
-  return BalanceHost.compare(b, e - b, "127.0.0.1") == 0;
+  return TrimBlanks(BalanceHost) == "127.0.0.1";
 }
 
 void TFrmLogOn::FormCreate() {

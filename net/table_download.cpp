@@ -8,17 +8,11 @@
 #include <fstream>
 
 #include "net/packet_log.h"
+#include "net/trim_blanks.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
 
 namespace {
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool IsVersionByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -83,7 +77,7 @@ std::string ReadTablePointer(const TTableInfo& table) {
   in.read(buf, sizeof buf);
   const std::string_view head(buf, static_cast<size_t>(in.gcount()));
   const size_t eol = head.find_first_of("\r\n");
-  return TrimBlanks(head.substr(0, eol));
+  return std::string(TrimBlanks(head.substr(0, eol)));
 }
 
 std::string CurrentTableFile(const TTableInfo& table) {
@@ -138,7 +132,7 @@ void TTableDownload::Handle(const TNetMessage& msg) {
 void TTableDownload::Begin(const TNetMessage& msg, int32_t pos) {
   // A begin without an end replaces the unfinished download.
   Abandon();
-  const std::string name = TrimBlanks(MsgGetString(msg, pos));
+  const std::string name(TrimBlanks(MsgGetString(msg, pos)));
   announced_ = MsgGetInteger(msg, pos);
   if (!IsTableDataName(table_, name)) {
     Report("refused file name \"" + LogSafeText(name) + "\"");
