@@ -93,8 +93,8 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
 }
 
-// The receiving half: decipher into the ring, cut, take the packet. The wire
-// bytes come from a sender in the same loop (its cost is measured above).
+// Both halves in one loop: the sender frames, enciphers and flushes a
+// packet, the receiver deciphers it into its ring, cuts and takes it.
 void BM_SendAndReceive(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);

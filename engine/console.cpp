@@ -163,11 +163,17 @@ std::string ConsoleDateTimeText() {
   return buf;
 }
 
-void ConsoleLog(TFrmConsole* console, int category, const std::string& text) {
+void ConsoleLogUtf8(TFrmConsole* console, int category, const std::string& utf8) {
   if (!console || !console->CategoryOn(category)) return;
   std::string line = ConsoleDateTimeText();
   for (const CategoryRow& r : kRows)
     if (r.category == category) line += r.prefix;
-  line += platform::ToUtf8(text);
+  line += utf8;
   console->AddLine(line);
+}
+
+void ConsoleLog(TFrmConsole* console, int category, const std::string& text) {
+  // Checked first so a switched-off category costs no conversion.
+  if (!console || !console->CategoryOn(category)) return;
+  ConsoleLogUtf8(console, category, platform::ToUtf8(text));
 }

@@ -87,6 +87,9 @@ extern TFrmConsole* FrmConsole;
 // When the category's switch is on (or the category has none: 2 or above 6,
 // always, without prefix): appends date-time + prefix + text.
 void ConsoleLog(TFrmConsole* console, int category, const std::string& text);
+// The same for text that is already UTF-8 (lines whose characters the code
+// page cannot hold, such as the socket events' Chinese).
+void ConsoleLogUtf8(TFrmConsole* console, int category, const std::string& utf8);
 
 // The local date and time as lines and captions show it: "2026-12-21 19:48:08".
 std::string ConsoleDateTimeText();

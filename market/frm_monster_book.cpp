@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "net/table_download.h"
+#include "net/trim_blanks.h"
 #include "platform/codepage.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
@@ -16,16 +18,9 @@ TFrmMonsterBook* FrmMonsterBook = nullptr;
 
 namespace {
 
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // A decimal with an optional sign, in the 32-bit range; anything else is 0.
 int32_t FieldInt(std::string_view s) {
-  s = TrimView(s);
+  s = TrimBlanks(s);
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   int32_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -33,14 +28,11 @@ int32_t FieldInt(std::string_view s) {
   return v;
 }
 
-// The first line of the pointer file, trimmed; empty when missing.
+// The first line of the base's pointer file ("MonsterBookBase.cur"),
+// trimmed; empty when missing.
 std::string ReadPointer() {
-  std::ifstream in(platform::ResolvePath(TFrmMonsterBook::kPointerFile), std::ios::binary);
-  if (!in) return std::string();
-  char buf[1024];
-  in.read(buf, sizeof buf);
-  std::string_view head(buf, static_cast<size_t>(in.gcount()));
-  return std::string(TrimView(head.substr(0, head.find_first_of("\r\n"))));
+  static const TTableInfo* const table = StreamedTableByName("MonsterBookBase");
+  return table ? ReadTablePointer(*table) : std::string();
 }
 
 bool IsRegularFile(const std::string& path, int64_t* size = nullptr) {
@@ -76,7 +68,7 @@ std::string MonsterEffectText(std::string_view effect, int32_t value, bool negat
     while (at <= effect.size()) {
       size_t bar = effect.find('|', at);
       if (bar == std::string_view::npos) bar = effect.size();
-      const std::string_view part = TrimView(effect.substr(at, bar - at));
+      const std::string_view part = TrimBlanks(effect.substr(at, bar - at));
       at = bar + 1;
       if (part.empty()) continue;
       std::string shown;
@@ -84,8 +76,8 @@ std::string MonsterEffectText(std::string_view effect, int32_t value, bool negat
       if (colon == std::string_view::npos) {
         shown = std::string(part);
       } else {
-        const std::string_view stat = TrimView(part.substr(0, colon));
-        const std::string_view amount = TrimView(part.substr(colon + 1));
+        const std::string_view stat = TrimBlanks(part.substr(0, colon));
+        const std::string_view amount = TrimBlanks(part.substr(colon + 1));
         shown = std::string(stat);
         if (!amount.empty()) {
           shown += ' ';
@@ -120,7 +112,7 @@ std::vector<std::unique_ptr<TMonsterBookItem>> ParseMonsterBase(std::string_view
     if (eol == std::string_view::npos) eol = text.size();
     const std::string_view line = text.substr(at, eol - at);
     at = eol + 1;
-    if (TrimView(line).empty()) continue;
+    if (TrimBlanks(line).empty()) continue;
     f.clear();
     size_t from = 0;
     for (;;) {

@@ -55,8 +55,8 @@ std::vector<std::unique_ptr<TMonsterBookItem>> ParseMonsterBase(std::string_view
 
 class TFrmMonsterBook {
  public:
-  // The pointer file and the pattern of the base files, in the program folder.
-  static constexpr const char* kPointerFile = "MonsterBookBase.cur";
+  // The pattern of the base files in the program folder (the pointer file
+  // naming the current one is the streamed table's).
   static constexpr const char* kBasePattern = "MonsterBookBase_*.*";
   // A base file larger than this is not read.
   static constexpr int64_t kMaxBaseBytes = 64ll << 20;

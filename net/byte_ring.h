@@ -64,7 +64,6 @@ class TPacketBuffer {
   int32_t Count() const { return count_; }
   void Clear();
 
-  int32_t ReadIndex() const { return readIndex_; }
   int32_t WriteIndex() const { return writeIndex_; }
   int32_t LengthAt(int32_t slot) const { return lengths_[slot]; }
   const TBuffer& Bytes() const { return bytes_; }

@@ -1,15 +1,8 @@
 #include "net/frm_log_on.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "build_settings.h"
 #include "engine/console.h"
@@ -18,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 
 int32_t LastSendTick[256] = {};
@@ -59,55 +51,7 @@ void FillSendIntervals() {
 
 int32_t MillisecondClock() { return static_cast<int32_t>(platform::NowMs()); }
 
-std::string Format(const char* fmt, int value) {
-  char line[256];
-  std::snprintf(line, sizeof line, fmt, value);
-  return line;
-}
-
-// Creates a folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    ::mkdir(part.c_str(), 0755);
-  }
-  ::mkdir(path.c_str(), 0755);
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
-
-void WriteLoginTrace(const std::string& text) {
-  try {
-    const std::string folder = platform::ResolvePath(".\\Log");
-    if (!MakeFolders(folder)) return;
-    const std::string path =
-        folder + "/ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log";
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    std::tm local{};
-    const time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(tv.tv_usec / 1000));
-    std::string line = stamp;
-    line += text;
-    line += "\r\n";
-    // One write of the whole line on a descriptor opened for appending, so
-    // lines of two writers never interleave.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ssize_t ignored = ::write(fd, line.data(), line.size());
-    (void)ignored;
-    ::close(fd);
-  } catch (...) {
-  }
-}
 
 // Counts the form's events on the stack; retired packet objects are freed
 // when the outermost one returns.
@@ -139,13 +83,10 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   };
   hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
   hooks.closeMainForm = [this] { loop_.Quit(0); };
-  // The debug console's network category. The socket-event texts are UTF-8
-  // (their Chinese does not fit the code page), so they are added as they
-  // are rather than converted from the code page as ConsoleLog does.
+  // The debug console's network category; the socket-event texts are UTF-8
+  // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {
-    if (category != 1) return;
-    if (FrmConsole && FrmConsole->CategoryOn(1))
-      FrmConsole->AddLine(ConsoleDateTimeText() + "[网络]" + utf8);
+    if (category == 1) ConsoleLogUtf8(FrmConsole, 1, utf8);
   };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
@@ -176,7 +117,7 @@ bool TFrmLogOn::CanSend(int32_t id) const {
 bool TFrmLogOn::SendData(int32_t length, const void* message) {
   if (length < 1 || length > kMaxSendLength || message == nullptr) {
     // Cannot be framed: PacketSize would not fit its 16 bits.
-    WritePumpLog(Format("SendData refused length=%d", length));
+    WritePumpLog(LogFormat("SendData refused length=%d", length));
     return false;
   }
   const auto* bytes = static_cast<const uint8_t*>(message);
@@ -243,7 +184,7 @@ void TFrmLogOn::timerProcessTimer() {
     // The close runs the disconnect event, whose own pump run sees the same
     // receiver: log and close once.
     closingBroken_ = true;
-    CloseBrokenStream(Format("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
+    CloseBrokenStream(LogFormat("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
     closingBroken_ = false;
   }
 }
@@ -311,7 +252,7 @@ void TFrmLogOn::sckConnectRead() {
     return;
   }
   const int n = sckConnect.ReceiveBuf(readBuf_.get(), want);
-  Console(Format("========================================sckConnect收包，长度:%d", n));
+  Console(LogFormat("========================================sckConnect收包，长度:%d", n));
   if (n <= 0 || !PacketReceiver) return;
   if (!PacketReceiver->PutData(readBuf_.get(), n)) {
     // The receiver dropped bytes whose keystream was already spent.
@@ -329,7 +270,7 @@ void TFrmLogOn::sckConnectWrite() {
 
 void TFrmLogOn::sckConnectError(int& errorCode) {
   EventScope scope(*this);
-  Console(Format("========================================sckConnect错误，ERRORCODE:%d", errorCode));
+  Console(LogFormat("========================================sckConnect错误，ERRORCODE:%d", errorCode));
   errorCode = 0;
   if (hooks.setInfoText) hooks.setInfoText(platform::CpText("서버요청중…"));
   sckConnect.Close();

@@ -1,11 +1,13 @@
-// The game-server connection held by the login window: the socket, the
+// The login window and the game-server connection it holds: the socket, the
 // packet sender and receiver, the 5 ms pump that hands received messages to
 // the first dispatcher, the one exit for every client message (SendData,
-// with its per-id rate limit), the ping, and the login trace.
+// with its per-id rate limit), the ping, the login state machine and the
+// login trace. The form lives for the whole run, hidden during play.
 //
-// The login window's own controls and its login state come with the login
-// window; this class holds what the connection needs of the form. The form
-// lives for the whole run, hidden during play.
+// The connection and pump are in net/frm_log_on.cpp, the first dispatcher
+// and the streamed tables in net/frm_log_on_dispatch.cpp, the login state
+// machine in net/frm_log_on_login.cpp and the window on the widget kit in
+// net/frm_log_on_window.cpp.
 //
 // Re-entry: handlers of received messages may open modal dialogs whose
 // nested loop keeps timers and socket events running. The pump is guarded:
@@ -26,6 +28,7 @@
 #include "net/login_controls.h"
 #include "net/net_message.h"
 #include "net/packet_framing.h"
+#include "net/packet_log.h"  // WriteLoginTrace, for the windows that trace the login
 #include "net/table_download.h"
 #include "platform/event_loop.h"
 #include "platform/tcp_socket.h"
@@ -37,10 +40,6 @@ extern int32_t MinSendInterval[256];
 extern int32_t PingCounter;
 extern int32_t PingSentTime;
 extern int32_t PingLatency;
-
-// Appends one time-stamped line to "Log/ClientLoginTrace_<pid>.log" under the
-// program folder. Failures are swallowed. Callers never pass secrets.
-void WriteLoginTrace(const std::string& text);
 
 class TFrmLogOn {
  public:
@@ -120,8 +119,7 @@ class TFrmLogOn {
   // Form name, prefix of the pump log's file name.
   std::string Name = "FrmLogOn";
 
-  // ==== First dispatcher, login-phase messages and streamed tables ========
-  // (net/frm_log_on_dispatch.cpp)
+  // ---- The first dispatcher, login-phase messages and streamed tables ----
 
   // Windows the first dispatcher hands messages to, and steps of other
   // windows it runs. Each window's unit sets its entries when the window is
@@ -188,13 +186,9 @@ class TFrmLogOn {
   void HandleClose(const TNetMessage& msg);
   bool DropShort(const TNetMessage& msg, int32_t least);
   std::vector<std::unique_ptr<TTableDownload>> tableDownloads_;
-  // ==== end of the first dispatcher's part ================================
 
-  // ==== Login state machine and login window ================================
+  // ---- The login state machine and the login window ----
  public:
-  // (net/frm_log_on_login.cpp; the window on the widget kit in
-  // net/frm_log_on_window.cpp)
-
   // What the login asks of other windows; an entry that is not set is
   // passed over (that window does not exist yet).
   struct LoginEntries {
@@ -276,9 +270,8 @@ class TFrmLogOn {
   bool loginTimerOn_ = false;
   bool commandLineParsed_ = false;
   bool shown_ = false;  // FormShow ran for the current showing
-  // ==== end of the login block ==============================================
 
- private:
+  // ---- The connection ----
   class EventScope;
   void Console(const std::string& text);
   void RetireConnection();

@@ -9,6 +9,7 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
+#include "net/trim_blanks.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr int kMaxUpdateVersionDigits = 9;
-
-std::string Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool IsUpdateVersion(std::string_view v) {
   if (v.empty() || v.size() > kMaxUpdateVersionDigits) return false;
@@ -38,13 +32,6 @@ int32_t Le32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return static_cast<int32_t>(v);
-}
-
-template <typename... Args>
-std::string Fmt(const char* fmt, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, fmt, args...);
-  return line;
 }
 
 }  // namespace
@@ -79,7 +66,7 @@ void TFrmLogOn::AbandonTableDownloads() {
 
 bool TFrmLogOn::DropShort(const TNetMessage& msg, int32_t least) {
   if (msg.Size >= least) return false;
-  WritePumpLog(Fmt("short message dropped: id=%d size=%d", msg.Data[0], msg.Size));
+  WritePumpLog(LogFormat("short message dropped: id=%d size=%d", msg.Data[0], msg.Size));
   return true;
 }
 
@@ -87,7 +74,7 @@ bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
   if (MessageHandler) return MessageHandler(msg);
   const int id = msg.Data[0];
   if (id == SM_WINDOW || id == SM_NEWMAP || id == SM_money) {
-    WriteLoginTrace(Fmt("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
+    WriteLoginTrace(LogFormat("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
                         id, GetMessageName(id).c_str(), msg.Size, ConnectionPhase, LoginState));
   }
   switch (id) {
@@ -128,7 +115,7 @@ void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
   if (DropShort(msg, 3)) return;
   const int window = msg.Data[1];
   const int show = msg.Data[2];
-  WriteLoginTrace(Fmt("SM_WINDOW detail window=%d show=%d", window, show));
+  WriteLoginTrace(LogFormat("SM_WINDOW detail window=%d show=%d", window, show));
   switch (window) {
     case 1:
       Visible = show != 0;
@@ -151,13 +138,13 @@ void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
         WriteLoginTrace("SM_WINDOW selchar hide begin");
         uint32_t start = platform::NowMs();
         if (Entries.selCharMyHide) Entries.selCharMyHide();
-        WriteLoginTrace(Fmt("SM_WINDOW selchar MyHide done ms=%d",
+        WriteLoginTrace(LogFormat("SM_WINDOW selchar MyHide done ms=%d",
                             static_cast<int>(platform::NowMs() - start)));
         if (FrmMonsterBook) {
           WriteLoginTrace("MonsterBook PrepareBase begin");
           start = platform::NowMs();
           FrmMonsterBook->PrepareBase();
-          WriteLoginTrace(Fmt("MonsterBook PrepareBase done ms=%d",
+          WriteLoginTrace(LogFormat("MonsterBook PrepareBase done ms=%d",
                               static_cast<int>(platform::NowMs() - start)));
         }
       }
@@ -175,7 +162,7 @@ void TFrmLogOn::HandleServerText(TNetMessage& msg) {
     case 1: {
       static constexpr std::string_view kUpdate = "UPDATE|";
       if (text.compare(0, kUpdate.size(), kUpdate) == 0) {
-        const std::string version = Trimmed(std::string_view(text).substr(kUpdate.size()));
+        const std::string version(TrimBlanks(std::string_view(text).substr(kUpdate.size())));
         if (IsUpdateVersion(version)) {
           RestartForUpdate(version);
         } else {
@@ -220,7 +207,7 @@ void TFrmLogOn::RestartForUpdate(const std::string& version) {
     started = Entries.startProgram ? Entries.startProgram(argv)
                                    : platform::StartProcess(argv, platform::ProgramDir()).ok();
   }
-  WriteLoginTrace(Fmt("update to %s: patcher %s", version.c_str(), started ? "started" : "not started"));
+  WriteLoginTrace(LogFormat("update to %s: patcher %s", version.c_str(), started ? "started" : "not started"));
   if (Entries.endProgram) {
     Entries.endProgram();
   } else {
@@ -240,7 +227,7 @@ bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   if (GateHost == "0.0.0.0") GateHost = sckConnect.Host;
   GatePort = Le32(msg.Data + 22);
   GateYid = Le32(msg.Data + 26);
-  WriteLoginTrace(Fmt("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
+  WriteLoginTrace(LogFormat("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
                       GateYid));
   LoginState = 10;
   if (Entries.startLoginTimer) Entries.startLoginTimer();

@@ -13,6 +13,7 @@
 #include "net/frm_log_on.h"
 #include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
+#include "net/trim_blanks.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -21,13 +22,6 @@
 namespace {
 
 using platform::CpText;
-
-template <typename... Args>
-std::string Fmt(const char* fmt, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof line, fmt, args...);
-  return line;
-}
 
 std::string Lower(const std::string& s) {
   std::string out = s;
@@ -129,10 +123,7 @@ bool TFrmLogOn::ConnectedToBalance() const {
 }
 
 bool TFrmLogOn::IsLocalOperatorServer() const {
-  size_t b = 0, e = BalanceHost.size();
-  while (b < e && static_cast<unsigned char>(BalanceHost[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(BalanceHost[e - 1]) <= ' ') --e;
-  return BalanceHost.compare(b, e - b, "127.0.0.1") == 0;
+  return TrimBlanks(BalanceHost) == "127.0.0.1";
 }
 
 void TFrmLogOn::FormCreate() {
@@ -380,7 +371,7 @@ bool TFrmLogOn::SendOperatorSelect() {
     return false;
   }
   const std::string who = CpText("운영자");
-  WriteLoginTrace(Fmt("LOCAL ADMIN LOGIN char=%s server=%s ip=%s", who.c_str(),
+  WriteLoginTrace(LogFormat("LOCAL ADMIN LOGIN char=%s server=%s ip=%s", who.c_str(),
                       LogSafeText(OperatorServerName).c_str(), LogSafeText(BalanceHost).c_str()));
   TCOperatorSelect rec = ZeroFilled<TCOperatorSelect>();
   rec.Id = CM_SELECTCHAR;
@@ -501,7 +492,7 @@ void TFrmLogOn::Timer_loginTimer() {
       } else {
         ConnectionPhase = 2;
         WriteLoginTrace(
-            Fmt("loginstate 11 open gate %s:%d", LogSafeText(GateHost).c_str(), GatePort));
+            LogFormat("loginstate 11 open gate %s:%d", LogSafeText(GateHost).c_str(), GatePort));
         sckConnect.Host = GateHost;
         sckConnect.Port = static_cast<uint16_t>(GatePort);
         sckConnect.Open();

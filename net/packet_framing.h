@@ -51,7 +51,6 @@ class TNewPacketSender {
   int32_t Flush(int32_t most);
   void SetWritable(bool writable) { writable_ = writable; }
   bool Writable() const { return writable_; }
-  void SetSocket(TSendBufFn socket) { socket_ = std::move(socket); }
   void Clear();
 
   const std::string& Name() const { return name_; }

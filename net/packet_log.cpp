@@ -1,28 +1,90 @@
 #include "net/packet_log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 
+#include "engine/console.h"
 #include "platform/paths.h"
+
+namespace {
+
+// Creates a folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    std::string part = path.substr(0, i);
+    ::mkdir(part.c_str(), 0755);
+  }
+  ::mkdir(path.c_str(), 0755);
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Appends a whole line to "Log/<file>", making the folder when missing. One
+// write on a descriptor opened for appending, so lines of two writers never
+// interleave.
+void AppendLogLine(const std::string& fileName, const std::string& line) {
+  try {
+    const std::string folder = platform::ResolvePath(".\\Log");
+    if (!MakeFolders(folder)) return;
+    const std::string path = folder + "/" + fileName;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = ::write(fd, line.data(), line.size());
+    (void)ignored;
+    ::close(fd);
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 void AppendPacketLog(const std::string& fileName, std::string_view text) {
   try {
-    const std::string dir = platform::ResolvePath(".\\Log");
-    ::mkdir(dir.c_str(), 0755);  // already there is fine
-    const std::string path = platform::ResolvePath(".\\Log\\" + fileName);
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return;
-    char stamp[64];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "[%Y-%m-%d %H:%M:%S]", &local);
-    std::fputs(stamp, f);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fputs("\r\n", f);
-    std::fclose(f);
+    std::string line = "[" + ConsoleDateTimeText() + "]";
+    line += text;
+    line += "\r\n";
+    AppendLogLine(fileName, line);
   } catch (...) {
   }
+}
+
+void WriteLoginTrace(const std::string& text) {
+  try {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::tm local{};
+    const time_t secs = tv.tv_sec;
+    localtime_r(&secs, &local);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(tv.tv_usec / 1000));
+    AppendLogLine("ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log",
+                  stamp + text + "\r\n");
+  } catch (...) {
+  }
+}
+
+std::string LogSafeText(std::string_view text) {
+  std::string out;
+  const size_t n = text.size() < 64 ? text.size() : 64;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (text.size() > n) out += "...";
+  return out;
 }

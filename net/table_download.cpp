@@ -7,17 +7,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "net/packet_log.h"
+#include "net/trim_blanks.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
 
 namespace {
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool IsVersionByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -54,23 +49,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 
 }  // namespace
 
-std::string LogSafeText(std::string_view text) {
-  std::string out;
-  const size_t n = text.size() < 64 ? text.size() : 64;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  if (text.size() > n) out += "...";
-  return out;
-}
-
 const TTableInfo* StreamedTableById(int messageId) {
   for (const TTableInfo& t : kStreamedTables) {
     if (t.messageId == messageId) return &t;
@@ -99,7 +77,7 @@ std::string ReadTablePointer(const TTableInfo& table) {
   in.read(buf, sizeof buf);
   const std::string_view head(buf, static_cast<size_t>(in.gcount()));
   const size_t eol = head.find_first_of("\r\n");
-  return TrimBlanks(head.substr(0, eol));
+  return std::string(TrimBlanks(head.substr(0, eol)));
 }
 
 std::string CurrentTableFile(const TTableInfo& table) {
@@ -154,7 +132,7 @@ void TTableDownload::Handle(const TNetMessage& msg) {
 void TTableDownload::Begin(const TNetMessage& msg, int32_t pos) {
   // A begin without an end replaces the unfinished download.
   Abandon();
-  const std::string name = TrimBlanks(MsgGetString(msg, pos));
+  const std::string name(TrimBlanks(MsgGetString(msg, pos)));
   announced_ = MsgGetInteger(msg, pos);
   if (!IsTableDataName(table_, name)) {
     Report("refused file name \"" + LogSafeText(name) + "\"");

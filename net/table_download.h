@@ -101,7 +101,3 @@ class TTableDownload {
   int32_t announced_ = 0;  // kept, not compared
   int64_t written_ = 0;
 };
-
-// Printable ASCII of an outside text for a log line: other bytes as \xNN,
-// at most 64 bytes of the text.
-std::string LogSafeText(std::string_view text);

@@ -12,12 +12,9 @@
 #include "engine/kw_hint.h"
 #include "platform/codepage.h"
 #include "platform/text_raster.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 bool OnBoundary(const std::string& t, int32_t pos) {
   size_t i = 0;

@@ -7,12 +7,7 @@
 #include <memory>
 
 #include "net/net_message.h"
-
-namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-}  // namespace
+#include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto msg = std::make_unique<TNetMessage>();
@@ -22,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* ops = data + 1;
   const uint8_t* body = data + 1 + script;
   const size_t bodyLen = size - 1 - script;
-  // Bodies are short; placing them at the end of the buffer (second op bit)
+  // Bodies are short; placing them at the end of the buffer (the first op's top bit)
   // brings the capacity edge within reach.
   const bool atEnd = ops[0] & 0x80;
   MsgClear(*msg);

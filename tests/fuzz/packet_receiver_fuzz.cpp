@@ -10,13 +10,10 @@
 #include "net/packet_cipher.h"
 #include "net/packet_framing.h"
 #include "platform/paths.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 constexpr uint32_t kKey = 0x1234ABCD;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

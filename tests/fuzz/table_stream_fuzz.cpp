@@ -19,12 +19,9 @@
 #include "net/net_message.h"
 #include "net/table_download.h"
 #include "platform/paths.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string Folder() {
   static const std::string dir = [] {

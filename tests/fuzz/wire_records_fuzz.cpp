@@ -6,12 +6,7 @@
 #include <memory>
 
 #include "net/wire_records.h"
-
-namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-}  // namespace
+#include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto msg = std::make_unique<TNetMessage>();

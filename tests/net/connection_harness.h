@@ -2,61 +2,33 @@
 // logs, a bounded loop driver, and helpers that build messages.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "net/frm_log_on.h"
 #include "platform/event_loop.h"
-#include "platform/paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace conn_test {
 
-// A fresh program folder per test, so log files can be read back.
-class ScratchProgramDir {
+// A fresh program folder per test, named after it, so log files can be read
+// back.
+class ScratchProgramDir : public test_support::ScratchProgramFolder {
  public:
-  ScratchProgramDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("conn_" + std::to_string(::getpid()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = platform::ProgramDir();
-    platform::SetProgramDir(dir_.string());
-  }
-  ~ScratchProgramDir() {
-    platform::SetProgramDir(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& Path() const { return dir_; }
+  ScratchProgramDir()
+      : ScratchProgramFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   // Every file under Log/, concatenated.
   std::string AllLogs() const {
     std::string all;
     std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(dir_ / "Log", ec)) {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      all += ss.str();
-    }
+    for (auto& e : std::filesystem::directory_iterator(Path() / "Log", ec))
+      all += Read("Log/" + e.path().filename().string());
     return all;
   }
-  std::string PumpLog() const {
-    std::ifstream in(dir_ / "Log" / "FrmLogOnTFrmLogOn.Log", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::string old_;
+  std::string PumpLog() const { return Read("Log/FrmLogOnTFrmLogOn.Log"); }
 };
 
 // Turns the loop until done() or the budget (turns of at most 5 ms) is spent.

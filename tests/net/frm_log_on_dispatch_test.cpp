@@ -291,13 +291,7 @@ TEST_F(DispatchTest, ServerTextsGoWhereTheirSubSays) {
 TEST_F(DispatchTest, HandOverToTheGateStopsThePumpRun) {
   form.sckConnect.Host = "10.1.2.3";
   auto thru = [](const std::string& address, int32_t port, int32_t yid) {
-    std::string b(30, '\0');
-    b[0] = static_cast<char>(SM_CONNECTTHRU);
-    b[1] = static_cast<char>(address.size());
-    b.replace(2, address.size(), address);
-    b.replace(22, 4, conn_test::Le32(port));
-    b.replace(26, 4, conn_test::Le32(yid));
-    return b;
+    return std::string(Body(SM_CONNECTTHRU).ShortStr(address, 20).Int(port).Int(yid));
   };
   EXPECT_FALSE(Dispatch(thru("0.0.0.0", 7001, 99)));
   EXPECT_EQ(form.GateHost, "10.1.2.3");  // the server now connected

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "net/packet_cipher.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
 #include "engine/kw_check_box.h"
@@ -564,12 +567,9 @@ TEST_F(FrmLogOnTest, ShowFatalAndCloseSteps) {
 TEST_F(FrmLogOnTest, LoginTraceAppendsStampedLinesUnderLog) {
   WriteLoginTrace("first");
   WriteLoginTrace("second line");
-  const auto path = dir.Path() / "Log" / ("ClientLoginTrace_" + std::to_string(::getpid()) + ".log");
-  ASSERT_TRUE(std::filesystem::exists(path));
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  const std::string name = "Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log";
+  ASSERT_TRUE(dir.Exists(name));
+  const std::string text = dir.Read(name);
   EXPECT_TRUE(StartsWithShape(text, "dddd-dd-dd dd:dd:dd.ddd first\r\n")) << text;
   EXPECT_EQ(text.substr(24, 7), "first\r\n");
   EXPECT_EQ(text.substr(31 + 24), "second line\r\n");

@@ -57,10 +57,7 @@ uint16_t FreePort() {
 }
 
 std::string ConnectThru(const std::string& host, int32_t port, int32_t yid) {
-  std::string addr(21, '\0');
-  addr[0] = static_cast<char>(host.size());
-  std::memcpy(&addr[1], host.data(), host.size());
-  return Body(SM_CONNECTTHRU).Raw(addr).Int(port).Int(yid);
+  return Body(SM_CONNECTTHRU).ShortStr(host, 20).Int(port).Int(yid);
 }
 
 std::string LoginBody(const std::string& id, const std::string& pass,
@@ -69,14 +66,7 @@ std::string LoginBody(const std::string& id, const std::string& pass,
 }
 
 std::string IdPassBody(const std::string& id, const std::string& pass, int32_t yid) {
-  std::string b(47, '\0');
-  b[0] = 41;
-  b[1] = static_cast<char>(id.size());
-  std::memcpy(&b[2], id.data(), id.size());
-  b[22] = static_cast<char>(pass.size());
-  std::memcpy(&b[23], pass.data(), pass.size());
-  for (int i = 0; i < 4; ++i) b[43 + i] = static_cast<char>((static_cast<uint32_t>(yid) >> (8 * i)) & 0xFF);
-  return b;
+  return Body(CM_IDPASS).ShortStr(id, 20).ShortStr(pass, 20).Int(yid);
 }
 
 class LoginLive : public ::testing::Test {
@@ -391,14 +381,8 @@ TEST_F(LoginLive, AccountButtonOnTheLocalServerLogsInAsTheOperatorAndSelectsOnTh
   server.Queue(Port::kBalance, balance);
   Script gate;
   gate.Expect(CM_SELECTCHAR, [](const std::string& b) {
-    std::string want(44, '\0');
-    want[0] = 46;
-    const std::string who = CpText("운영자"), where = CpText("본섭");
-    want[1] = static_cast<char>(who.size());
-    std::memcpy(&want[2], who.data(), who.size());
-    want[22] = static_cast<char>(where.size());
-    std::memcpy(&want[23], where.data(), where.size());
-    return b == want;
+    return b == std::string(
+                    Body(CM_SELECTCHAR).ShortStr(CpText("운영자"), 20).ShortStr(CpText("본섭"), 20).Byte(0));
   });
   server.Queue(Port::kGate, gate);
   ReachLoginReady();

@@ -193,10 +193,7 @@ TEST_F(LoginRoutedInput, TypedAccountLogsInThroughBothServers) {
   balance.Expect(CM_LOGIN, [](const std::string& b) {
     return b == std::string(Body(CM_LOGIN).Str("hero77").Str("pw1234").Int(260702).Str("").Str("").Str("").Str(""));
   });
-  std::string addr(21, '\0');
-  addr[0] = 7;
-  std::memcpy(&addr[1], "0.0.0.0", 7);
-  balance.Send(Body(SM_CONNECTTHRU).Raw(addr).Int(server.GatePort()).Int(99));
+  balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(99));
   server.Queue(Port::kBalance, balance);
   Script gate;
   gate.Expect(CM_IDPASS, [](const std::string& b) {

@@ -2,21 +2,17 @@
 // from the published algorithm (key scheduling over the key bytes repeated,
 // then the i/j keystream), independent of net/packet_cipher.cpp.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "build_settings.h"
 #include "net/packet_cipher.h"
 #include "net/packet_framing.h"
-#include "platform/paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -232,27 +228,8 @@ TEST(PacketSender, PayloadCapKeepsPacketSizeIn16BitsAndRefusalLeavesKeystream) {
 
 class TempProgramDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = platform::ProgramDir();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("wire_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    platform::SetProgramDir(dir_.string());
-  }
-  void TearDown() override {
-    platform::SetProgramDir(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string ReadLog(const std::string& name) {
-    std::ifstream in(dir_ / "Log" / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string old_;
-  std::filesystem::path dir_;
+  std::string ReadLog(const std::string& name) { return dir_.Read("Log/" + name); }
+  test_support::ScratchProgramFolder dir_{"packet_log"};
 };
 
 using PacketSenderLog = TempProgramDir;

@@ -2,6 +2,7 @@
 // what is deleted, and that every refused or broken stream leaves the
 // previous table and its pointer file exactly as they were.
 #include "net/table_download.h"
+#include "net/packet_log.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +57,13 @@ Body& Body::WordStr(const std::string& text) {
   bytes_.append(text, 0, n);
   return *this;
 }
+Body& Body::ShortStr(const std::string& text, size_t capacity) {
+  const size_t n = std::min({text.size(), capacity, size_t{255}});
+  PutLe(bytes_, n, 1);
+  bytes_.append(text, 0, n);
+  bytes_.append(capacity - n, '\0');
+  return *this;
+}
 Body& Body::Raw(const std::string& bytes) { bytes_ += bytes; return *this; }
 
 std::string RawPacket(uint16_t size, int32_t seq, uint8_t kind, uint8_t flag,
@@ -79,22 +87,26 @@ std::string DataPacket(const std::string& body, int32_t seq, uint8_t kind) {
 
 // ---- the server side of one connection -----------------------------------
 
+class Connection;
+
 struct Script::Step {
   enum class Result { kDone, kWait, kFail };
   std::function<Result(Connection&, std::string& why)> run;
 };
 
-class Connection : public Session {
+// The server side of one client connection.
+class Connection {
  public:
   Connection(int fd, int index, Port port, uint32_t key)
       : fd(fd), index(index), port(port), rx(key), tx(key) {}
 
-  // Session
-  void SendBody(const std::string& body, Chunks chunks, uint8_t kind) override {
+  // Sends one data packet with the next server sequence (1, 2, ...).
+  void SendBody(const std::string& body, Chunks chunks, uint8_t kind) {
     int32_t seq = NextSequence();
     SendPlain(DataPacket(body, seq, kind), chunks);
   }
-  void SendPlain(const std::string& plain, Chunks chunks) override {
+  // Enciphers and sends plain bytes as they are (fault injection).
+  void SendPlain(const std::string& plain, Chunks chunks) {
     if (plain.empty() || fd < 0) return;
     Segment seg;
     seg.bytes = plain;
@@ -103,12 +115,10 @@ class Connection : public Session {
     seg.rng.seed(chunks.seed);
     out.push_back(std::move(seg));
   }
-  int32_t NextSequence() override {
+  int32_t NextSequence() {  // the sequence SendBody uses next, taken
     lastSentSeq = nextSeq++;
     return lastSentSeq;
   }
-  void SetReading(bool on) override { reading = on; }
-  const std::vector<ClientMessage>& Messages() const override { return messages; }
 
   struct Segment {
     std::string bytes;
@@ -129,7 +139,6 @@ class Connection : public Session {
   bool closing = false;  // close once `out` is written
   PingMode pingMode = PingMode::kEcho;
   int pingsAnswered = 0;
-  uint64_t bytesReceived = 0;
   int32_t nextSeq = 1;
   int32_t lastSentSeq = 0;
   int32_t lastEchoSeq = 0;
@@ -190,14 +199,6 @@ Script& Script::SendMany(std::vector<std::string> bodies, Chunks chunks) {
   steps.push_back(MakeStep([shared, chunks](Connection& c, std::string&) {
     std::string plain;
     for (const std::string& b : *shared) plain += DataPacket(b, c.NextSequence());
-    c.SendPlain(plain, chunks);
-    return Result::kDone;
-  }));
-  return *this;
-}
-
-Script& Script::SendRaw(std::string plain, Chunks chunks) {
-  steps.push_back(MakeStep([plain = std::move(plain), chunks](Connection& c, std::string&) {
     c.SendPlain(plain, chunks);
     return Result::kDone;
   }));
@@ -285,15 +286,6 @@ Script& Script::Close() {
   steps.push_back(MakeStep([](Connection& c, std::string&) {
     c.closing = true;
     return Result::kDone;
-  }));
-  return *this;
-}
-
-Script& Script::Do(std::function<bool(Session&)> step) {
-  steps.push_back(MakeStep([step](Connection& c, std::string& why) {
-    if (step(c)) return Result::kDone;
-    why = "script step failed";
-    return Result::kFail;
   }));
   return *this;
 }
@@ -396,7 +388,6 @@ struct TestServer::Impl {
       if (flag != 0) Fail(c, "client packet flag " + std::to_string(flag));
       if (kind == kKindPing) {
         if (size != 8) Fail(c, "ping packet size " + std::to_string(size));
-        if (c.pingMode == PingMode::kIgnore) continue;
         int32_t echo = c.pingMode == PingMode::kWrongSequence ? seq + 1000 : seq;
         c.SendPlain(RawPacket(8, echo, kKindPing, 0, ""), Chunks::Whole());
         ++c.pingsAnswered;
@@ -430,7 +421,6 @@ struct TestServer::Impl {
     for (int i = 0; i < 16 && c.fd >= 0; ++i) {
       ssize_t n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
       if (n > 0) {
-        c.bytesReceived += static_cast<uint64_t>(n);
         c.rx.Apply(reinterpret_cast<uint8_t*>(buf), static_cast<size_t>(n));
         c.inbuf.append(buf, static_cast<size_t>(n));
         Parse(c);
@@ -618,12 +608,6 @@ size_t TestServer::ReceivedCount(int connection) const {
   std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   if (connection < 0 || connection >= static_cast<int>(impl_->conns.size())) return 0;
   return impl_->conns[connection]->messages.size();
-}
-
-uint64_t TestServer::BytesReceived(int connection) const {
-  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
-  if (connection < 0 || connection >= static_cast<int>(impl_->conns.size())) return 0;
-  return impl_->conns[connection]->bytesReceived;
 }
 
 bool TestServer::ClientClosed(int connection) const {

@@ -8,9 +8,8 @@
 // ephemeral port) and runs on a thread of its own, so a test can drive the
 // client's event loop on the main thread. Each accepted connection runs the
 // next script queued for its port (or none: it then only answers pings and
-// records what arrives). A script is a list of steps run in order; later
-// features add their steps by composing the general ones (Expect, Send,
-// Do) or by adding a builder function beside them.
+// records what arrives). A script is a list of steps run in order; a new
+// kind of step is a builder function beside the general ones.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -36,6 +35,8 @@ class Body {
   Body& Int(int32_t v);
   Body& Str(const std::string& text);      // u8 length, then the text
   Body& WordStr(const std::string& text);  // u16 length, then the text
+  // A fixed field of 1 + capacity bytes: u8 length, the text, zero padding.
+  Body& ShortStr(const std::string& text, size_t capacity);
   Body& Raw(const std::string& bytes);
   const std::string& Bytes() const { return bytes_; }
   operator const std::string&() const { return bytes_; }
@@ -67,23 +68,7 @@ struct ClientMessage {
   uint8_t Id() const { return body.empty() ? 0 : static_cast<uint8_t>(body[0]); }
 };
 
-class Connection;  // the server side of one client connection (test_server.cpp)
-
-// The per-connection view a script step acts on.
-class Session {
- public:
-  virtual ~Session() = default;
-  // Sends one data packet with the next server sequence (1, 2, ...).
-  virtual void SendBody(const std::string& body, Chunks chunks = Chunks::Whole(),
-                        uint8_t kind = kKindServerData) = 0;
-  // Enciphers and sends plain bytes as they are (fault injection).
-  virtual void SendPlain(const std::string& plain, Chunks chunks = Chunks::Whole()) = 0;
-  virtual int32_t NextSequence() = 0;  // what SendBody will use next, and takes it
-  virtual void SetReading(bool on) = 0;
-  virtual const std::vector<ClientMessage>& Messages() const = 0;
-};
-
-enum class PingMode { kEcho, kIgnore, kWrongSequence };
+enum class PingMode { kEcho, kWrongSequence };
 
 class Script {
  public:
@@ -96,8 +81,6 @@ class Script {
   // Sends one message, or many in one stream cut into `chunks`.
   Script& Send(const std::string& body, Chunks chunks = Chunks::Whole());
   Script& SendMany(std::vector<std::string> bodies, Chunks chunks);
-  // Sends plain bytes through the cipher as they are.
-  Script& SendRaw(std::string plain, Chunks chunks = Chunks::Whole());
   // Faults, each one packet header or half a packet.
   Script& SendBadSize(const std::string& body);  // size field one more than length + 10
   Script& SendUnknownKind(uint8_t kind = 42);
@@ -111,8 +94,6 @@ class Script {
   Script& Pause(uint32_t ms);
   // Closes once everything queued has been written.
   Script& Close();
-  // Any step of a later feature's own making; return false to fail the script.
-  Script& Do(std::function<bool(Session&)> step);
   Script& Ping(PingMode mode);
 
   struct Step;
@@ -158,7 +139,6 @@ class TestServer {
   std::vector<std::string> Failures() const;
   std::vector<ClientMessage> Received(int connection) const;
   size_t ReceivedCount(int connection) const;
-  uint64_t BytesReceived(int connection) const;
   bool ClientClosed(int connection) const;  // the client ended the connection
   int PingsAnswered(int connection) const;
 

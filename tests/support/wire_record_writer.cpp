@@ -22,11 +22,6 @@ int32_t Get(const TItemLifeValues& b, size_t offset) {
 
 void AddDouble(TNetMessage& msg, double value) { AddRaw(msg, &value, sizeof value); }
 
-void AddWordString(TNetMessage& msg, std::string_view text) {
-  MsgAddWord(msg, static_cast<int16_t>(text.size()));
-  AddRaw(msg, text.data(), text.size());
-}
-
 void AddBuffer(TNetMessage& msg, const void* data, uint16_t length) {
   MsgAddWord(msg, static_cast<int16_t>(length));
   AddRaw(msg, data, length);

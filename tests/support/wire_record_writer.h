@@ -4,7 +4,6 @@
 // carry a mask bit for every non-zero value the wire can hold.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "net/net_message.h"
 #include "net/wire_records.h"
@@ -13,7 +12,6 @@ namespace wire_fixture {
 
 // Raw appends for what the codec does not append itself.
 void AddDouble(TNetMessage& msg, double value);
-void AddWordString(TNetMessage& msg, std::string_view text);
 void AddBuffer(TNetMessage& msg, const void* data, uint16_t length);
 
 void WriteAttributeSet(TNetMessage& msg, const TItemLifeValues& block);

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,12 +76,8 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
   test_server::Script s;
   if (!bodies.empty()) s.SendMany(std::move(bodies), test_server::Chunks::Whole());
   // "0.0.0.0": the client stays on the host it reached the balance server at.
-  std::string address(21, '\0');
-  const std::string host = "0.0.0.0";
-  address[0] = static_cast<char>(host.size());
-  std::memcpy(&address[1], host.data(), host.size());
   s.Expect(kLogin, {}, kPlayerDeadlineMs);
-  s.Send(test_server::Body(kConnectThru).Raw(address).Int(gatePort).Int(kGateYid));
+  s.Send(test_server::Body(kConnectThru).ShortStr("0.0.0.0", 20).Int(gatePort).Int(kGateYid));
   return s;
 }
 
