@@ -9,6 +9,7 @@
 #include "engine/kw_image.h"
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
+#include "engine/text_functions.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
 #include "shell/frm_m.h"
@@ -48,13 +49,6 @@ void BuildBarBackground(TKwImage& img) {
   frame(142, 24, 637, 88, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
   frame(148, 89, 590, 112, KwRGB(0, 0, 0), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
   frame(10, 27, 93, 85, KwRGB(2, 2, 2), KwRGB(10, 9, 6), KwRGB(1, 1, 1));
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 }  // namespace
@@ -225,7 +219,7 @@ void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
 }
 
 void TFrmBottom::SetQuizChat(const std::string& text, uint16_t fg, uint16_t bg) {
-  QuizText = TrimBlanks(text);
+  QuizText = std::string(TrimBlanks(text));
   QuizColour = fg;
   QuizBackColour = bg;
   RefreshChatView();

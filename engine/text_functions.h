@@ -92,3 +92,13 @@ std::int64_t GetFileSizeByName(std::string_view path);
 // Nothing is written when capacity is 0. Returns the bytes copied before the
 // zero.
 std::size_t StrToCharArray(char* target, std::size_t capacity, std::string_view text);
+
+// Blank trimming for texts read from files and messages: every byte up to
+// the space (controls included) goes at both ends, as the game's text
+// routines trim.
+inline std::string_view TrimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "net/table_download.h"
-#include "net/trim_blanks.h"
+#include "engine/text_functions.h"
 #include "platform/codepage.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
@@ -33,13 +33,6 @@ int32_t FieldInt(std::string_view s) {
 std::string ReadPointer() {
   static const TTableInfo* const table = StreamedTableByName("MonsterBookBase");
   return table ? ReadTablePointer(*table) : std::string();
-}
-
-bool IsRegularFile(const std::string& path, int64_t* size = nullptr) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (size) *size = st.st_size;
-  return true;
 }
 
 }  // namespace
@@ -178,7 +171,7 @@ bool TFrmMonsterBook::LoadMonsterBase() {
   if (!platform::IsSafeBareName(name)) return false;
   const std::string path = platform::ResolvePath(name);
   int64_t size = 0;
-  if (!IsRegularFile(path, &size) || size > kMaxBaseBytes) return false;
+  if (!platform::IsRegularFile(path, &size) || size > kMaxBaseBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

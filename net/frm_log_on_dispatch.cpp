@@ -9,7 +9,6 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
-#include "net/trim_blanks.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"

@@ -13,7 +13,7 @@
 #include "net/frm_log_on.h"
 #include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
-#include "net/trim_blanks.h"
+#include "engine/text_functions.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"

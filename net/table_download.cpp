@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "net/packet_log.h"
-#include "net/trim_blanks.h"
+#include "engine/text_functions.h"
 #include "platform/file_patterns.h"
 #include "platform/paths.h"
 
@@ -30,11 +30,6 @@ bool HasPrefixAndVersion(std::string_view name, const char* prefix) {
     if (!IsVersionByte(c)) return false;
   }
   return version.find("..") == std::string_view::npos;
-}
-
-bool IsRegularFile(const std::string& diskPath) {
-  struct stat st {};
-  return ::stat(diskPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
@@ -86,7 +81,7 @@ std::string CurrentTableFile(const TTableInfo& table) {
       !platform::IsSafeBareName(name)) {
     return std::string();
   }
-  return IsRegularFile(platform::ResolvePath(name)) ? name : std::string();
+  return platform::IsRegularFile(platform::ResolvePath(name)) ? name : std::string();
 }
 
 TTableDownload::TTableDownload(const TTableInfo& table) : table_(table) {}
@@ -210,7 +205,7 @@ void TTableDownload::End() {
     // before anything is deleted under it.
     if (IsTableDataName(table_, old)) {
       const std::string oldPath = platform::ResolvePath(old);
-      if (IsRegularFile(oldPath)) ::unlink(oldPath.c_str());
+      if (platform::IsRegularFile(oldPath)) ::unlink(oldPath.c_str());
     } else {
       Report("pointer file held a foreign name \"" + LogSafeText(old) + "\"");
     }

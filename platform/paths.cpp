@@ -181,6 +181,13 @@ std::string SafeFileComponent(std::string_view name) {
   return out;
 }
 
+bool IsRegularFile(const std::string& diskPath, int64_t* size) {
+  struct stat st {};
+  if (stat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size) *size = st.st_size;
+  return true;
+}
+
 bool WriteFileAtomic(const std::string& diskPath, std::string_view data) {
   std::string tmp = diskPath + ".tmp" + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

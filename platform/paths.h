@@ -5,6 +5,7 @@
 // cached and re-read when the folder changes) and code-page bytes become
 // UTF-8.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ bool IsSafeBareName(std::string_view name);
 // Makes a safe file-name component of a character name: unsafe bytes become
 // '_' (whole two-byte characters are kept), an empty result becomes "_".
 std::string SafeFileComponent(std::string_view name);
+
+// True when diskPath (a resolved disk path) names a regular file; its size
+// goes to *size when given.
+bool IsRegularFile(const std::string& diskPath, int64_t* size = nullptr);
 
 // Writes `data` to `path` (a resolved disk path) through a temporary file in
 // the same folder renamed into place. Returns false on any failure.
