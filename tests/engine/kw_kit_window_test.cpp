@@ -30,6 +30,7 @@
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/sdl_events.h"
 
 namespace {
 
@@ -148,24 +149,14 @@ void BuildFrmKitSample(TFrmKitSample& f) {
 }
 
 void PushClick(int x, int y, Uint32 windowId) {
-  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = windowId;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
+  for (bool down : {true, false}) {
+    SDL_Event e = sdl_events::Button(windowId, down, x, y);
     SDL_PushEvent(&e);
   }
 }
 
 void PushText(const char* utf8, Uint32 windowId) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = windowId;
-  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  SDL_Event e = sdl_events::Text(windowId, utf8);
   SDL_PushEvent(&e);
 }
 

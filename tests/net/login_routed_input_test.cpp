@@ -32,6 +32,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
+#include "tests/support/sdl_events.h"
 
 namespace {
 
@@ -103,26 +104,11 @@ class LoginRoutedInput : public ::testing::Test {
   }
   // Input as the main window's SDL events, through the main form's WndProc.
   void Click(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    main->WndProc(e);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event b{};
-      b.type = type;
-      b.button.button = SDL_BUTTON_LEFT;
-      b.button.clicks = 1;
-      b.button.x = x;
-      b.button.y = y;
-      main->WndProc(b);
-    }
+    main->WndProc(sdl_events::Motion(0, x, y));
+    for (bool down : {true, false}) main->WndProc(sdl_events::Button(0, down, x, y));
   }
   void Type(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    main->WndProc(e);
+    main->WndProc(sdl_events::Text(0, utf8));
   }
   void Key(SDL_Keycode sym) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {

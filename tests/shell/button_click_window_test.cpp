@@ -19,6 +19,7 @@
 #include "platform/presenter.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/sdl_events.h"
 
 namespace {
 
@@ -56,24 +57,12 @@ void Settle(SDL_Window* window) {
 }
 
 void PushButton(Uint32 type, int x, int y, Uint32 windowId) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.windowID = windowId;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
+  SDL_Event e = sdl_events::Button(windowId, type == SDL_MOUSEBUTTONDOWN, x, y);
   SDL_PushEvent(&e);
 }
 
 void PushMotion(int x, int y, bool leftHeld, Uint32 windowId) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = windowId;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+  SDL_Event e = sdl_events::Motion(windowId, x, y, leftHeld ? SDL_BUTTON_LMASK : 0);
   SDL_PushEvent(&e);
 }
 

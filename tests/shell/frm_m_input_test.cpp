@@ -22,6 +22,7 @@
 #include "platform/text_raster.h"
 #include "platform/text_input.h"
 #include "shell/frm_m.h"
+#include "tests/support/sdl_events.h"
 
 namespace {
 
@@ -125,24 +126,10 @@ struct Field : Control, platform::TextInputClient {
 constexpr Uint32 kWin = 1;  // the fake presenter's window
 
 SDL_Event Motion(int x, int y, Uint32 mask = 0, Uint32 window = kWin) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = window;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.state = mask;
-  return e;
+  return sdl_events::Motion(window, x, y, mask);
 }
 SDL_Event Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = kWin;
-  e.button.button = button;
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = clicks;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
+  return sdl_events::Button(kWin, down, x, y, button, clicks);
 }
 SDL_Event Wheel(int notches, int x, int y, bool flipped = false) {
   SDL_Event e{};
