@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/engine_init.h"
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 
 int main(int argc, char** argv) {
   // Module initialisation of the engine (colour tables, glyph cache, drag

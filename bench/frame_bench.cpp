@@ -16,7 +16,7 @@
 #include "social/frm_email.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 
 namespace {
 

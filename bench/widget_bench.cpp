@@ -11,7 +11,7 @@
 #include "engine/kw_form.h"
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ struct Windows {
   TKwImage back{800, 600, 0, 0};
 
   ~Windows() {
-    for (TKwFormEntry* e : frm.KwFormList) delete e;
-    frm.KwFormList.clear();
+    for (TKwFormEntry* e : frm.Registry.KwFormList) delete e;
+    frm.Registry.KwFormList.clear();
   }
 
   explicit Windows(int count) {
@@ -59,7 +59,7 @@ struct Windows {
   // The frame's order: every registered window from the lowest entry to
   // index 0, the topmost, painted last.
   void PaintAll() {
-    for (auto it = frm.KwFormList.rbegin(); it != frm.KwFormList.rend(); ++it)
+    for (auto it = frm.Registry.KwFormList.rbegin(); it != frm.Registry.KwFormList.rend(); ++it)
       (*it)->KwForm->PaintTo(&back);
   }
   void Frame(int n) {

@@ -12,7 +12,8 @@
 #include "engine/text_functions.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
-#include "shell/frm_m.h"
+#include "engine/client_state.h"
+#include "engine/kw_form_host.h"
 #include "shell/window_registry.h"
 
 uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
@@ -74,13 +75,13 @@ void TfrmHistory::FormCreate() {
     BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
     KwForm->HasBackImage = !KwForm->BackImage->IsEmpty();
   }
-  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  HostAddKwForm(this, KwForm);
 }
 
 void TfrmHistory::FormDestroy() {
   if (!created_) return;
   created_ = false;
-  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+  HostRemoveKwForm(this, KwForm);
 }
 
 void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
@@ -151,7 +152,7 @@ void TFrmBottom::FormCreate() {
 
   // Register; the point counters; the chat view's first line, which the
   // history never sees.
-  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  HostAddKwForm(this, KwForm);
   KwFormNeighbours.FrmBottom = this;
   SupportPoints = 0;
   TicketPoints = 0;
@@ -161,10 +162,8 @@ void TFrmBottom::FormCreate() {
   // Size, colour and the background picture; no list's leave hook and
   // no window being moved from an earlier bar; the main form's overlay lines.
   ListBoxLeaveHook = nullptr;
-  if (FrmM) {
-    FrmM->DragForm = nullptr;
-    FrmM->ChatOverlayLines.clear();
-  }
+  if (TKwFormHost* host = KwFormHost()) host->EndFormDrag();
+  ChatOverlayLines.clear();
   KwForm->Color = 0;
   BuildBarBackground(*KwForm->BackImage);
   KwForm->HasBackImage = true;
@@ -183,7 +182,7 @@ void TFrmBottom::FormDestroy() {
   delete energyGraphicsclass;
   energyGraphicsclass = nullptr;
   if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
-  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+  HostRemoveKwForm(this, KwForm);
 }
 
 // The filter's pass flag is set once per call and never reset inside it:

@@ -8,6 +8,7 @@
 
 #include "engine/kw_check_box.h"
 #include "engine/kw_form.h"
+#include "engine/kw_form_host.h"
 #include "engine/kw_image.h"
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
@@ -127,7 +128,7 @@ void TFrmConsole::FillView() {
 void TFrmConsole::ShowConsole() {
   FillView();
   Show();
-  if (BringToFront) BringToFront(this);
+  HostBringKwFormToFront(this, KwForm);
   KwChanged(KwForm);
 }
 

@@ -71,10 +71,6 @@ class TFrmConsole : public platform::Form {
   void ShowConsole();
   // Closing the window only hides it; the lines stay.
   void Close() { Hide(); }
-  // Set by the main form when it registers the window: raises it above the
-  // other game windows.
-  std::function<void(TFrmConsole*)> BringToFront;
-
   // Appends one line, dropping the oldest beyond kConsoleMaxLines.
   void AddLine(const std::string& utf8);
 

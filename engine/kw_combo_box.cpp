@@ -4,8 +4,8 @@
 
 #include "engine/kw_edit.h"
 #include "engine/kw_font.h"
+#include "engine/kw_form_host.h"
 #include "platform/mouse_capture.h"
-#include "shell/frm_m.h"
 
 // ---------------------------------------------------------------- popup
 
@@ -180,10 +180,8 @@ void TKwComboBox::DropDown() {
   p->Show();
   p->KwForm->Changed();
   popup_ = std::move(p);
-  if (FrmM) {
-    FrmM->AddKwForm(popup_.get(), popup_->KwForm);
-    FrmM->BringKwFormToFront(popup_.get(), popup_->KwForm);
-  }
+  HostAddKwForm(popup_.get(), popup_->KwForm);
+  HostBringKwFormToFront(popup_.get(), popup_->KwForm);
   platform::SetMouseCapture(popup_.get());
   KwChanged(KDXForm);
 }
@@ -192,7 +190,7 @@ void TKwComboBox::CloseUp() {
   if (!popup_) return;
   std::unique_ptr<KwComboPopup> p = std::move(popup_);
   platform::ReleaseMouseCapture(p.get());
-  if (FrmM) FrmM->RemoveKwForm(p.get(), p->KwForm);
+  HostRemoveKwForm(p.get(), p->KwForm);
   p->Hide();
   KwChanged(KDXForm);
   // Kept until the next drop-down: the popup's own handler may be on the

@@ -30,6 +30,7 @@
 #include "net/packet_framing.h"
 #include "net/packet_log.h"  // WriteLoginTrace, for the windows that trace the login
 #include "net/table_download.h"
+#include "platform/entry.h"
 #include "platform/event_loop.h"
 #include "platform/tcp_socket.h"
 
@@ -137,6 +138,9 @@ class TFrmLogOn {
     std::function<void()> selCharShowSelect;  // TFrmSelChar.ShowSelect
     std::function<void()> selCharMyHide;      // TFrmSelChar.MyHide
     std::function<void(const std::string&)> selCharSetInfo;
+    // The monster book's base table is prepared when the selection hides
+    // (TFrmMonsterBook.PrepareBase); filled while that window exists.
+    platform::Entry<void()> monsterBookPrepareBase;
     // The account window.
     std::function<bool()> newUserVisible;
     std::function<void()> newUserShow;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/text_functions.h"
-#include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
 #include "platform/clock.h"
@@ -139,10 +138,10 @@ void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
         if (Entries.selCharMyHide) Entries.selCharMyHide();
         WriteLoginTrace(LogFormat("SM_WINDOW selchar MyHide done ms=%d",
                             static_cast<int>(platform::NowMs() - start)));
-        if (FrmMonsterBook) {
+        if (Entries.monsterBookPrepareBase) {
           WriteLoginTrace("MonsterBook PrepareBase begin");
           start = platform::NowMs();
-          FrmMonsterBook->PrepareBase();
+          Entries.monsterBookPrepareBase();
           WriteLoginTrace(LogFormat("MonsterBook PrepareBase done ms=%d",
                               static_cast<int>(platform::NowMs() - start)));
         }

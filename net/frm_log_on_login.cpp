@@ -17,7 +17,8 @@
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
-#include "shell/frm_m.h"
+#include "engine/client_state.h"
+#include "engine/kw_form_host.h"
 
 namespace {
 
@@ -544,18 +545,16 @@ void CreateFrmLogOn() {
   DestroyFrmLogOn();
   Holder().form = std::make_unique<TFrmLogOn>(platform::EventLoop::Main());
   FrmLogOn = Holder().form.get();
-  if (FrmM) {
+  if (KwFormHost()) {
     Holder().window = std::make_unique<TFrmLogOnWindow>(*Holder().form);
     TFrmLogOnWindow* w = Holder().window.get();
     Holder().form->AttachControls(w);
-    FrmM->AddKwForm(w, w->KwForm);
+    HostAddKwForm(w, w->KwForm);
     Holder().form->Login.showWindow = [w](bool show) {
       w->SetVisible(show);
       if (show) platform::ActivateForm(w);
     };
-    Holder().form->Login.bringToFront = [w] {
-      if (FrmM) FrmM->BringKwFormToFront(w, w->KwForm);
-    };
+    Holder().form->Login.bringToFront = [w] { HostBringKwFormToFront(w, w->KwForm); };
   }
   Holder().form->FormCreate();
   if (Holder().window) Holder().window->SyncChoiceBoxes();

@@ -15,8 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
 #include "platform/paths.h"
-#include "shell/frame_back_buffer.h"
-#include "shell/frm_m.h"
+#include "engine/kw_form_host.h"
 
 int32_t ChallengeTargetId = 0;
 TFrmStageChallenge* FrmStageChallenge = nullptr;
@@ -84,7 +83,7 @@ void TFrmStageChallenge::FormCreate() {
   LblTimer = lay.Add<TKwILabel>("LblTimer", 0, 32, 200, 16);
   lay.Done();
   KwForm->TransParent = true;
-  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  HostAddKwForm(this, KwForm);
 
   BtnChallenge->SetKDXForm(KwForm);
   BtnChallenge->SetCaption("");
@@ -121,7 +120,7 @@ void TFrmStageChallenge::FormCreate() {
 void TFrmStageChallenge::FormDestroy() {
   if (!created_) return;
   created_ = false;
-  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+  HostRemoveKwForm(this, KwForm);
 }
 
 // "UI\stagechallenge_btn_" + state, the first of .png, .jpg, .jpeg, .bmp
@@ -271,8 +270,9 @@ void TFrmStageChallenge::Layout() {
                    BtnChallenge->Top() + (btnH - textH) / 2, btnW, textH);
   PlaceWhenChanged(LblTimer, 0, btnH + 10, clientW, h);
   const int clientH = LblTimer->Top() + LblTimer->Height();
-  int viewW = FrmM && FrmM->BackBuffer ? FrmM->BackBuffer->ViewWidth : 0;
-  if (viewW <= 0 && FrmM) viewW = FrmM->ClientW();
+  TKwFormHost* host = KwFormHost();
+  int viewW = host ? host->PlayViewWidth() : 0;
+  if (viewW <= 0 && host) viewW = host->ClientW();
   if (viewW <= 0) viewW = 800;
   const int left = (viewW - clientW) / 2;
   const int top = AnyCountdownRunning() ? h + 12 : 8;

@@ -96,10 +96,10 @@ ToolkitDrag& Drag() {
 }
 }  // namespace
 
-namespace {
-ControlDestroyedHook g_destroyedHook = nullptr;
-}  // namespace
-void SetControlDestroyedHook(ControlDestroyedHook hook) { g_destroyedHook = hook; }
+FormEntries& FormsEntries() {
+  static FormEntries entries;
+  return entries;
+}
 
 // ---------------------------------------------------------------- Component
 
@@ -140,7 +140,7 @@ Control::Control(Component* owner) : Component(owner) {}
 
 Control::~Control() {
   MarkDestroying();
-  if (g_destroyedHook) g_destroyedHook(this);
+  FormsEntries().controlDestroyed(this);
   FocusRules& fr = FocusRules::Get();
   fr.ControlLost(this);
   if (Drag().source == this) Drag() = {};

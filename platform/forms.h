@@ -40,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/entry.h"
+
 namespace platform {
 
 // Shift-state bits of mouse and key events (the toolkit's own set).
@@ -285,10 +287,13 @@ void DispatchKeyDown(uint16_t key, ShiftState shift);
 void DispatchKeyPress(char key);
 void DispatchKeyUp(uint16_t key, ShiftState shift);
 
-// Called at the start of every control's destruction (the main form's
-// routing forgets hover and press targets that go away). One hook.
-using ControlDestroyedHook = void (*)(Control* c);
-void SetControlDestroyedHook(ControlDestroyedHook hook);
+// What the form layer hands upward (platform/entry.h): the start of every
+// control's destruction, so that the window routing forgets hover and press
+// targets that go away.
+struct FormEntries {
+  Entry<void(Control* c)> controlDestroyed;
+};
+FormEntries& FormsEntries();
 
 // The toolkit's drag: the object the current drag carries and its source,
 // or null when no drag is under way. EndToolkitDrag clears it after calling

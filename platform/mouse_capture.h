@@ -4,15 +4,23 @@
 // to see the click outside that closes them; lists and edit boxes hold it
 // from a press to its release so a drag keeps following the mouse.
 // A control that takes the capture releases it before it goes away.
+//
+// The system side: while a button is held the window system keeps sending
+// the mouse to the game window (CaptureSystemMouse), and the cursor shape
+// over the surface is one of the toolkit's kinds (ShowSystemCursor). Both do
+// nothing before the video system is up.
 #pragma once
 
-namespace platform {
+#include "platform/forms.h"
 
-class Control;
+namespace platform {
 
 void SetMouseCapture(Control* c);
 // Releases the capture when c holds it.
 void ReleaseMouseCapture(Control* c);
 Control* MouseCapture();
+
+void CaptureSystemMouse(bool on);
+void ShowSystemCursor(Cursor c);
 
 }  // namespace platform

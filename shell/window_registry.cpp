@@ -1,16 +1,13 @@
-// The registry of game windows (index 0 on top), placement, the title-area
-// move and the mouse routing that delivers input to the windows drawn on the
-// surface. There are no native child windows here, so the routing runs in
-// every display mode (ScalePoint is the identity in mode 0, apart from its
-// clamp) and the steps that re-parent child windows are no-ops.
+// There are no native child windows here, so the routing runs in every
+// display mode (ScalePoint is the identity in mode 0, apart from its clamp)
+// and the steps that re-parent child windows are no-ops.
 #include "shell/window_registry.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/drag_item.h"
+#include "engine/kw_form_host.h"
 #include "engine/kw_label.h"
 #include "engine/paint_label.h"
 #include "platform/clock.h"
@@ -34,30 +31,6 @@ bool Inside(const Control* container, const Control* c) {
   return false;
 }
 
-// A control going away must not stay the hover, press or drag target.
-void ForgetDestroyedControl(Control* c) {
-  if (!FrmM) return;
-  if (FrmM->HoverControl == c) FrmM->HoverControl = nullptr;
-  if (FrmM->PressedControl == c) FrmM->PressedControl = nullptr;
-  if (FrmM->RightPressedControl == c) FrmM->RightPressedControl = nullptr;
-  if (FrmM->DragForm == c) FrmM->DragForm = nullptr;
-  // A window freed without RemoveKwForm must not stay in the registry the
-  // frame paints from.
-  auto& list = FrmM->KwFormList;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (static_cast<Control*>((*it)->Form) == c) {
-      delete *it;
-      list.erase(it);
-      break;
-    }
-  }
-}
-
-void SetCapture(bool on) {
-  // Keeps button releases outside the window coming to us.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
-}
-
 // The drag object of a surface drag: the toolkit drag's when one was begun,
 // else the shared drag item.
 platform::DragObject* CurrentDragObject() {
@@ -65,21 +38,186 @@ platform::DragObject* CurrentDragObject() {
   return DragItem;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+void TWindowRegistry::ForgetDestroyedControl(Control* c) {
+  if (HoverControl == c) HoverControl = nullptr;
+  if (PressedControl == c) PressedControl = nullptr;
+  if (RightPressedControl == c) RightPressedControl = nullptr;
+  if (DragForm == c) DragForm = nullptr;
+  // A window freed without RemoveKwForm must not stay in the registry the
+  // frame paints from.
+  for (auto it = KwFormList.begin(); it != KwFormList.end(); ++it) {
+    if (static_cast<Control*>((*it)->Form) == c) {
+      delete *it;
+      KwFormList.erase(it);
+      break;
+    }
+  }
+}
+
+TWindowRegistry::~TWindowRegistry() { Clear(); }
+
+void TWindowRegistry::Clear() {
+  for (TKwFormEntry* e : KwFormList) delete e;
+  KwFormList.clear();
+}
+
+TKwForm* TWindowRegistry::KwFormOf(platform::Form* form) const {
+  if (!form) return nullptr;
+  for (TKwFormEntry* e : KwFormList)
+    if (e->Form == form) return e->KwForm;
+  return nullptr;
+}
+
+
+int TWindowRegistry::AddKwForm(platform::Form* form, TKwForm* kwForm) {
+  if (!KwFormNeighbours.IsKwILabel)
+    KwFormNeighbours.IsKwILabel = [](const Control* c) { return dynamic_cast<const TKwILabel*>(c) != nullptr; };
+  auto* e = new TKwFormEntry;
+  e->Form = form;
+  // Forms are never re-parented into the main form here (no native child
+  // windows); the remembered parent is kept for symmetry with removal.
+  e->SavedParent = form ? form->Parent() : nullptr;
+  e->KwForm = kwForm;
+  KwFormList.push_back(e);
+  return static_cast<int>(KwFormList.size()) - 1;
+}
+
+void TWindowRegistry::RemoveKwForm(platform::Form* form, TKwForm* /*kwForm*/) {
+  auto it = std::find_if(KwFormList.begin(), KwFormList.end(),
+                         [form](const TKwFormEntry* e) { return e->Form == form; });
+  if (it == KwFormList.end()) return;
+  // Giving the native parent back is a child-window step: nothing to do.
+  delete *it;
+  KwFormList.erase(it);
+  // A window made on demand is usually freed next: drop every routing
+  // reference into it now.
+  if (Inside(form, HoverControl)) HoverControl = nullptr;
+  if (Inside(form, PressedControl)) PressedControl = nullptr;
+  if (Inside(form, RightPressedControl)) RightPressedControl = nullptr;
+  if (DragForm == form) DragForm = nullptr;
+}
+
+void TWindowRegistry::BringKwFormToFront(platform::Form* form, TKwForm* /*kwForm*/) {
+  if (!KwFormList.empty() && KwFormList[0]->Form != form) {
+    auto it = std::find_if(KwFormList.begin(), KwFormList.end(),
+                           [form](const TKwFormEntry* e) { return e->Form == form; });
+    if (it != KwFormList.end()) std::rotate(KwFormList.begin(), it, it + 1);
+  }
+  // Mode 0 re-creating child windows in registry order: no native child
+  // windows here, the surface order is the registry order in every mode.
+  // Modes 1 and 2 hiding the mini game's own window: it has none here.
+}
+
+// Display-mode switches hand forms back to their own parents and take them
+// again: child-window steps, nothing to do without native child windows.
+void TWindowRegistry::RestoreKwFormParents() {}
+void TWindowRegistry::AttachKwFormParents() {}
+
+bool TWindowRegistry::IsNewMagicAboveWearItem() const {
+  const Form* magic = KwFormNeighbours.FrmNewMagic;
+  if (KwFormList.empty() || !magic || KwFormList[0]->Form != magic) return false;
+  for (size_t i = 1; i < KwFormList.size(); ++i) {
+    if (VisibleForm(KwFormList[i]->Form)) return KwFormList[i]->Form == KwFormNeighbours.FrmWearItem;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- placement
+
+void TWindowRegistry::PlaceForm(platform::Form* form, int kind) {
+  if (!form || kind < 0 || kind > 5) return;
+  const Form* wear = KwFormNeighbours.FrmWearItem;
+  const Form* bottom = KwFormNeighbours.FrmBottom;
+  const bool scaled = host_.IsScaledMode();
+  // There is no window frame: the main form's outer size is its client size.
+  int W = scaled ? 800 : host_.ClientW();
+  int H = scaled ? 600 : host_.ClientH();
+  if (VisibleForm(wear)) W -= wear->Width();
+  if (VisibleForm(bottom)) H -= bottom->ClientHeight() + 30;
+  const int fw = form->Width();
+  const int fh = form->Height();
+  int left = form->Left();
+  int top = form->Top();
+  switch (kind) {
+    case 0:
+      left = 0;
+      top = (H - fh) / 2;
+      break;
+    case 1:
+      left = (W - fw) / 2;
+      top = 0;
+      break;
+    case 2:
+      left = W - fw;
+      top = (H - fh) / 2;
+      break;
+    case 3:
+      left = (W - fw) / 2;
+      top = H - fh;
+      break;
+    case 4: {
+      const int CW = scaled ? 800 : host_.ClientW();
+      const int CH = scaled ? 600 : host_.ClientH();
+      const int wearW = wear ? wear->Width() : 0;
+      const int bottomH = bottom ? bottom->Height() : 0;
+      left = (CW - wearW - fw) / 2;
+      top = (CH - bottomH - fh) / 2;
+      break;
+    }
+    case 5:
+      left = (W - fw) / 2;
+      top = (H - fh) / 2;
+      break;
+  }
+  form->SetBounds(left, top, fw, fh);
+}
+
+void TWindowRegistry::StartFormDrag(platform::Form* form, int grabX, int grabY) {
+  DragForm = form;
+  DragGrabX = grabX;
+  DragGrabY = grabY;
+}
+
+void TWindowRegistry::UpdateFormDrag(int32_t tick) {
+  if (platform::WrappedDiff(tick, LastDragMoveTick) < 5) return;
+  LastDragMoveTick = tick;
+  if (!DragForm) return;
+  int left = std::max(0, MouseSurfaceX - DragGrabX);
+  int top = std::max(0, MouseSurfaceY - DragGrabY);
+  const bool scaled = host_.IsScaledMode();
+  int right = scaled ? 800 : host_.ClientW();
+  int bottomLimit = scaled ? 600 : host_.ClientH();
+  const Form* wear = KwFormNeighbours.FrmWearItem;
+  const Form* bottom = KwFormNeighbours.FrmBottom;
+  if (VisibleForm(wear)) right -= wear->Width();
+  if (VisibleForm(bottom)) bottomLimit -= bottom->Height();
+  if (left + DragForm->Width() > right) left = right - DragForm->Width();
+  if (top + DragForm->Height() > bottomLimit) top = bottomLimit - DragForm->Height();
+  // The surface shows the new place at the next frame; no message pumping.
+  DragForm->SetBounds(left, top, DragForm->Width(), DragForm->Height());
+}
+
+// ---------------------------------------------------------------- routing
+
 // A control holding the mouse capture gets every message in its own
 // coordinates (drop-down lists, drags inside a list or an edit box). The
 // press it may have started is over for the routing: no click, no slot drag.
-bool RouteToCapture(TFrmM& frm, const TSurfaceMouseMessage& m, Control* cap) {
+bool TWindowRegistry::RouteToCapture(const TSurfaceMouseMessage& m, Control* cap) {
   int sx = m.clientX, sy = m.clientY;
-  frm.ScalePoint(sx, sy);
-  frm.MouseSurfaceX = sx;
-  frm.MouseSurfaceY = sy;
+  host_.ScalePoint(sx, sy);
+  MouseSurfaceX = sx;
+  MouseSurfaceY = sy;
   Form* form = cap->ParentForm();
   int ox = 0, oy = 0;
   cap->OriginInForm(ox, oy);
   const int x = sx - (form ? form->Left() : 0) - ox;
   const int y = sy - (form ? form->Top() : 0) - oy;
-  frm.PressedControl = nullptr;
-  frm.RightPressedControl = nullptr;
+  PressedControl = nullptr;
+  RightPressedControl = nullptr;
   switch (m.kind) {
     case Msg::Move:
       cap->MouseMove(m.shift, x, y);
@@ -109,186 +247,40 @@ bool RouteToCapture(TFrmM& frm, const TSurfaceMouseMessage& m, Control* cap) {
   return true;
 }
 
-}  // namespace
 
-// ---------------------------------------------------------------- registry
-
-int TFrmM::AddKwForm(platform::Form* form, TKwForm* kwForm) {
-  platform::SetControlDestroyedHook(&ForgetDestroyedControl);
-  if (!KwFormNeighbours.IsKwILabel)
-    KwFormNeighbours.IsKwILabel = [](const Control* c) { return dynamic_cast<const TKwILabel*>(c) != nullptr; };
-  auto* e = new TKwFormEntry;
-  e->Form = form;
-  // Forms are never re-parented into the main form here (no native child
-  // windows); the remembered parent is kept for symmetry with removal.
-  e->SavedParent = form ? form->Parent() : nullptr;
-  e->KwForm = kwForm;
-  KwFormList.push_back(e);
-  return static_cast<int>(KwFormList.size()) - 1;
-}
-
-void TFrmM::RemoveKwForm(platform::Form* form, TKwForm* /*kwForm*/) {
-  auto it = std::find_if(KwFormList.begin(), KwFormList.end(),
-                         [form](const TKwFormEntry* e) { return e->Form == form; });
-  if (it == KwFormList.end()) return;
-  // Giving the native parent back is a child-window step: nothing to do.
-  delete *it;
-  KwFormList.erase(it);
-  // A window made on demand is usually freed next: drop every routing
-  // reference into it now.
-  if (Inside(form, HoverControl)) HoverControl = nullptr;
-  if (Inside(form, PressedControl)) PressedControl = nullptr;
-  if (Inside(form, RightPressedControl)) RightPressedControl = nullptr;
-  if (DragForm == form) DragForm = nullptr;
-}
-
-void TFrmM::BringKwFormToFront(platform::Form* form, TKwForm* /*kwForm*/) {
-  if (!KwFormList.empty() && KwFormList[0]->Form != form) {
-    auto it = std::find_if(KwFormList.begin(), KwFormList.end(),
-                           [form](const TKwFormEntry* e) { return e->Form == form; });
-    if (it != KwFormList.end()) std::rotate(KwFormList.begin(), it, it + 1);
-  }
-  // Mode 0 re-creating child windows in registry order: no native child
-  // windows here, the surface order is the registry order in every mode.
-  // Modes 1 and 2 hiding the mini game's own window: it has none here.
-}
-
-// Display-mode switches hand forms back to their own parents and take them
-// again: child-window steps, nothing to do without native child windows.
-void TFrmM::RestoreKwFormParents() {}
-void TFrmM::AttachKwFormParents() {}
-
-bool TFrmM::IsNewMagicAboveWearItem() const {
-  const Form* magic = KwFormNeighbours.FrmNewMagic;
-  if (KwFormList.empty() || !magic || KwFormList[0]->Form != magic) return false;
-  for (size_t i = 1; i < KwFormList.size(); ++i) {
-    if (VisibleForm(KwFormList[i]->Form)) return KwFormList[i]->Form == KwFormNeighbours.FrmWearItem;
-  }
-  return false;
-}
-
-// ---------------------------------------------------------------- placement
-
-void TFrmM::PlaceForm(platform::Form* form, int kind) {
-  if (!form || kind < 0 || kind > 5) return;
-  const Form* wear = KwFormNeighbours.FrmWearItem;
-  const Form* bottom = KwFormNeighbours.FrmBottom;
-  const bool scaled = IsScaledMode();
-  // There is no window frame: the main form's outer size is its client size.
-  int W = scaled ? 800 : ClientW();
-  int H = scaled ? 600 : ClientH();
-  if (VisibleForm(wear)) W -= wear->Width();
-  if (VisibleForm(bottom)) H -= bottom->ClientHeight() + 30;
-  const int fw = form->Width();
-  const int fh = form->Height();
-  int left = form->Left();
-  int top = form->Top();
-  switch (kind) {
-    case 0:
-      left = 0;
-      top = (H - fh) / 2;
-      break;
-    case 1:
-      left = (W - fw) / 2;
-      top = 0;
-      break;
-    case 2:
-      left = W - fw;
-      top = (H - fh) / 2;
-      break;
-    case 3:
-      left = (W - fw) / 2;
-      top = H - fh;
-      break;
-    case 4: {
-      const int CW = scaled ? 800 : ClientW();
-      const int CH = scaled ? 600 : ClientH();
-      const int wearW = wear ? wear->Width() : 0;
-      const int bottomH = bottom ? bottom->Height() : 0;
-      left = (CW - wearW - fw) / 2;
-      top = (CH - bottomH - fh) / 2;
-      break;
-    }
-    case 5:
-      left = (W - fw) / 2;
-      top = (H - fh) / 2;
-      break;
-  }
-  form->SetBounds(left, top, fw, fh);
-}
-
-void TFrmM::StartFormDrag(platform::Form* form, int grabX, int grabY) {
-  DragForm = form;
-  DragGrabX = grabX;
-  DragGrabY = grabY;
-}
-
-void TFrmM::UpdateFormDrag(int32_t tick) {
-  if (platform::WrappedDiff(tick, LastDragMoveTick) < 5) return;
-  LastDragMoveTick = tick;
-  if (!DragForm) return;
-  int left = std::max(0, MouseSurfaceX - DragGrabX);
-  int top = std::max(0, MouseSurfaceY - DragGrabY);
-  const bool scaled = IsScaledMode();
-  int right = scaled ? 800 : ClientW();
-  int bottomLimit = scaled ? 600 : ClientH();
-  const Form* wear = KwFormNeighbours.FrmWearItem;
-  const Form* bottom = KwFormNeighbours.FrmBottom;
-  if (VisibleForm(wear)) right -= wear->Width();
-  if (VisibleForm(bottom)) bottomLimit -= bottom->Height();
-  if (left + DragForm->Width() > right) left = right - DragForm->Width();
-  if (top + DragForm->Height() > bottomLimit) top = bottomLimit - DragForm->Height();
-  // The surface shows the new place at the next frame; no message pumping.
-  DragForm->SetBounds(left, top, DragForm->Width(), DragForm->Height());
-}
-
-// ---------------------------------------------------------------- routing
-
-void TFrmM::EndHover() {
+void TWindowRegistry::EndHover() {
   if (!HoverControl) return;
   Control* c = HoverControl;
   HoverControl = nullptr;
   c->MouseLeave();
 }
 
-void TFrmM::SetSurfaceCursor(platform::Cursor c) {
+void TWindowRegistry::SetSurfaceCursor(platform::Cursor c) {
   SurfaceCursor = c;
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
-                                            SDL_SYSTEM_CURSOR_HAND,  SDL_SYSTEM_CURSOR_NO,
-                                            SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND};
-  static SDL_Cursor* cache[6] = {};
-  const int i = static_cast<int>(c);
-  if (i < 0 || i >= 6) return;
-  if (cache[i]) SDL_SetCursor(cache[i]);
-  // SDL forgets its cursors when video restarts: make the kind again then.
-  if (!cache[i] || SDL_GetCursor() != cache[i]) {
-    cache[i] = SDL_CreateSystemCursor(kinds[i]);
-    if (cache[i]) SDL_SetCursor(cache[i]);
-  }
+  platform::ShowSystemCursor(c);
 }
 
-bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
+bool TWindowRegistry::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   const platform::ShiftState shift = m.shift;
   const bool leftUp = m.kind == Msg::LeftUp;
   // A left release anywhere ends a window move, also when a window takes it.
   if (leftUp) DragForm = nullptr;
-  if (m.kind == Msg::LeftDown || m.kind == Msg::RightDown) SetCapture(true);
-  if (leftUp || m.kind == Msg::RightUp) SetCapture(false);
+  if (m.kind == Msg::LeftDown || m.kind == Msg::RightDown) platform::CaptureSystemMouse(true);
+  if (leftUp || m.kind == Msg::RightUp) platform::CaptureSystemMouse(false);
 
   if (Control* cap = platform::MouseCapture()) {
-    if (cap->Showing()) return RouteToCapture(*this, m, cap);
+    if (cap->Showing()) return RouteToCapture(m, cap);
     platform::ReleaseMouseCapture(cap);  // its window went away under it
   }
 
-  const bool inside = m.clientX >= 0 && m.clientY >= 0 && m.clientX < ClientW() && m.clientY < ClientH();
+  const bool inside = m.clientX >= 0 && m.clientY >= 0 && m.clientX < host_.ClientW() && m.clientY < host_.ClientH();
   if (!inside) {
     // The mouse is captured while a button is held: the window under a
     // dragged title follows to the edge, and a release out there ends the
     // press (mouse-up at 0,0) without a click or a drop.
     if (m.kind == Msg::Move && (PressedControl || DragForm)) {
       int sx = m.clientX, sy = m.clientY;
-      ScalePoint(sx, sy);
+      host_.ScalePoint(sx, sy);
       MouseSurfaceX = sx;
       MouseSurfaceY = sy;
       return true;
@@ -317,7 +309,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
 
   // The surface point.
   int sx = m.clientX, sy = m.clientY;
-  ScalePoint(sx, sy);
+  host_.ScalePoint(sx, sy);
   MouseSurfaceX = sx;
   MouseSurfaceY = sy;
 
@@ -347,7 +339,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   // A press dragged past 10 pixels starts the pressed control's slot drag.
   if (m.kind == Msg::Move) {
     if (PressedControl && !SurfaceDragActive && (shift & platform::kLeftButton) &&
-        std::abs(sx - PressX) + std::abs(sy - PressY) > 10 && PressedControl != PaintLabel) {
+        std::abs(sx - PressX) + std::abs(sy - PressY) > 10 && PressedControl != PlayArea) {
       Control* pressed = PressedControl;
       if (pressed->dragMode == platform::DragMode::Automatic && !platform::ToolkitDragObject())
         pressed->BeginDrag();
@@ -388,7 +380,7 @@ bool TFrmM::RouteSurfaceMouse(const TSurfaceMouseMessage& m) {
   return RouteToPlayArea(m, sx, sy);
 }
 
-bool TFrmM::RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target,
+bool TWindowRegistry::RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target,
                            platform::Control* c, int x, int y, int sx, int sy) {
   const platform::ShiftState shift = m.shift;
   if (m.kind == Msg::Move) {
@@ -466,7 +458,7 @@ bool TFrmM::RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target
   }
 }
 
-bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target, int x, int y,
+bool TWindowRegistry::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target, int x, int y,
                           int sx, int sy) {
   const platform::ShiftState shift = m.shift;
   switch (m.kind) {
@@ -518,8 +510,8 @@ bool TFrmM::RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target,
   }
 }
 
-bool TFrmM::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
-  TPaintLabel* play = PaintLabel;  // made with the form, lives as long as it
+bool TWindowRegistry::RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy) {
+  TPaintLabel* play = PlayArea;  // made with the main form, lives as long as it
   if (m.kind == Msg::Move) {
     // Leaving the windows ends the hover.
     if (!SurfaceDragActive) SetSurfaceCursor(Cursor::Default);

@@ -7,7 +7,7 @@
 #include "engine/kw_list_box.h"
 #include "platform/clock.h"
 #include "platform/form_layout.h"
-#include "shell/frm_m.h"
+#include "engine/kw_form_host.h"
 
 TFrmEmail* FrmEmail = nullptr;
 
@@ -33,7 +33,7 @@ void TFrmEmail::FormCreate() {
   KwListBox1->ScrollBarView = true;
   KwListBox1->FontColor = 32767;
   KwListBox1->FontSelColor = 31;
-  if (FrmM) FrmM->AddKwForm(this, KwForm);
+  HostAddKwForm(this, KwForm);
   NewMailFlag = 0;
   Mails.clear();
 }
@@ -42,7 +42,7 @@ void TFrmEmail::FormDestroy() {
   if (!created_) return;
   created_ = false;
   ClearMails();
-  if (FrmM) FrmM->RemoveKwForm(this, KwForm);
+  HostRemoveKwForm(this, KwForm);
 }
 
 void TFrmEmail::CheckNewMailNotice(int32_t tick) {

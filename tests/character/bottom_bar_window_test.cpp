@@ -16,7 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/kw_list_box.h"
 #include "engine/kw_panel.h"
 #include "platform/codepage.h"
+#include "tests/support/fake_form_host.h"
 
 TEST(ConsoleTest, StartsHiddenWithOneLineAndEverythingOff) {
   unsetenv("CLIENT_CONSOLE_STDERR");
@@ -119,14 +120,13 @@ TEST(ConsoleWindowTest, PressingABoxSwitchesItsCategory) {
 // newest; while shown it follows new lines; closing hides and keeps them.
 TEST(ConsoleWindowTest, ShowingFillsTheMemoAndFollowsNewLines) {
   unsetenv("CLIENT_CONSOLE_STDERR");
+  ScopedFakeFormHost host;
   TFrmConsole c;
-  int raised = 0;
-  c.BringToFront = [&](TFrmConsole*) { ++raised; };
   for (int i = 0; i < 40; ++i) c.AddLine("line " + std::to_string(i));
   EXPECT_EQ(c.Memo1View->Count(), 0) << "a hidden window draws nothing";
   c.ShowConsole();
   EXPECT_TRUE(c.Visible());
-  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(host.raised, std::vector<platform::Form*>{&c}) << "raised above the other windows";
   ASSERT_EQ(c.Memo1View->Count(), 41);
   EXPECT_EQ(c.Memo1View->Items.front(), "Memo1");
   const int shown = c.Memo1View->VisibleLines;

@@ -27,6 +27,7 @@
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/image_fixtures.h"
@@ -189,7 +190,7 @@ TEST(KitWindow, KoreanTypedThroughSdlTextEventsBecomesCodePageBytes) {
   TKwImage back(800, 600, 0, 0);
   auto frame = [&] {
     back.Clear(KwRGB(6, 8, 6));
-    for (auto it = frm->KwFormList.rbegin(); it != frm->KwFormList.rend(); ++it) (*it)->KwForm->PaintTo(&back);
+    for (auto it = frm->Registry.KwFormList.rbegin(); it != frm->Registry.KwFormList.rend(); ++it) (*it)->KwForm->PaintTo(&back);
     hint.Draw(&back, 400, 360);
     presenter->UpdateSurface(back.Bits.data(), back.Width);
     presenter->Flip();
@@ -244,8 +245,8 @@ TEST(KitWindow, KoreanTypedThroughSdlTextEventsBecomesCodePageBytes) {
   EXPECT_TRUE(test_support::WriteScreenshotPng(dir + "/kit_sample.png", px, w, h));
 
   win.Hide();
-  for (TKwFormEntry* e : frm->KwFormList) delete e;
-  frm->KwFormList.clear();
+  for (TKwFormEntry* e : frm->Registry.KwFormList) delete e;
+  frm->Registry.KwFormList.clear();
   FrmM = nullptr;
   delete KwFontClass;
   KwFontClass = savedFont;

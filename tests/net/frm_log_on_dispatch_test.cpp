@@ -206,9 +206,9 @@ TEST_F(DispatchTest, HidingTheSelectionPreparesTheMonsterBookWhenItExists) {
   std::ofstream(dir.Path() / "MonsterBookBase_2.sdb") << "key\x01name\n";
   std::ofstream(dir.Path() / "MonsterBookBase_1.sdb") << "stale";
   TFrmMonsterBook book;
-  FrmMonsterBook = &book;
+  form.Entries.monsterBookPrepareBase = [&book] { book.PrepareBase(); };
   Dispatch(hide);
-  FrmMonsterBook = nullptr;
+  form.Entries.monsterBookPrepareBase = nullptr;
   EXPECT_TRUE(book.BaseLoaded);
   ASSERT_EQ(book.Entries.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "MonsterBookBase_1.sdb"));

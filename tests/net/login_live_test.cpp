@@ -26,7 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"

@@ -22,7 +22,7 @@
 #include "platform/forms.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "tests/support/login_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"

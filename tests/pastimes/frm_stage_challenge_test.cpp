@@ -14,6 +14,7 @@
 #include "engine/kw_image.h"
 #include "platform/codepage.h"
 #include "engine/kw_label.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 
 namespace {

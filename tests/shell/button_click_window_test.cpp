@@ -17,6 +17,7 @@
 #include "platform/event_loop.h"
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/sdl_events.h"

@@ -15,7 +15,7 @@
 #include "engine/kw_image.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 
 extern char** environ;
 

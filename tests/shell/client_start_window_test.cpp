@@ -14,9 +14,9 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "engine/console.h"
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SDL events, built by hand, through the main form's own event handling
 // (WndProc, as the event loop calls it) to the game windows: what each
 // control got, in the unscaled mode and in two scaled client sizes.
-#include "shell/frm_m_input.h"
+#include "shell/main_form/frm_m_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include "platform/presenter.h"
 #include "platform/text_raster.h"
 #include "platform/text_input.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "tests/support/sdl_events.h"
 
 namespace {
@@ -108,7 +108,7 @@ struct Slot : Control {
   using Control::Control;
   void MouseMove(ShiftState s, int x, int y) override {
     Control::MouseMove(s, x, y);
-    if (x == -4 && y == -4) FrmM->SurfaceDragActive = 1;
+    if (x == -4 && y == -4) FrmM->Registry.SurfaceDragActive = 1;
   }
 };
 
@@ -337,13 +337,13 @@ TEST_F(InputFixture, MouseOutsideTheWindowTracksTheSurfacePointAndReleaseEndsAWi
   frm->SetDisplayMode(1);
   frm->StartFormDrag(&win, 5, 5);
   frm->WndProc(Motion(900, 300, SDL_BUTTON_LMASK));
-  EXPECT_EQ(frm->MouseSurfaceX, 450);
-  EXPECT_EQ(frm->MouseSurfaceY, 150);
+  EXPECT_EQ(frm->Registry.MouseSurfaceX, 450);
+  EXPECT_EQ(frm->Registry.MouseSurfaceY, 150);
   frm->WndProc(Motion(-40, 2000, SDL_BUTTON_LMASK));  // captured, past the edge
-  EXPECT_EQ(frm->MouseSurfaceX, 0);
-  EXPECT_EQ(frm->MouseSurfaceY, 599);
+  EXPECT_EQ(frm->Registry.MouseSurfaceX, 0);
+  EXPECT_EQ(frm->Registry.MouseSurfaceY, 599);
   frm->WndProc(Button(false, SDL_BUTTON_LEFT, -40, 2000));
-  EXPECT_EQ(frm->DragForm, nullptr);
+  EXPECT_EQ(frm->Registry.DragForm, nullptr);
   EXPECT_EQ(frm->HeldMouseButtons, 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
-#include "shell/frame_back_buffer.h"
+#include "shell/main_form/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"

@@ -17,6 +17,7 @@
 #include "platform/mouse_capture.h"
 #include "platform/presenter.h"
 #include "platform/text_raster.h"
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -63,8 +64,8 @@ struct KitRouting : ::testing::Test {
   void TearDown() override {
     combo->CloseUp();
     KwFormNeighbours = {};
-    for (TKwFormEntry* e : frm->KwFormList) delete e;
-    frm->KwFormList.clear();
+    for (TKwFormEntry* e : frm->Registry.KwFormList) delete e;
+    frm->Registry.KwFormList.clear();
     FrmM = nullptr;
     frm.reset();
     win.Hide();
@@ -93,7 +94,7 @@ TEST_F(KitRouting, OpensOnTopChoosesOnReleaseAndCloses) {
   ASSERT_TRUE(combo->DroppedDown());
   KwComboPopup* popup = combo->Popup();
   EXPECT_TRUE(combo->Focused());
-  EXPECT_EQ(frm->KwFormList[0]->Form, popup);  // above the window brought up last
+  EXPECT_EQ(frm->Registry.KwFormList[0]->Form, popup);  // above the window brought up last
   EXPECT_EQ(platform::MouseCapture(), popup);
   EXPECT_EQ(popup->Left(), 110);
   EXPECT_EQ(popup->Top(), 126);
@@ -108,7 +109,7 @@ TEST_F(KitRouting, OpensOnTopChoosesOnReleaseAndCloses) {
   EXPECT_EQ(combo->Text(), "c");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(platform::MouseCapture(), nullptr);
-  for (TKwFormEntry* e : frm->KwFormList) EXPECT_NE(e->Form, popup);
+  for (TKwFormEntry* e : frm->Registry.KwFormList) EXPECT_NE(e->Form, popup);
   // The same item again is no change.
   Click(115, 115);
   Send(Msg::Move, 130, RowY(2));
@@ -126,7 +127,7 @@ TEST_F(KitRouting, OpenListClosesWhenItsWindowHides) {
   win.Hide();
   EXPECT_FALSE(combo->DroppedDown());
   EXPECT_EQ(platform::MouseCapture(), nullptr);
-  for (TKwFormEntry* e : frm->KwFormList) EXPECT_NE(e->Form, popup);
+  for (TKwFormEntry* e : frm->Registry.KwFormList) EXPECT_NE(e->Form, popup);
   // A press where the list lay reaches what is there now; no choice is made.
   Send(Msg::Move, 130, RowY(4));
   Send(Msg::LeftDown, 130, RowY(4), platform::kLeftButton);
@@ -190,7 +191,7 @@ TEST_F(KitRouting, TheOpenListIsPaintedAboveTheOtherWindows) {
   kwOther->Color = KwRGB(9, 9, 9);
   kwOther->Changed();
   // The frame's order: the lowest window first, the topmost last.
-  for (auto it = frm->KwFormList.rbegin(); it != frm->KwFormList.rend(); ++it) (*it)->KwForm->PaintTo(&back);
+  for (auto it = frm->Registry.KwFormList.rbegin(); it != frm->Registry.KwFormList.rend(); ++it) (*it)->KwForm->PaintTo(&back);
   EXPECT_EQ(back.GetPixel(250, 160), KwRGB(9, 9, 9));         // the other window beside the list
   EXPECT_EQ(back.GetPixel(150, 190), KwRGB(2, 2, 5));         // the list over it
   EXPECT_EQ(back.GetPixel(112, RowY(1)), KwRGB(6, 10, 31));   // the lit row

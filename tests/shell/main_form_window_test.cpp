@@ -9,7 +9,7 @@
 #include "engine/kw_form.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ struct Registry : ::testing::Test {
       g_log.push_back(s->Name + ":move " + Pt(x, y));
       if (x == -4 && y == -4 && (sh & platform::kLeftButton)) {
         DragItem->SourceWindow = 1;
-        frm->SurfaceDragActive = 1;
+        frm->Registry.SurfaceDragActive = 1;
       }
     };
     win1.Show();
@@ -106,8 +107,8 @@ struct Registry : ::testing::Test {
     KwFormNeighbours = {};
     // The main form frees its registry in FormDestroy, which these tests
     // never reach.
-    for (TKwFormEntry* e : frm->KwFormList) delete e;
-    frm->KwFormList.clear();
+    for (TKwFormEntry* e : frm->Registry.KwFormList) delete e;
+    frm->Registry.KwFormList.clear();
     FrmM = nullptr;
     frm.reset();
     FreeDragItem();
@@ -130,7 +131,7 @@ struct Registry : ::testing::Test {
   }
   std::vector<std::string> Order() const {
     std::vector<std::string> v;
-    for (auto* e : frm->KwFormList) v.push_back(e->Form->Name);
+    for (auto* e : frm->Registry.KwFormList) v.push_back(e->Form->Name);
     return v;
   }
 };
@@ -168,9 +169,9 @@ TEST_F(Registry, NewMagicAboveWearItem) {
   wear.Show();
   frm->BringKwFormToFront(&wear, nullptr);
   frm->BringKwFormToFront(&magic, nullptr);  // magic, wear, win1, win2
-  EXPECT_TRUE(frm->IsNewMagicAboveWearItem());
+  EXPECT_TRUE(frm->Registry.IsNewMagicAboveWearItem());
   wear.Hide();  // first visible after magic is now win1
-  EXPECT_FALSE(frm->IsNewMagicAboveWearItem());
+  EXPECT_FALSE(frm->Registry.IsNewMagicAboveWearItem());
 }
 
 TEST_F(Registry, PlaceFormPerKindWithAndWithoutBarAndEquipment) {
@@ -216,7 +217,7 @@ TEST_F(Registry, FormDragStepsEveryFiveTicksAndClamps) {
   Form f;
   f.SetBounds(100, 100, 100, 50);
   frm->StartFormDrag(&f, 10, 5);
-  frm->LastDragMoveTick = 100;
+  frm->Registry.LastDragMoveTick = 100;
   struct Row {
     int tick, mouseX, mouseY;
     bool bar, equip;
@@ -231,22 +232,22 @@ TEST_F(Registry, FormDragStepsEveryFiveTicksAndClamps) {
       {120, 790, 590, true, true, 500, 430},    // stops at the equipment and the bar
   };
   for (const Row& r : rows) {
-    frm->MouseSurfaceX = r.mouseX;
-    frm->MouseSurfaceY = r.mouseY;
+    frm->Registry.MouseSurfaceX = r.mouseX;
+    frm->Registry.MouseSurfaceY = r.mouseY;
     bottom.SetVisible(r.bar);
     wear.SetVisible(r.equip);
-    frm->UpdateFormDrag(r.tick);
+    frm->Registry.UpdateFormDrag(r.tick);
     EXPECT_EQ(f.Left(), r.left) << "tick " << r.tick;
     EXPECT_EQ(f.Top(), r.top) << "tick " << r.tick;
   }
   // Larger than the remaining area: may end at a negative position.
   f.SetBounds(0, 0, 700, 500);
-  frm->UpdateFormDrag(130);
+  frm->Registry.UpdateFormDrag(130);
   EXPECT_EQ(f.Left(), 600 - 700);
   EXPECT_EQ(f.Top(), 480 - 500);
   // A left release anywhere ends the move.
   Send(Msg::LeftUp, 5, 5);
-  EXPECT_EQ(frm->DragForm, nullptr);
+  EXPECT_EQ(frm->Registry.DragForm, nullptr);
 }
 
 TEST_F(Registry, EventOrderStateTable) {
@@ -297,8 +298,8 @@ TEST_F(Registry, EventOrderStateTable) {
     Send(s.kind, s.x, s.y, s.shift, -120);
     EXPECT_EQ(Take(), s.events) << s.what << " @" << s.x << "," << s.y;
   }
-  EXPECT_EQ(frm->PressedControl, nullptr);
-  EXPECT_EQ(frm->SurfaceDragActive, 0);
+  EXPECT_EQ(frm->Registry.PressedControl, nullptr);
+  EXPECT_EQ(frm->Registry.SurfaceDragActive, 0);
 }
 
 TEST_F(Registry, TopmostWindowTakesTheMouseAndDragCursorFollows) {
@@ -314,14 +315,14 @@ TEST_F(Registry, TopmostWindowTakesTheMouseAndDragCursorFollows) {
   // During a slot drag the cursor stays the drag cursor.
   Send(Msg::LeftDown, 115, 115, L);
   Send(Msg::Move, 130, 130, L);
-  EXPECT_EQ(frm->SurfaceDragActive, 1);
-  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Drag);
+  EXPECT_EQ(frm->Registry.SurfaceDragActive, 1);
+  EXPECT_EQ(frm->Registry.SurfaceCursor, platform::Cursor::Drag);
   Send(Msg::Move, 50, 50, L);
-  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Drag);
+  EXPECT_EQ(frm->Registry.SurfaceCursor, platform::Cursor::Drag);
   Take();
   Send(Msg::LeftUp, 50, 50);  // dropped on the play area
   EXPECT_EQ(Take(), (Log{"slot:up 0,0", "play:dragover", "play:drop 50,50 DragItem"}));
-  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Default);
+  EXPECT_EQ(frm->Registry.SurfaceCursor, platform::Cursor::Default);
 }
 
 TEST_F(Registry, ToolkitDragFromAHandlerDropsItsOwnObject) {
@@ -339,13 +340,13 @@ TEST_F(Registry, ToolkitDragFromAHandlerDropsItsOwnObject) {
   Send(Msg::Move, 52, 52, L);  // the play area's own handler begins it
   EXPECT_EQ(platform::ToolkitDragObject(), &mapItem);
   Send(Msg::Move, 165, 115, L);
-  EXPECT_EQ(frm->SurfaceDragActive, 1);
-  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Drag);
+  EXPECT_EQ(frm->Registry.SurfaceDragActive, 1);
+  EXPECT_EQ(frm->Registry.SurfaceCursor, platform::Cursor::Drag);
   Send(Msg::LeftUp, 165, 115);
   EXPECT_EQ(dropped, &mapItem);
   EXPECT_EQ(endTarget, target);
   EXPECT_EQ(platform::ToolkitDragObject(), nullptr);
-  EXPECT_EQ(frm->SurfaceDragActive, 0);
+  EXPECT_EQ(frm->Registry.SurfaceDragActive, 0);
 }
 
 TEST_F(Registry, ScaledModeMapsTheClientPoint) {
@@ -354,8 +355,8 @@ TEST_F(Registry, ScaledModeMapsTheClientPoint) {
   ASSERT_GT(cw, 800);
   // The client point of surface (115, 115) in a stretched window.
   Send(Msg::Move, 115 * cw / 800, 115 * ch / 600);
-  EXPECT_EQ(frm->MouseSurfaceX, 115);
-  EXPECT_EQ(frm->MouseSurfaceY, 115);
+  EXPECT_EQ(frm->Registry.MouseSurfaceX, 115);
+  EXPECT_EQ(frm->Registry.MouseSurfaceY, 115);
   EXPECT_EQ(Take(), (Log{"slot:enter", "slot:move 5,5"}));
   // The play area gets the unscaled client point.
   Send(Msg::Move, 100, 100);
@@ -399,20 +400,20 @@ TEST_F(Registry, RemovedOrDestroyedTargetsAreForgotten) {
   frm->BringKwFormToFront(temp, nullptr);
   Send(Msg::Move, 410, 310);
   Send(Msg::LeftDown, 410, 310, L);
-  EXPECT_EQ(frm->HoverControl, c);
-  EXPECT_EQ(frm->PressedControl, c);
+  EXPECT_EQ(frm->Registry.HoverControl, c);
+  EXPECT_EQ(frm->Registry.PressedControl, c);
   frm->RemoveKwForm(temp, nullptr);
-  EXPECT_EQ(frm->HoverControl, nullptr);
-  EXPECT_EQ(frm->PressedControl, nullptr);
+  EXPECT_EQ(frm->Registry.HoverControl, nullptr);
+  EXPECT_EQ(frm->Registry.PressedControl, nullptr);
   delete temp;
   // And a control freed while hovered, without any removal.
   auto* lone = new Control(&win1);
   lone->SetParent(&win1);
   lone->SetBounds(150, 100, 40, 40);
   Send(Msg::Move, 260, 210);
-  EXPECT_EQ(frm->HoverControl, lone);
+  EXPECT_EQ(frm->Registry.HoverControl, lone);
   delete lone;
-  EXPECT_EQ(frm->HoverControl, nullptr);
+  EXPECT_EQ(frm->Registry.HoverControl, nullptr);
   Send(Msg::Move, 50, 50);  // no leave sent to freed memory
   // A window freed while still registered leaves the registry.
   auto* gone = new Form;
@@ -433,7 +434,7 @@ TEST_F(Registry, PressOnEditBoxMovesFocusPressElsewhereKeepsIt) {
   auto* edit = lay.Add<Edit>("edit", 10, 10, 50, 20);
   frm->BringKwFormToFront(&win2, kw2);
   Send(Msg::Move, 265, 115);
-  EXPECT_EQ(frm->SurfaceCursor, platform::Cursor::Text);
+  EXPECT_EQ(frm->Registry.SurfaceCursor, platform::Cursor::Text);
   Send(Msg::LeftDown, 265, 115, L);
   Send(Msg::LeftUp, 265, 115);
   EXPECT_EQ(platform::FocusedControl(), edit);

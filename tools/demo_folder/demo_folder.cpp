@@ -12,7 +12,7 @@
 #include "build_settings.h"
 #include "engine/kw_image.h"
 #include "platform/paths.h"
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"

@@ -1,4 +1,4 @@
-#include "shell/frame_back_buffer.h"
+#include "shell/main_form/frame_back_buffer.h"
 
 #include "engine/kw_form.h"
 

@@ -7,12 +7,13 @@
 // here when it is built; until then its row holds nullptr and is skipped.
 // Windows made on demand (the confirmation dialog, pop-up lists, the guild
 // creation and guild browser windows) are not in this list.
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 
 #include "character/frm_bottom.h"
+#include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -72,3 +73,12 @@ constexpr StartupWindow kStartupWindows[] = {
 }  // namespace
 
 std::span<const StartupWindow> StartupWindows() { return kStartupWindows; }
+
+void FillStartupEntries() {
+  // The selection's hide prepares the monster book's base table, when that
+  // window was made.
+  if (FrmLogOn && FrmMonsterBook)
+    FrmLogOn->Entries.monsterBookPrepareBase = [] {
+      if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
+    };
+}

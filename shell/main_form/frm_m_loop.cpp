@@ -5,10 +5,10 @@
 #include <typeinfo>
 
 #include "platform/event_loop.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 #include "engine/console.h"
 #include "platform/presenter.h"
-#include "shell/startup.h"
+#include "shell/main_form/startup.h"
 
 // ---- Binding to the event loop ----------------------------------------------
 
@@ -68,7 +68,7 @@ void CreateFrmM() {
 }
 
 void DestroyFrmM() {
-  delete FrmM;  // runs FormDestroy
+  delete static_cast<TFrmM*>(FrmM);  // runs FormDestroy
   FrmM = nullptr;
 }
 
@@ -77,10 +77,5 @@ void DestroyFrmM() {
 void CreateFrmConsole() {
   if (FrmConsole) return;
   FrmConsole = new TFrmConsole();
-  if (FrmM) {
-    FrmM->AddKwForm(FrmConsole, FrmConsole->KwForm);
-    FrmConsole->BringToFront = [](TFrmConsole* c) {
-      if (FrmM) FrmM->BringKwFormToFront(c, c->KwForm);
-    };
-  }
+  HostAddKwForm(FrmConsole, FrmConsole->KwForm);
 }

@@ -1,5 +1,5 @@
-#include "shell/startup.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/startup.h"
+#include "shell/main_form/frm_m.h"
 
 #include <sys/stat.h>
 
@@ -154,6 +154,7 @@ int RunClient(const std::vector<std::string>& args) {
 
   // The start-up windows, in their one fixed order.
   CreateStartupWindows(StartupWindows());
+  FillStartupEntries();
 
   // Warm the last map's libraries.
   if (StartupWarmUpHook != nullptr) StartupWarmUpHook();

@@ -1,4 +1,4 @@
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 
 #include <SDL.h>
 #include <cxxabi.h>
@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
-#include "shell/frame_back_buffer.h"
+#include "shell/main_form/frame_back_buffer.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
@@ -39,20 +39,16 @@ int CurrentDisplayMode = 0;
 uint8_t DisplayScaled = 0;
 uint8_t AppActive = 0;
 uint8_t SurfaceFirstInit = 1;
-platform::IniFile* ClientIni = nullptr;
-std::string GameFontName;
-uint16_t HoverNameColor = 0;
 TGameHint* GameHint = nullptr;
 TPersonBat* PersonBat = nullptr;
-uint8_t CloseRequested = 0;
-std::string HoverCaption;
-int32_t OwnCharX = 0, OwnCharY = 0;
-uint8_t CameraPinned = 0;
-int32_t CameraPinX = 0, CameraPinY = 0;
-int32_t CameraPinUntil = 0;
-uint8_t CameraOffsetKnown = 0;
-int32_t CameraOffsetX = 0, CameraOffsetY = 0;
-TFrmM* FrmM = nullptr;
+TFrmMSlot FrmM;
+
+TFrmMSlot& TFrmMSlot::operator=(TFrmM* form) {
+  if (form_ && form_ != form) ClearKwFormHost(form_);
+  form_ = form;
+  if (form) SetKwFormHost(form);
+  return *this;
+}
 
 std::string ClassNameOf(const std::type_info& t) {
   int status = 0;
@@ -95,17 +91,22 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   PaintLabel->Name = "PaintLabel";
   PaintLabel->SetBounds(0, 0, 800, 600);
   PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
+  Registry.PlayArea = PaintLabel;
+  // The routing of the program's main form forgets controls that go away.
+  platform::FormsEntries().controlDestroyed = [](platform::Control* c) {
+    if (FrmM) FrmM->Registry.ForgetDestroyedControl(c);
+  };
 }
 
 TFrmM::~TFrmM() {
   if (created_) FormDestroy();
   // What the registry and the play area hold is the form's own, also when
   // FormCreate never ran.
-  for (TKwFormEntry* e : KwFormList) delete e;
-  KwFormList.clear();
+  Registry.Clear();
   delete MapDragItem;
   MapDragItem = nullptr;
   if (FrmM == this) FrmM = nullptr;
+  ClearKwFormHost(this);
 }
 
 // ---- Form handlers ----------------------------------------------------------
@@ -115,7 +116,7 @@ void TFrmM::FormCreate() {
   PingCounter = 0;
   PingSentTime = 0;
   LastCaptionTick = 0;
-  LastDragMoveTick = 0;
+  Registry.LastDragMoveTick = 0;
   // The 15-bit form of pure green.
   HoverNameColor = KwRGB555(0, 31, 0);
   // Every relative name below is under the program folder.
@@ -186,8 +187,7 @@ void TFrmM::FormDestroy() {
   AttribEdgeImage = nullptr;
   delete BarTopImage;
   BarTopImage = nullptr;
-  for (TKwFormEntry* e : KwFormList) delete e;
-  KwFormList.clear();
+  Registry.Clear();
   delete ClientIni;
   ClientIni = nullptr;
   if (DXDraw) DXDraw->Finalize();
@@ -341,8 +341,8 @@ void TFrmM::WndProc(const SDL_Event& ev) {
           // The mouse left the window: nothing of ours is under it. While a
           // button is held the press goes on (the mouse is captured).
           if (!(HeldMouseButtons & (platform::kLeftButton | platform::kRightButton))) {
-            EndHover();
-            SetSurfaceCursor(platform::Cursor::Default);
+            Registry.EndHover();
+            Registry.SetSurfaceCursor(platform::Cursor::Default);
           }
           return;
         case SDL_WINDOWEVENT_CLOSE:
@@ -364,6 +364,7 @@ int TFrmM::NextDisplayMode() const { return CurrentDisplayMode + 1 > 2 ? 0 : Cur
 void TFrmM::ReapplyDisplayMode() { SetDisplayMode(CurrentDisplayMode); }
 int TFrmM::ClientW() const { return DXDraw->ClientWidth(); }
 int TFrmM::ClientH() const { return DXDraw->ClientHeight(); }
+int TFrmM::PlayViewWidth() const { return BackBuffer ? BackBuffer->ViewWidth : 0; }
 
 void TFrmM::SetDisplayMode(int mode) {
   DXDraw->SetSizeLimits(0, 0, 0, 0);
@@ -490,13 +491,6 @@ void TFrmM::Timer2_dxTimer() {
   Timer2_dx1Timer();
 }
 
-TKwForm* TFrmM::KwFormOf(platform::Form* form) const {
-  if (!form) return nullptr;
-  for (TKwFormEntry* e : KwFormList)
-    if (e->Form == form) return e->KwForm;
-  return nullptr;
-}
-
 void TFrmM::DrawEquipmentSeam() {
   platform::Form* wear = KwFormNeighbours.FrmWearItem;
   platform::Form* arts = KwFormNeighbours.FrmNewMagic;
@@ -604,7 +598,7 @@ void TFrmM::Timer2_dx1Timer() {
     const bool bottomVisible = bottom && bottom->Visible();
     if (!bottomVisible) BackBuffer->Clear();
     // One step of a title-area move.
-    UpdateFormDrag(GameTick);
+    Registry.UpdateFormDrag(GameTick);
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -615,8 +609,8 @@ void TFrmM::Timer2_dx1Timer() {
       BackBuffer->PaintForm(KwFormOf(FrameWindows.FrmGameToolsNew));
     }
     // Every other window, from the lowest to the topmost.
-    for (size_t i = KwFormList.size(); i-- > 0;) {
-      TKwFormEntry* e = KwFormList[i];
+    for (size_t i = Registry.KwFormList.size(); i-- > 0;) {
+      TKwFormEntry* e = Registry.KwFormList[i];
       if (!e->Form || !e->Form->Visible()) continue;
       if (e->Form == bottom || e->Form == FrameWindows.FrmLittleMap ||
           e->Form == FrameWindows.FrmGameToolsNew)

@@ -16,8 +16,11 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/client_state.h"
+#include "engine/kw_form_host.h"
 #include "platform/event_loop.h"
 #include "platform/forms.h"
+#include "shell/window_registry.h"
 
 union SDL_Event;
 
@@ -37,63 +40,19 @@ class TPersonBat;
 class TFrameBackBuffer;
 
 // ---- Globals of the main form -------------------------------------------
+// (the state windows of lower layers share is in engine/client_state.h)
 extern int CurrentDisplayMode;     // 0, 1 or 2; 0 at start (never stored)
 extern uint8_t DisplayScaled;      // mode is 1 or 2
 extern uint8_t AppActive;          // the main window is active
 extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
-extern platform::IniFile* ClientIni;  // ".\ClientIni.ini"
-extern std::string GameFontName;
-extern uint16_t HoverNameColor;
 extern TGameHint* GameHint;
 extern TPersonBat* PersonBat;
-
-// Read by the frame; written by their owners (connection, play input, world).
-extern uint8_t CloseRequested;
-extern std::string HoverCaption;
-// The own character's tile, written by its per-tick update.
-extern int32_t OwnCharX, OwnCharY;
-
-// Camera pin after a new map (written by the new-map handling).
-extern uint8_t CameraPinned;
-extern int32_t CameraPinX, CameraPinY;  // tile
-extern int32_t CameraPinUntil;          // tick
-extern uint8_t CameraOffsetKnown;
-extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
 
 // The message the title-bar double click posts to the form: the private
 // full-screen toggle.
 constexpr uint32_t kFullScreenToggleMessage = 1334;
 
-// ---- Window registry entry ---------------------------------------------
-struct TKwFormEntry {
-  platform::Form* Form = nullptr;
-  // The parent the form had before it was registered (given back on removal).
-  platform::WinControl* SavedParent = nullptr;
-  TKwForm* KwForm = nullptr;
-};
-
-// One mouse message offered to the surface routing (client coordinates of
-// the main form, before mapping to the surface).
-struct TSurfaceMouseMessage {
-  enum Kind {
-    Move,
-    LeftDown,
-    LeftUp,
-    LeftDblClick,
-    RightDown,
-    RightUp,
-    MiddleDown,
-    MiddleUp,
-    Wheel,
-  };
-  Kind kind = Move;
-  int clientX = 0;
-  int clientY = 0;
-  platform::ShiftState shift = 0;
-  int wheelDelta = 0;
-};
-
-class TFrmM : public platform::Form {
+class TFrmM : public platform::Form, public TKwFormHost {
  public:
   // `presenter` is the surface component (the real SDL one or a fake).
   explicit TFrmM(std::unique_ptr<platform::Presenter> presenter);
@@ -121,7 +80,6 @@ class TFrmM : public platform::Form {
   TKwImage* BarTopImage = nullptr;                   // ".\UI\upbottommax.bmp"
   TKwImage* AttribEdgeImage = nullptr;               // "attribleft.bmp"
   TSoundManager* SoundManager = nullptr;
-  std::vector<std::string> ChatOverlayLines;
   int32_t GourdX = 4, GourdY = 238;                  // PRESTIGE_GOURD X, Y (clamped)
 
   // The back buffer the frame paints into (800x600, 15-bit).
@@ -133,7 +91,7 @@ class TFrmM : public platform::Form {
     platform::Form* FrmGameToolsNew = nullptr;
   } FrameWindows;
   // The registered surface of a form, or null.
-  TKwForm* KwFormOf(platform::Form* form) const;
+  TKwForm* KwFormOf(platform::Form* form) const { return Registry.KwFormOf(form); }
 
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
@@ -190,18 +148,19 @@ class TFrmM : public platform::Form {
   void DXDrawInitialize();
 
   // ---- Display modes -----------------------------------------------------
-  bool IsScaledMode() const;
-  int GetDisplayMode() const;
+  bool IsScaledMode() const override;
+  int GetDisplayMode() const override;
   int NextDisplayMode() const;
   void SetDisplayMode(int mode);
   void ReapplyDisplayMode();
-  void ScalePoint(int& x, int& y) const;
+  void ScalePoint(int& x, int& y) const override;
   // The other way: a surface rectangle in client pixels (the input-method
   // box of an edit is placed with it).
-  void SurfaceRectToClient(int& x, int& y, int& w, int& h) const;
+  void SurfaceRectToClient(int& x, int& y, int& w, int& h) const override;
   // The form's client size (the window's drawable size in scaled modes).
-  int ClientW() const;
-  int ClientH() const;
+  int ClientW() const override;
+  int ClientH() const override;
+  int PlayViewWidth() const override;
 
   // ---- Frame ------------------------------------------------------------
   void Timer2_dxTimer();
@@ -218,44 +177,24 @@ class TFrmM : public platform::Form {
   const std::string& ErrorBoxText() const { return errorBoxText_; }
   void CloseErrorBox() { errorBoxText_.clear(); }
 
-  // ==== Window registry, z-order, placement, mouse routing ================
-  // (implemented in shell/window_registry.cpp)
-  std::vector<TKwFormEntry*> KwFormList;  // index 0 = topmost
-  platform::Form* DragForm = nullptr;
-  int DragGrabX = 0, DragGrabY = 0;
-  int32_t LastDragMoveTick = 0;
-  int MouseSurfaceX = 0, MouseSurfaceY = 0;
-  platform::Control* HoverControl = nullptr;
-  platform::Control* PressedControl = nullptr;
-  int PressX = 0, PressY = 0;
-  platform::Control* RightPressedControl = nullptr;
-  uint8_t SurfaceDragActive = 0;
-
-  int AddKwForm(platform::Form* form, TKwForm* kwForm);
-  void RemoveKwForm(platform::Form* form, TKwForm* kwForm);
-  void BringKwFormToFront(platform::Form* form, TKwForm* kwForm);
-  void RestoreKwFormParents();
-  void AttachKwFormParents();
-  bool IsNewMagicAboveWearItem() const;
-  void PlaceForm(platform::Form* form, int kind);
-  void StartFormDrag(platform::Form* form, int grabX, int grabY);
-  void UpdateFormDrag(int32_t tick);
-  // Offers a mouse message to the windows drawn on the surface; true when
-  // it was handled (not passed on to the play area's default handling).
-  bool RouteSurfaceMouse(const TSurfaceMouseMessage& msg);
-  // Sends the mouse-leave notice to HoverControl and clears it.
-  void EndHover();
-  // The mouse cursor shown over the surface (set by the routing).
-  platform::Cursor SurfaceCursor = platform::Cursor::Default;
-  void SetSurfaceCursor(platform::Cursor c);
-  // The three ends of the routing: a control, a window's background, the
-  // play area. Points: control/window-local, then the surface point.
-  bool RouteToControl(const TSurfaceMouseMessage& m, platform::Form* target,
-                      platform::Control* c, int x, int y, int sx, int sy);
-  bool RouteToWindow(const TSurfaceMouseMessage& m, platform::Form* target, int x, int y,
-                     int sx, int sy);
-  bool RouteToPlayArea(const TSurfaceMouseMessage& m, int sx, int sy);
-  // ==== end of the window registry block ===================================
+  // ==== The window host: the registry, placement, routing ================
+  // (shell/window_registry.h: a class of its own; the form forwards to it)
+  TWindowRegistry Registry{*this};
+  int AddKwForm(platform::Form* form, TKwForm* kwForm) override {
+    return Registry.AddKwForm(form, kwForm);
+  }
+  void RemoveKwForm(platform::Form* form, TKwForm* kwForm) override {
+    Registry.RemoveKwForm(form, kwForm);
+  }
+  void BringKwFormToFront(platform::Form* form, TKwForm* kwForm) override {
+    Registry.BringKwFormToFront(form, kwForm);
+  }
+  void PlaceForm(platform::Form* form, int kind) override { Registry.PlaceForm(form, kind); }
+  void StartFormDrag(platform::Form* form, int grabX, int grabY) override {
+    Registry.StartFormDrag(form, grabX, grabY);
+  }
+  void EndFormDrag() override { Registry.DragForm = nullptr; }
+  bool RouteSurfaceMouse(const TSurfaceMouseMessage& msg) { return Registry.RouteSurfaceMouse(msg); }
 
  private:
   void ToggleFullScreen();  // message 1334
@@ -271,7 +210,18 @@ class TFrmM : public platform::Form {
   bool closed_ = false;
 };
 
-extern TFrmM* FrmM;
+// The program's main form. Setting it makes that form the windows' host too
+// (engine/kw_form_host.h), so that every window registers with it.
+class TFrmMSlot {
+ public:
+  TFrmMSlot& operator=(TFrmM* form);
+  operator TFrmM*() const { return form_; }
+  TFrmM* operator->() const { return form_; }
+
+ private:
+  TFrmM* form_ = nullptr;
+};
+extern TFrmMSlot FrmM;
 
 // Runs the form on the loop: Timer2_dx becomes a loop timer that follows the
 // form's settings, posted messages run at the next turn, SDL window events go

@@ -1,12 +1,12 @@
 // The main form's message hook: SDL input events of the main window become
 // routed mouse messages, key dispatch and text input (see frm_m_input.h).
-#include "shell/frm_m_input.h"
+#include "shell/main_form/frm_m_input.h"
 
 #include <SDL.h>
 
 #include "platform/presenter.h"
 #include "platform/text_input.h"
-#include "shell/frm_m.h"
+#include "shell/main_form/frm_m.h"
 
 namespace {
 
@@ -130,10 +130,10 @@ bool TFrmM::AppMessage(const SDL_Event& ev) {
     if (!handled && kind == Msg::Move) {
       int sx = x, sy = y;
       ScalePoint(sx, sy);
-      MouseSurfaceX = sx;
-      MouseSurfaceY = sy;
+      Registry.MouseSurfaceX = sx;
+      Registry.MouseSurfaceY = sy;
     }
-    if (kind == Msg::LeftUp) DragForm = nullptr;
+    if (kind == Msg::LeftUp) Registry.DragForm = nullptr;
     return handled;
   };
 

@@ -56,6 +56,10 @@ std::span<const StartupWindow> StartupWindows();
 // returns how many were created.
 int CreateStartupWindows(std::span<const StartupWindow> list);
 
+// Fills the entries that the layers below the start-up windows declare for
+// them (platform/entry.h), once every start-up window exists.
+void FillStartupEntries();
+
 // Runs after the windows exist and before the message loop: the warm-up of
 // the last map's libraries sets it. May stay empty.
 extern void (*StartupWarmUpHook)();

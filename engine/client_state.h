@@ -1,0 +1,33 @@
+// State the main form owns and windows of every layer read and write: the
+// settings file, the deferred close request, the hover caption, the own
+// tile, the camera pin after a new map and the chat overlay's lines. Plain
+// data, so that the connection and the game windows below the main form
+// reach it without calling upward.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class IniFile;
+}
+
+extern platform::IniFile* ClientIni;  // ".\ClientIni.ini"
+extern std::string GameFontName;
+extern uint16_t HoverNameColor;
+
+// Read by the frame; written by their owners (connection, play input, world).
+extern uint8_t CloseRequested;
+extern std::string HoverCaption;
+// The own character's tile, written by its per-tick update.
+extern int32_t OwnCharX, OwnCharY;
+
+// Camera pin after a new map (written by the new-map handling).
+extern uint8_t CameraPinned;
+extern int32_t CameraPinX, CameraPinY;  // tile
+extern int32_t CameraPinUntil;          // tick
+extern uint8_t CameraOffsetKnown;
+extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
+
+// The lines the frame's chat overlay shows.
+extern std::vector<std::string> ChatOverlayLines;
