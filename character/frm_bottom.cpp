@@ -199,7 +199,7 @@ void TFrmBottom::AddChat(const std::string& text, uint16_t fg, uint16_t bg) {
     std::string line = text.substr(pos, end - pos);
     pos = cr == std::string::npos ? text.size() + 1 : cr + 1;
     if (line.empty()) break;
-    if (IsChatFromBlockedUser && IsChatFromBlockedUser(line)) continue;
+    if (IsChatFromBlockedUser(line)) continue;
     const char first = line[0];
     if (line.starts_with(TeamPrefix())) {
       pass = pass || ChatShowTeam;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
 #include "platform/forms.h"
 
 class TKwEdit;
@@ -104,7 +105,7 @@ class TFrmBottom : public platform::Form {
 
   // Does this chat line come from a blocked sender? Filled by the chat
   // block list when it exists; until then no line is blocked.
-  std::function<bool(const std::string& line)> IsChatFromBlockedUser;
+  platform::Entry<bool(const std::string& line)> IsChatFromBlockedUser;
 
   TKwLabel* ChatRow(int i) const;  // 0 .. 3
   TKwLabel* UseMagicLabel(int i) const;  // 0 .. 3

@@ -8,7 +8,7 @@
 #include "platform/mouse_capture.h"
 
 int32_t ThumbGrabOffset = 0;
-std::function<void(platform::Control*)> ListBoxLeaveHook;
+platform::Entry<void(platform::Control*)> ListBoxLeaveHook;
 
 namespace {
 
@@ -330,7 +330,7 @@ void TKwListBox::MouseEnter() { MouseInside = true; }
 
 void TKwListBox::MouseLeave() {
   MouseInside = false;
-  if (ListBoxLeaveHook) ListBoxLeaveHook(this);
+  ListBoxLeaveHook(this);
 }
 
 bool TKwListBox::MouseWheel(platform::ShiftState s, int delta, int x, int y) {

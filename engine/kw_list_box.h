@@ -43,7 +43,7 @@ using TonHint = std::function<void(platform::Control* Sender, int aindex)>;
 // at a time).
 extern int32_t ThumbGrabOffset;
 // Called by every list's mouse-leave handling when set.
-extern std::function<void(platform::Control* Sender)> ListBoxLeaveHook;
+extern platform::Entry<void(platform::Control* Sender)> ListBoxLeaveHook;
 
 class TKwListBox : public platform::WinControl, public KwDrawable {
  public:

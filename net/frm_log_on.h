@@ -44,26 +44,27 @@ extern int32_t PingLatency;
 
 class TFrmLogOn {
  public:
-  // What the connection asks of other windows. Each is optional; the windows
-  // that own these set them when they are created.
+  // What the connection asks of other windows: an entry table
+  // (platform/entry.h); the windows that own these fill them when they are
+  // created.
   struct Hooks {
     // The debug console (category, UTF-8 text). Defaults to the console
     // window's network category, shown while its switch is on.
-    std::function<void(int, const std::string&)> consoleLog;
+    platform::Entry<void(int, const std::string&)> consoleLog;
     // The account window and the login state learn of a new or lost connection.
-    std::function<void()> connectionOpened;
-    std::function<void()> connectionLost;
+    platform::Entry<void()> connectionOpened;
+    platform::Entry<void()> connectionLost;
     // The main form's frame timer.
-    std::function<void()> stopFrameTimer;
+    platform::Entry<void()> stopFrameTimer;
     // A modal box, OK only (message, caption; code-page text). Defaults to
     // the system box until the in-game dialog exists.
-    std::function<void(const std::string&, const std::string&)> showModalBox;
+    platform::Entry<void(const std::string&, const std::string&)> showModalBox;
     // Opens an https address (defaults to the system browser).
-    std::function<void(const std::string&)> openHomePage;
+    platform::Entry<void(const std::string&)> openHomePage;
     // Closes the main form (the program ends). Defaults to quitting the loop.
-    std::function<void()> closeMainForm;
+    platform::Entry<void()> closeMainForm;
     // The login window's info label.
-    std::function<void(const std::string&)> setInfoText;
+    platform::Entry<void(const std::string&)> setInfoText;
   };
 
   static constexpr int32_t kRingSize = 1048576;
@@ -129,32 +130,32 @@ class TFrmLogOn {
   struct DispatchEntries {
     // The chain every id outside the login phase goes down, always all three
     // and in this order; each ignores the ids it does not know.
-    std::function<void(TNetMessage&)> mainMessageProcess;    // TFrmM.MessageProcess
-    std::function<void(TNetMessage&)> bottomMessageProcess;  // TFrmBottom.MessageProcess
-    std::function<void(TNetMessage&)> attribMessageProcess;  // TFrmAttrib.MessageProcess
+    platform::Entry<void(TNetMessage&)> mainMessageProcess;    // TFrmM.MessageProcess
+    platform::Entry<void(TNetMessage&)> bottomMessageProcess;  // TFrmBottom.MessageProcess
+    platform::Entry<void(TNetMessage&)> attribMessageProcess;  // TFrmAttrib.MessageProcess
     // The selection window: its four messages (SM_CHARINFO, SM_Village,
     // SM_CharLook, SM_FACTIONINFO, read by the window), show, hide, info line.
-    std::function<void(TNetMessage&)> selCharMessage;
-    std::function<void()> selCharShowSelect;  // TFrmSelChar.ShowSelect
-    std::function<void()> selCharMyHide;      // TFrmSelChar.MyHide
-    std::function<void(const std::string&)> selCharSetInfo;
+    platform::Entry<void(TNetMessage&)> selCharMessage;
+    platform::Entry<void()> selCharShowSelect;  // TFrmSelChar.ShowSelect
+    platform::Entry<void()> selCharMyHide;      // TFrmSelChar.MyHide
+    platform::Entry<void(const std::string&)> selCharSetInfo;
     // The monster book's base table is prepared when the selection hides
     // (TFrmMonsterBook.PrepareBase); filled while that window exists.
     platform::Entry<void()> monsterBookPrepareBase;
     // The account window.
-    std::function<bool()> newUserVisible;
-    std::function<void()> newUserShow;
-    std::function<void()> newUserHide;
-    std::function<void(TNetMessage&)> newUserHandleMessage;  // TFrmNewUser.HandleMessage
+    platform::Entry<bool()> newUserVisible;
+    platform::Entry<void()> newUserShow;
+    platform::Entry<void()> newUserHide;
+    platform::Entry<void(TNetMessage&)> newUserHandleMessage;  // TFrmNewUser.HandleMessage
     // The login window's own controls (the info line is hooks.setInfoText).
-    std::function<void(bool)> setLoginVisible;   // shows or hides the form
-    std::function<void(bool)> enableLoginEdits;  // EnableLoginEdits
-    std::function<void()> startLoginTimer;       // Timer_login
+    platform::Entry<void(bool)> setLoginVisible;   // shows or hides the form
+    platform::Entry<void(bool)> enableLoginEdits;  // EnableLoginEdits
+    platform::Entry<void()> startLoginTimer;       // Timer_login
     // Starts a program from an argument vector (defaults to
     // platform::StartProcess in the program folder); true when it started.
-    std::function<bool(const std::vector<std::string>&)> startProgram;
+    platform::Entry<bool(const std::vector<std::string>&)> startProgram;
     // Ends the program at once (defaults to quitting the event loop).
-    std::function<void()> endProgram;
+    platform::Entry<void()> endProgram;
   };
   DispatchEntries Entries;
 
@@ -196,13 +197,13 @@ class TFrmLogOn {
   // What the login asks of other windows; an entry that is not set is
   // passed over (that window does not exist yet).
   struct LoginEntries {
-    std::function<void(const std::string&, int)> playEffect;  // TSoundManager.PlayEffect
-    std::function<void()> clearFactionLock;                 // TFrmSelChar's FactionLock
-    std::function<void()> bringToFront;                     // TFrmM.BringKwFormToFront
-    std::function<void()> requestClose;                     // sets CloseRequested
-    std::function<void(bool)> showWindow;                   // shows or hides the surface window
+    platform::Entry<void(const std::string&, int)> playEffect;  // TSoundManager.PlayEffect
+    platform::Entry<void()> clearFactionLock;                 // TFrmSelChar's FactionLock
+    platform::Entry<void()> bringToFront;                     // TFrmM.BringKwFormToFront
+    platform::Entry<void()> requestClose;                     // sets CloseRequested
+    platform::Entry<void(bool)> showWindow;                   // shows or hides the surface window
     // The process's arguments (defaults to platform::ProcessArguments()).
-    std::function<std::vector<std::string>()> arguments;
+    platform::Entry<std::vector<std::string>()> arguments;
   };
   LoginEntries Login;
 

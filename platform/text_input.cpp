@@ -51,7 +51,7 @@ void LastTextInputRect(int& x, int& y, int& w, int& h) {
 
 void SetTextInputActive(bool on, int x, int y, int w, int h) {
   if (on) {
-    if (g_rectMapper) g_rectMapper(x, y, w, h);
+    g_rectMapper(x, y, w, h);
     g_lastRect[0] = x;
     g_lastRect[1] = y;
     g_lastRect[2] = w;

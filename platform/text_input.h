@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/entry.h"
+
 union SDL_Event;
 
 namespace platform {
@@ -41,7 +43,7 @@ void SetTextInputActive(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
 // Maps a surface rectangle to window coordinates before it reaches the input
 // method: the main form installs it, since only it knows how the surface is
 // stretched in the scaled display modes. An empty function leaves it as it is.
-using TextInputRectMapper = std::function<void(int& x, int& y, int& w, int& h)>;
+using TextInputRectMapper = Entry<void(int& x, int& y, int& w, int& h)>;
 void SetTextInputRectMapper(TextInputRectMapper map);
 // The rectangle SetTextInputActive last handed to the input method.
 void LastTextInputRect(int& x, int& y, int& w, int& h);

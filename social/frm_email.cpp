@@ -49,7 +49,7 @@ void TFrmEmail::CheckNewMailNotice(int32_t tick) {
   if (NewMailFlag == 0) return;
   if (TicksToSeconds(platform::WrappedDiff(tick, LastMailNoticeTick)) < 60) return;
   LastMailNoticeTick = tick;
-  if (ListLineCount() > 0 && ShowMailIcon) ShowMailIcon();
+  if (ListLineCount() > 0) ShowMailIcon();
 }
 
 void TFrmEmail::AddMail(int32_t id, const std::string& title, double time,

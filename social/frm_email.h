@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
 #include "platform/forms.h"
 
 class TKwForm;
@@ -54,7 +55,7 @@ class TFrmEmail : public platform::Form {
 
   // Shows the mail icon (icon 2) of the request pop-up; filled by the
   // pop-up window when it exists.
-  std::function<void()> ShowMailIcon;
+  platform::Entry<void()> ShowMailIcon;
 
  private:
   bool created_ = false;

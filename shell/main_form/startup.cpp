@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
-void (*StartupWarmUpHook)() = nullptr;
+platform::Entry<void()> StartupWarmUpHook;
 
 namespace {
 
@@ -157,7 +157,7 @@ int RunClient(const std::vector<std::string>& args) {
   FillStartupEntries();
 
   // Warm the last map's libraries.
-  if (StartupWarmUpHook != nullptr) StartupWarmUpHook();
+  StartupWarmUpHook();
 
   // The message loop; the main form shows itself when it starts. Closing
   // it ends the loop; its destroy handler runs after.

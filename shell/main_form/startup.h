@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
+
 // What the command line says. Switches are compared in lower case; values
 // keep the case they were written in; a later switch replaces an earlier one;
 // anything not known is ignored.
@@ -62,7 +64,7 @@ void FillStartupEntries();
 
 // Runs after the windows exist and before the message loop: the warm-up of
 // the last map's libraries sets it. May stay empty.
-extern void (*StartupWarmUpHook)();
+extern platform::Entry<void()> StartupWarmUpHook;
 
 // The whole program body after module initialisation. Returns the exit code.
 int RunClient(const std::vector<std::string>& args);
