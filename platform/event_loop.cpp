@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input_event_sdl.h"
 
 namespace platform {
 namespace {
@@ -54,7 +55,7 @@ struct EventLoop::Impl {
   std::map<TimerId, Timer> timers;
   std::map<WatchId, Watch> watches;
   uint64_t nextId = 1;
-  std::function<void(const SDL_Event&)> sdlHandler;
+  std::function<void(const InputEvent&)> inputHandler;
 
   std::mutex postMu;
   std::vector<std::function<void()>> posted;
@@ -70,11 +71,13 @@ struct EventLoop::Impl {
     // exists; tests of the loop run without SDL.
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event ev;
+    InputEvent in;
     while (SDL_PollEvent(&ev)) {
-      if (sdlHandler) {
-        auto handler = sdlHandler;  // the handler may replace itself
-        handler(ev);
-      } else if (ev.type == SDL_QUIT) {
+      if (!InputEventFromSdl(ev, in)) continue;  // nothing the game uses
+      if (inputHandler) {
+        auto handler = inputHandler;  // the handler may replace itself
+        handler(in);
+      } else if (in.kind == InputKind::Quit) {
         quit = true;
       }
     }
@@ -246,8 +249,8 @@ void EventLoop::SetWatchEvents(WatchId id, uint32_t events) {
 
 void EventLoop::RemoveWatch(WatchId id) { impl_->watches.erase(id); }
 
-void EventLoop::SetSdlHandler(std::function<void(const SDL_Event&)> fn) {
-  impl_->sdlHandler = std::move(fn);
+void EventLoop::SetInputHandler(std::function<void(const InputEvent&)> fn) {
+  impl_->inputHandler = std::move(fn);
 }
 
 void EventLoop::Post(std::function<void()> fn) {

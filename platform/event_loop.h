@@ -1,4 +1,5 @@
-// The one GUI-thread event loop. Each turn polls SDL events, runs the due
+// The one GUI-thread event loop. Each turn polls the window system's events
+// (handed out as InputEvents, platform/input_event.h), runs the due
 // timers and the socket (fd) callbacks, then waits in poll() up to the next
 // due timer (at most 5 ms). Timers re-arm from now after they run (no
 // backlog) and are never re-entered: a timer whose callback is still running
@@ -11,9 +12,9 @@
 #include <cstdint>
 #include <functional>
 
-union SDL_Event;
-
 namespace platform {
+
+struct InputEvent;
 
 using TimerId = uint64_t;
 using WatchId = uint64_t;
@@ -47,10 +48,10 @@ class EventLoop {
   void SetWatchEvents(WatchId id, uint32_t events);
   void RemoveWatch(WatchId id);  // safe from inside any callback
 
-  // Receives every SDL event polled by the loop (the main form sets it).
-  // SDL is polled only once SDL's event system is initialised; without a
-  // handler an SDL_QUIT event asks the loop to quit with code 0.
-  void SetSdlHandler(std::function<void(const SDL_Event&)> fn);
+  // Receives every window-system event the loop polls (the main form sets
+  // it). The window system is polled only once its event queue exists;
+  // without a handler a Quit event asks the loop to quit with code 0.
+  void SetInputHandler(std::function<void(const InputEvent&)> fn);
 
   // Runs fn on the loop's thread at the next turn, in posting order, and wakes
   // a waiting turn. Callable from any thread.

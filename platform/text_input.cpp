@@ -28,18 +28,6 @@ bool DispatchTextEditing(std::string_view utf8) {
   return true;
 }
 
-bool HandleSdlTextEvent(const SDL_Event& ev) {
-  if (ev.type == SDL_TEXTINPUT) {
-    DispatchTextInput(ev.text.text);
-    return true;
-  }
-  if (ev.type == SDL_TEXTEDITING) {
-    DispatchTextEditing(ev.edit.text);
-    return true;
-  }
-  return false;
-}
-
 void SetTextInputRectMapper(TextInputRectMapper map) { g_rectMapper = std::move(map); }
 
 void LastTextInputRect(int& x, int& y, int& w, int& h) {

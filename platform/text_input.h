@@ -15,8 +15,6 @@
 
 #include "platform/entry.h"
 
-union SDL_Event;
-
 namespace platform {
 
 class TextInputClient {
@@ -28,11 +26,10 @@ class TextInputClient {
   virtual void TextComposition(const std::string& bytes) = 0;
 };
 
-// UTF-8 from SDL to the focused control; true when a control took it.
+// UTF-8 from the window system to the focused control; true when a control
+// took it.
 bool DispatchTextInput(std::string_view utf8);
 bool DispatchTextEditing(std::string_view utf8);
-// SDL_TEXTINPUT and SDL_TEXTEDITING events; false for any other event.
-bool HandleSdlTextEvent(const SDL_Event& ev);
 
 // Turns SDL's text input (and the input method) on while a text control has
 // the focus; the text controls call it from their focus handlers.

@@ -1,6 +1,5 @@
 #include "shell/main_form/frm_m.h"
 
-#include <SDL.h>
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "engine/console.h"
 #include "engine/game_tick.h"
 #include "platform/codepage.h"
+#include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
@@ -247,16 +247,18 @@ void TFrmM::SetTimer2Interval(uint32_t ms) {
   if (OnTimerSettingsChanged) OnTimerSettingsChanged();
 }
 
-void TFrmM::WndProc(const SDL_Event& ev) {
-  switch (ev.type) {
-    case SDL_QUIT:
+void TFrmM::WndProc(const platform::InputEvent& ev) {
+  using platform::InputKind;
+  // A button's bit in BoxTakenButtons.
+  auto boxBit = [](uint8_t button) { return button >= 1 && button <= 32 ? 1u << (button - 1) : 0u; };
+  switch (ev.kind) {
+    case InputKind::Quit:
       Close();
       return;
-    case SDL_RENDER_DEVICE_RESET:
-    case SDL_RENDER_TARGETS_RESET:
+    case InputKind::SurfaceLost:
       DXDraw->SurfaceLost();
       return;
-    case SDL_DISPLAYEVENT:
+    case InputKind::DisplayChanged:
       // The desktop's display settings changed.
       if (AppActive) {
         try {
@@ -268,15 +270,14 @@ void TFrmM::WndProc(const SDL_Event& ev) {
         }
       }
       return;
-    case SDL_MOUSEBUTTONDOWN:
+    case InputKind::MouseDown:
       // The error box is modal: presses and keys go to it alone while it is
       // shown (moves and releases still reach the windows, so that a press
       // begun before it ends normally).
       if (ErrorBoxVisible()) {
-        if (ev.button.button >= 1 && ev.button.button <= 32)
-          BoxTakenButtons |= SDL_BUTTON(ev.button.button);
-        if (ev.button.button == SDL_BUTTON_LEFT) {
-          int x = ev.button.x, y = ev.button.y;
+        BoxTakenButtons |= boxBit(ev.button);
+        if (ev.button == platform::kButtonLeft) {
+          int x = ev.x, y = ev.y;
           ScalePoint(x, y);
           if (x >= kOkLeft && x < kOkLeft + kOkW && y >= kOkTop && y < kOkTop + kOkH)
             CloseErrorBox();
@@ -285,72 +286,67 @@ void TFrmM::WndProc(const SDL_Event& ev) {
       }
       AppMessage(ev);
       return;
-    case SDL_KEYDOWN:
+    case InputKind::KeyDown:
       if (ErrorBoxVisible()) {
-        if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_ESCAPE ||
-            ev.key.keysym.sym == SDLK_SPACE)
-          CloseErrorBox();
+        // Return (the main one), Escape and Space close it.
+        if ((ev.key == 13 && !ev.secondaryKey) || ev.key == 27 || ev.key == 32) CloseErrorBox();
         return;
       }
       AppMessage(ev);
       return;
-    case SDL_MOUSEWHEEL:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_TEXTEDITING:
+    case InputKind::MouseWheel:
+    case InputKind::KeyUp:
+    case InputKind::TextInput:
+    case InputKind::TextEditing:
       if (ErrorBoxVisible()) return;
       AppMessage(ev);
       return;
-    case SDL_MOUSEBUTTONUP:
+    case InputKind::MouseUp:
       // The release of a press the box took (the box may be gone by now:
       // its OK button closes it on the press) must not click what lies
       // beneath it.
-      if (ev.button.button >= 1 && ev.button.button <= 32 &&
-          (BoxTakenButtons & SDL_BUTTON(ev.button.button))) {
-        BoxTakenButtons &= ~SDL_BUTTON(ev.button.button);
+      if (BoxTakenButtons & boxBit(ev.button)) {
+        BoxTakenButtons &= ~boxBit(ev.button);
         return;
       }
       AppMessage(ev);
       return;
-    case SDL_MOUSEMOTION:
+    case InputKind::MouseMove:
       AppMessage(ev);
       return;
-    case SDL_WINDOWEVENT:
-      if (ev.window.windowID != DXDraw->WindowId()) return;
-      switch (ev.window.event) {
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          // What a title-bar double click does on this desktop: the
-          // full-screen toggle instead of a maximised window.
-          if (CurrentDisplayMode != 2) {
-            SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID);
-            if (w) SDL_RestoreWindow(w);
-          }
-          PostFormMessage(kFullScreenToggleMessage);
-          return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          AppActive = 1;
-          return;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          AppActive = 0;
-          return;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          SetBounds(Left(), Top(), DXDraw->ClientWidth(), DXDraw->ClientHeight());
-          FormResize();
-          return;
-        case SDL_WINDOWEVENT_LEAVE:
-          // The mouse left the window: nothing of ours is under it. While a
-          // button is held the press goes on (the mouse is captured).
-          if (!(HeldMouseButtons & (platform::kLeftButton | platform::kRightButton))) {
-            Registry.EndHover();
-            Registry.SetSurfaceCursor(platform::Cursor::Default);
-          }
-          return;
-        case SDL_WINDOWEVENT_CLOSE:
-          Close();
-          return;
-        default:
-          return;
+    default:
+      break;
+  }
+  // The window's own events.
+  if (ev.windowId != DXDraw->WindowId()) return;
+  switch (ev.kind) {
+    case InputKind::Maximised:
+      // What a title-bar double click does on this desktop: the
+      // full-screen toggle instead of a maximised window.
+      if (CurrentDisplayMode != 2) platform::RestoreSystemWindow(ev.windowId);
+      PostFormMessage(kFullScreenToggleMessage);
+      return;
+    case InputKind::FocusGained:
+      AppActive = 1;
+      return;
+    case InputKind::FocusLost:
+      AppActive = 0;
+      return;
+    case InputKind::Resized:
+      SetBounds(Left(), Top(), DXDraw->ClientWidth(), DXDraw->ClientHeight());
+      FormResize();
+      return;
+    case InputKind::MouseLeft:
+      // The mouse left the window: nothing of ours is under it. While a
+      // button is held the press goes on (the mouse is captured).
+      if (!(HeldMouseButtons & (platform::kLeftButton | platform::kRightButton))) {
+        Registry.EndHover();
+        Registry.SetSurfaceCursor(platform::Cursor::Default);
       }
+      return;
+    case InputKind::WindowClose:
+      Close();
+      return;
     default:
       return;
   }

@@ -22,9 +22,9 @@
 #include "platform/forms.h"
 #include "shell/window_registry.h"
 
-union SDL_Event;
 
 namespace platform {
+struct InputEvent;
 class Presenter;
 class IniFile;
 }  // namespace platform
@@ -131,18 +131,18 @@ class TFrmM : public platform::Form, public TKwFormHost {
   // Closes the form: FormCloseQuery, FormClose, then the loop ends.
   void Close();
   void FormResize();
-  // The window procedure: every SDL event of the main window; mouse, key
+  // The window procedure: every input event of the main window; mouse, key
   // and text events go on to AppMessage.
-  void WndProc(const SDL_Event& ev);
+  void WndProc(const platform::InputEvent& ev);
   // A message posted to the form itself (1334: the full-screen toggle).
   void PostFormMessage(uint32_t msg);
   // The message hook (shell/frm_m_input.cpp): WndProc hands it every mouse,
   // key and text event; true when the event was handled.
-  bool AppMessage(const SDL_Event& ev);
+  bool AppMessage(const platform::InputEvent& ev);
   // The mouse buttons held (kLeftButton, kRightButton, kMiddleButton), as
   // the events reported them.
   platform::ShiftState HeldMouseButtons = 0;
-  // SDL button masks of presses the error box took: their releases go
+  // Presses the error box took (bit n-1 for button n): their releases go
   // nowhere either.
   uint32_t BoxTakenButtons = 0;
   void DXDrawInitialize();
@@ -224,7 +224,7 @@ class TFrmMSlot {
 extern TFrmMSlot FrmM;
 
 // Runs the form on the loop: Timer2_dx becomes a loop timer that follows the
-// form's settings, posted messages run at the next turn, SDL window events go
+// form's settings, posted messages run at the next turn, window events go
 // to WndProc, and closing the form quits the loop.
 void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop);
 

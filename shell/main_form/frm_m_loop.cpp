@@ -1,10 +1,9 @@
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 #include <typeinfo>
 
 #include "platform/event_loop.h"
+#include "platform/input_event.h"
 #include "shell/main_form/frm_m.h"
 #include "engine/console.h"
 #include "platform/presenter.h"
@@ -39,7 +38,7 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
   };
   form.OnMessagePosted = [&form, &loop] { loop.Post([&form] { form.ProcessPostedMessages(); }); };
   form.OnClosed = [&loop] { loop.Quit(0); };
-  loop.SetSdlHandler([&form](const SDL_Event& ev) {
+  loop.SetInputHandler([&form](const platform::InputEvent& ev) {
     Guarded(form, "WndProc", [&form, &ev] { form.WndProc(ev); });
   });
 }

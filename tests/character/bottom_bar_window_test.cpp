@@ -15,6 +15,7 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
@@ -61,8 +62,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       OwnCharX = 120;
       OwnCharY = 88;
       for (int i = 0; i < 60; ++i) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) form.WndProc(ev);
+        platform::PollInputEvents([&form](const platform::InputEvent& ev) { form.WndProc(ev); });
         form.Timer2_dxTimer();
         SDL_Delay(5);
       }

@@ -31,7 +31,7 @@
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/sdl_events.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -150,15 +150,11 @@ void BuildFrmKitSample(TFrmKitSample& f) {
 }
 
 void PushClick(int x, int y, Uint32 windowId) {
-  for (bool down : {true, false}) {
-    SDL_Event e = sdl_events::Button(windowId, down, x, y);
-    SDL_PushEvent(&e);
-  }
+  for (bool down : {true, false}) platform::PushInputEvent(input_events::Button(windowId, down, x, y));
 }
 
 void PushText(const char* utf8, Uint32 windowId) {
-  SDL_Event e = sdl_events::Text(windowId, utf8);
-  SDL_PushEvent(&e);
+  platform::PushInputEvent(input_events::Text(windowId, utf8));
 }
 
 }  // namespace
@@ -199,18 +195,25 @@ TEST(KitWindow, KoreanTypedThroughSdlTextEventsBecomesCodePageBytes) {
   // The main form's window procedure: mouse to the routing, text to the
   // focused control.
   auto pump = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (platform::HandleSdlTextEvent(e)) continue;
+    platform::PollInputEvents([&](const platform::InputEvent& e) {
+      using platform::InputKind;
+      if (e.kind == InputKind::TextInput) {
+        platform::DispatchTextInput(e.text);
+        return;
+      }
+      if (e.kind == InputKind::TextEditing) {
+        platform::DispatchTextEditing(e.text);
+        return;
+      }
       TSurfaceMouseMessage m;
-      if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == windowId) {
-        m.kind = e.type == SDL_MOUSEBUTTONDOWN ? TSurfaceMouseMessage::LeftDown : TSurfaceMouseMessage::LeftUp;
-        m.clientX = e.button.x;
-        m.clientY = e.button.y;
-        if (e.type == SDL_MOUSEBUTTONDOWN) m.shift = platform::kLeftButton;
+      if ((e.kind == InputKind::MouseDown || e.kind == InputKind::MouseUp) && e.windowId == windowId) {
+        m.kind = e.kind == InputKind::MouseDown ? TSurfaceMouseMessage::LeftDown : TSurfaceMouseMessage::LeftUp;
+        m.clientX = e.x;
+        m.clientY = e.y;
+        if (e.kind == InputKind::MouseDown) m.shift = platform::kLeftButton;
         frm->RouteSurfaceMouse(m);
       }
-    }
+    });
     frame();
   };
   frame();

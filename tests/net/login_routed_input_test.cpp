@@ -1,10 +1,9 @@
 // The login window as the program makes it (start-up factory, the main form
-// on a fake presenter, the main loop), logged in through routed input (SDL
+// on a fake presenter, the main loop), logged in through routed input (input
 // events handed to the main form): a click on the id edit, typed text, Enter
 // to the password edit, typed text and a Backspace, a click on the login
 // button; the loopback server checks both login
 // messages and hides the window. Also the window's layout and pictures.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,7 +31,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
-#include "tests/support/sdl_events.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -102,21 +101,16 @@ class LoginRoutedInput : public ::testing::Test {
     }
     return done();
   }
-  // Input as the main window's SDL events, through the main form's WndProc.
+  // Input as the main window's events, through the main form's WndProc.
   void Click(int x, int y) {
-    main->WndProc(sdl_events::Motion(0, x, y));
-    for (bool down : {true, false}) main->WndProc(sdl_events::Button(0, down, x, y));
+    main->WndProc(input_events::Motion(0, x, y));
+    for (bool down : {true, false}) main->WndProc(input_events::Button(0, down, x, y));
   }
   void Type(const char* utf8) {
-    main->WndProc(sdl_events::Text(0, utf8));
+    main->WndProc(input_events::Text(0, utf8));
   }
-  void Key(SDL_Keycode sym) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.keysym.sym = sym;
-      main->WndProc(e);
-    }
+  void Key(uint16_t vk) {
+    for (bool down : {true, false}) main->WndProc(input_events::Key(0, down, vk));
   }
 
   test_support::ScratchProgramFolder folder{"login_routed"};
@@ -197,10 +191,10 @@ TEST_F(LoginRoutedInput, TypedAccountLogsInThroughBothServers) {
   Click(400, 325);  // the id edit
   ASSERT_EQ(platform::FocusedControl(), win->EdID);
   Type("hero77");
-  Key(SDLK_RETURN);  // on to the password
+  Key(13);  // on to the password
   ASSERT_EQ(platform::FocusedControl(), win->EdPass);
   Type("pw12345");
-  Key(SDLK_BACKSPACE);
+  Key(8);
   EXPECT_EQ(win->EdID->Text(), "hero77");
   EXPECT_EQ(win->EdPass->Text(), "pw1234");
   Click(330, 400);  // the login button

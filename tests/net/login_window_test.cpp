@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/forms.h"
+#include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/frm_m.h"
@@ -83,8 +84,7 @@ class LoginWindow : public ::testing::Test {
     for (int i = 0; i < 2000; ++i) {
       GameTick = static_cast<int32_t>(platform::NowMs() / 10);
       loop.RunOnce(5);
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) main->WndProc(ev);
+      platform::PollInputEvents([this](const platform::InputEvent& ev) { main->WndProc(ev); });
       main->Timer2_dxTimer();
       if (done() && i > 5) return true;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input_event.h"
 
 namespace {
 
@@ -433,24 +434,30 @@ TEST(EventLoopQuit, FromAnotherThread) {
 namespace {
 
 // With SDL's event system up (headless here), polled events reach the
-// handler; without a handler a quit event asks the loop to quit.
+// handler as input events (those the game has no use for are dropped);
+// without a handler a quit event asks the loop to quit.
 TEST(EventLoopSdl, EventsReachTheHandlerAndQuitWithoutOne) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
   {
     EventLoop loop;
-    std::vector<Uint32> types;
-    loop.SetSdlHandler([&](const SDL_Event& ev) { types.push_back(ev.type); });
+    std::vector<platform::InputKind> kinds;
+    loop.SetInputHandler([&](const platform::InputEvent& ev) { kinds.push_back(ev.kind); });
     SDL_Event user{};
     user.type = SDL_USEREVENT;
     SDL_PushEvent(&user);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     loop.RunOnce(0);
-    EXPECT_EQ(types, (std::vector<Uint32>{SDL_USEREVENT, SDL_QUIT}));
+    EXPECT_EQ(kinds, (std::vector<platform::InputKind>{platform::InputKind::FocusGained,
+                                                       platform::InputKind::Quit}));
     EXPECT_FALSE(loop.QuitRequested());  // the handler decides
 
-    loop.SetSdlHandler(nullptr);
+    loop.SetInputHandler(nullptr);
     SDL_PushEvent(&quit);
     EXPECT_EQ(loop.Run(), 0);
   }

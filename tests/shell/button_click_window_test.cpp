@@ -20,7 +20,7 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
-#include "tests/support/sdl_events.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -58,13 +58,11 @@ void Settle(SDL_Window* window) {
 }
 
 void PushButton(Uint32 type, int x, int y, Uint32 windowId) {
-  SDL_Event e = sdl_events::Button(windowId, type == SDL_MOUSEBUTTONDOWN, x, y);
-  SDL_PushEvent(&e);
+  platform::PushInputEvent(input_events::Button(windowId, type == SDL_MOUSEBUTTONDOWN, x, y));
 }
 
 void PushMotion(int x, int y, bool leftHeld, Uint32 windowId) {
-  SDL_Event e = sdl_events::Motion(windowId, x, y, leftHeld ? SDL_BUTTON_LMASK : 0);
-  SDL_PushEvent(&e);
+  platform::PushInputEvent(input_events::Motion(windowId, x, y, leftHeld ? platform::kLeftButton : 0));
 }
 
 // The main form on a real window, bound to its own event loop.

@@ -1,9 +1,9 @@
-// SDL events, built by hand, through the main form's own event handling
+// Input events, built by hand, through the main form's own event handling
 // (WndProc, as the event loop calls it) to the game windows: what each
-// control got, in the unscaled mode and in two scaled client sizes.
+// control got, in the unscaled mode and in two scaled client sizes. How the
+// window system's events become these is tested with the platform.
 #include "shell/main_form/frm_m_input.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,7 +22,7 @@
 #include "platform/text_raster.h"
 #include "platform/text_input.h"
 #include "shell/main_form/frm_m.h"
-#include "tests/support/sdl_events.h"
+#include "tests/support/input_events.h"
 
 namespace {
 
@@ -122,54 +122,38 @@ struct Field : Control, platform::TextInputClient {
   }
 };
 
-// ---- SDL events as the window system sends them ---------------------------
-constexpr Uint32 kWin = 1;  // the fake presenter's window
+// ---- Input events as the platform hands them over ------------------------
+constexpr uint32_t kWin = 1;  // the fake presenter's window
+using platform::InputEvent;
+using platform::InputKind;
+using platform::kButtonLeft;
+using platform::kButtonMiddle;
+using platform::kButtonRight;
 
-SDL_Event Motion(int x, int y, Uint32 mask = 0, Uint32 window = kWin) {
-  return sdl_events::Motion(window, x, y, mask);
+InputEvent Motion(int x, int y, platform::ShiftState held = 0, uint32_t window = kWin) {
+  return input_events::Motion(window, x, y, held);
 }
-SDL_Event Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
-  return sdl_events::Button(kWin, down, x, y, button, clicks);
+InputEvent Button(bool down, uint8_t button, int x, int y, uint8_t clicks = 1) {
+  return input_events::Button(kWin, down, x, y, button, clicks);
 }
-SDL_Event Wheel(int notches, int x, int y, bool flipped = false) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEWHEEL;
-  e.wheel.windowID = kWin;
-  e.wheel.y = notches;
-  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-  e.wheel.mouseX = x;
-  e.wheel.mouseY = y;
-  return e;
+InputEvent Wheel(int notches, int x, int y) { return input_events::Wheel(kWin, notches, x, y); }
+InputEvent Key(bool down, uint16_t vk, platform::ShiftState mods = 0, bool secondary = false) {
+  return input_events::Key(kWin, down, vk, mods, secondary);
 }
-SDL_Event Key(bool down, SDL_Keycode sym, Uint16 mod = 0) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.windowID = kWin;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-  e.key.keysym.mod = mod;
-  return e;
+InputEvent Text(const char* utf8, bool editing = false) {
+  return input_events::Text(kWin, utf8, editing);
 }
-SDL_Event Text(const char* utf8, bool editing = false) {
-  SDL_Event e{};
-  e.type = editing ? SDL_TEXTEDITING : SDL_TEXTINPUT;
-  if (editing) {
-    e.edit.windowID = kWin;
-    SDL_strlcpy(e.edit.text, utf8, sizeof e.edit.text);
-  } else {
-    e.text.windowID = kWin;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-  }
-  return e;
-}
-SDL_Event WindowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = kWin;
-  e.window.event = what;
-  return e;
-}
+InputEvent WindowEvent(InputKind what) { return input_events::Window(kWin, what); }
+
+// The keyboard's modifiers while a mouse or text event happened.
+struct Mods {
+  platform::ShiftState bits = 0;
+  bool leftAlt = false;
+};
+constexpr Mods kNoMods{};
+constexpr Mods kLeftShift{platform::kShift, false};
+constexpr Mods kLeftAltCtrl{platform::kAlt | platform::kCtrl, true};
+constexpr Mods kLeftAlt{platform::kAlt, true};
 
 struct InputFixture : ::testing::Test {
   std::unique_ptr<TFrmM> frm;
@@ -179,7 +163,6 @@ struct InputFixture : ::testing::Test {
   void SetUp() override {
     g_log.clear();
     CreateDragItem();
-    SDL_SetModState(KMOD_NONE);
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
     frm->PaintLabel->Name = "play";
@@ -197,12 +180,11 @@ struct InputFixture : ::testing::Test {
   }
   void TearDown() override {
     platform::ActivateForm(nullptr);
-    SDL_SetModState(KMOD_NONE);
     frm->RemoveKwForm(&win, nullptr);
     frm.reset();
     FreeDragItem();
   }
-  std::vector<std::string> Feed(const SDL_Event& e) {
+  std::vector<std::string> Feed(const InputEvent& e) {
     g_log.clear();
     frm->WndProc(e);
     return g_log;
@@ -228,102 +210,104 @@ TEST_P(InputTable, EventsReachTheControlUnderTheMouseAndTheFocusedControl) {
   frm->SetDisplayMode(s.mode);
   frm->DXDraw->SetClientSize(s.clientW, s.clientH);
   auto c = [&](int v) { return v * s.k2 / 2; };  // a surface point's client pixel
-  const Uint32 L = SDL_BUTTON_LMASK;
+  const platform::ShiftState L = platform::kLeftButton;
   const std::string han = Hex(platform::CpText("한"));
 
   struct Step {
     const char* what;
-    SDL_Event ev;
-    Uint16 mods;  // SDL's modifier state while the event is handled
+    InputEvent ev;
+    Mods mods;  // the keyboard's modifiers while a mouse or text event happened
     Log expect;
   };
   // The button is at surface (120..180, 120..150), the slot at
   // (200..240, 120..160), the field at (120..270, 180..204).
   const Step steps[] = {
-      {"enter the button", Motion(c(150), c(130)), 0, {"btn:enter", "btn:move 30,10 []"}},
-      {"move on it", Motion(c(160), c(136)), 0, {"btn:move 40,16 []"}},
-      {"press", Button(true, SDL_BUTTON_LEFT, c(160), c(136)), 0, {"btn:down 40,16 [L]"}},
-      {"release inside: click", Button(false, SDL_BUTTON_LEFT, c(160), c(136)), 0,
+      {"enter the button", Motion(c(150), c(130)), kNoMods, {"btn:enter", "btn:move 30,10 []"}},
+      {"move on it", Motion(c(160), c(136)), kNoMods, {"btn:move 40,16 []"}},
+      {"press", Button(true, kButtonLeft, c(160), c(136)), kNoMods, {"btn:down 40,16 [L]"}},
+      {"release inside: click", Button(false, kButtonLeft, c(160), c(136)), kNoMods,
        {"btn:up 40,16 []", "btn:click"}},
-      {"second click of a double click", Button(true, SDL_BUTTON_LEFT, c(160), c(136), 2), 0,
+      {"second click of a double click", Button(true, kButtonLeft, c(160), c(136), 2), kNoMods,
        {"btn:dblclick"}},
-      {"its release", Button(false, SDL_BUTTON_LEFT, c(160), c(136)), 0,
+      {"its release", Button(false, kButtonLeft, c(160), c(136)), kNoMods,
        {"btn:up 40,16 []", "btn:click"}},
-      {"shift-press", Button(true, SDL_BUTTON_LEFT, c(160), c(136)), KMOD_LSHIFT,
+      {"shift-press", Button(true, kButtonLeft, c(160), c(136)), kLeftShift,
        {"btn:down 40,16 [SL]"}},
-      {"alt is not a mouse flag", Motion(c(162), c(136), L), KMOD_LALT | KMOD_LCTRL,
+      {"alt is not a mouse flag", Motion(c(162), c(136), L), kLeftAltCtrl,
        {"btn:move 42,16 [CL]"}},
-      {"drag off and release on the play area", Motion(c(50), c(50), L), 0,
+      {"drag off and release on the play area", Motion(c(50), c(50), L), kNoMods,
        {"btn:move -4,-4 [L]", "btn:leave", "play:move 50,50 [L]"}},
       {"release: the button ends its press, no click",
-       Button(false, SDL_BUTTON_LEFT, c(50), c(50)), 0,
+       Button(false, kButtonLeft, c(50), c(50)), kNoMods,
        {"btn:up 0,0 []", "play:up 50,50 []", "play:click"}},
-      {"both buttons on the play area", Button(true, SDL_BUTTON_LEFT, c(50), c(50)), 0,
+      {"both buttons on the play area", Button(true, kButtonLeft, c(50), c(50)), kNoMods,
        {"play:down 50,50 [L]"}},
-      {"right press while left held", Button(true, SDL_BUTTON_RIGHT, c(50), c(50)), 0,
+      {"right press while left held", Button(true, kButtonRight, c(50), c(50)), kNoMods,
        {"play:rdown 50,50 [LR]"}},
-      {"left release, right still held", Button(false, SDL_BUTTON_LEFT, c(50), c(50)), 0,
+      {"left release, right still held", Button(false, kButtonLeft, c(50), c(50)), kNoMods,
        {"play:up 50,50 [R]", "play:click"}},
-      {"right release", Button(false, SDL_BUTTON_RIGHT, c(50), c(50)), 0,
+      {"right release", Button(false, kButtonRight, c(50), c(50)), kNoMods,
        {"play:rup 50,50 []"}},
-      {"middle button: nothing takes it", Button(true, SDL_BUTTON_MIDDLE, c(50), c(50)), 0, {}},
-      {"middle release", Button(false, SDL_BUTTON_MIDDLE, c(50), c(50)), 0, {}},
-      {"onto the slot", Motion(c(210), c(130)), 0, {"slot:enter", "slot:move 10,10 []"}},
-      {"press the slot", Button(true, SDL_BUTTON_LEFT, c(210), c(130)), 0,
+      {"middle button: nothing takes it", Button(true, kButtonMiddle, c(50), c(50)), kNoMods, {}},
+      {"middle release", Button(false, kButtonMiddle, c(50), c(50)), kNoMods, {}},
+      {"onto the slot", Motion(c(210), c(130)), kNoMods, {"slot:enter", "slot:move 10,10 []"}},
+      {"press the slot", Button(true, kButtonLeft, c(210), c(130)), kNoMods,
        {"slot:down 10,10 [L]"}},
-      {"10 pixels: no drag yet", Motion(c(216), c(134), L), 0, {"slot:move 16,14 [L]"}},
-      {"12 pixels: the slot's drag starts", Motion(c(218), c(134), L), 0,
+      {"10 pixels: no drag yet", Motion(c(216), c(134), L), kNoMods, {"slot:move 16,14 [L]"}},
+      {"12 pixels: the slot's drag starts", Motion(c(218), c(134), L), kNoMods,
        {"slot:move -4,-4 [L]", "slot:leave", "slot:enter", "slot:move 18,14 [L]"}},
-      {"carried over the button", Motion(c(150), c(130), L), 0,
+      {"carried over the button", Motion(c(150), c(130), L), kNoMods,
        {"slot:leave", "btn:enter", "btn:move 30,10 [L]"}},
-      {"dropped on it", Button(false, SDL_BUTTON_LEFT, c(150), c(130)), 0,
+      {"dropped on it", Button(false, kButtonLeft, c(150), c(130)), kNoMods,
        {"slot:up 0,0 []", "btn:drop 30,10 DragItem", "btn:leave"}},
-      {"wheel up over the button: control, then window", Wheel(1, c(150), c(130)), 0,
+      {"wheel up over the button: control, then window", Wheel(1, c(150), c(130)), kNoMods,
        {"btn:wheel 120", "win:wheel 120"}},
-      {"wheel down, natural scrolling", Wheel(1, c(150), c(130), true), 0,
+      {"wheel down", Wheel(-1, c(150), c(130)), kNoMods,
        {"btn:wheel -120", "win:wheel -120"}},
-      {"another window's motion is not ours", Motion(c(150), c(130), 0, 7), 0, {}},
-      {"keys with no focus go nowhere", Key(true, SDLK_a), 0, {}},
-      {"the mouse leaves the window", WindowEvent(SDL_WINDOWEVENT_LEAVE), 0, {}},
-      {"back onto the field", Motion(c(130), c(190)), 0, {"field:enter", "field:move 10,10 []"}},
-      {"a press moves focus onto the field", Button(true, SDL_BUTTON_LEFT, c(130), c(190)), 0,
+      {"another window's motion is not ours", Motion(c(150), c(130), 0, 7), kNoMods, {}},
+      {"keys with no focus go nowhere", Key(true, 'A'), kNoMods, {}},
+      {"the mouse leaves the window", WindowEvent(InputKind::MouseLeft), kNoMods, {}},
+      {"back onto the field", Motion(c(130), c(190)), kNoMods, {"field:enter", "field:move 10,10 []"}},
+      {"a press moves focus onto the field", Button(true, kButtonLeft, c(130), c(190)), kNoMods,
        {"field:focus", "field:down 10,10 [L]"}},
-      {"release", Button(false, SDL_BUTTON_LEFT, c(130), c(190)), 0,
+      {"release", Button(false, kButtonLeft, c(130), c(190)), kNoMods,
        {"field:up 10,10 []", "field:click"}},
-      {"a letter key: its number, no key press", Key(true, SDLK_a), 0, {"field:keydown 65 []"}},
-      {"the letter itself comes as text", Text("a"), 0, {"field:text 61"}},
-      {"key up", Key(false, SDLK_a), 0, {"field:keyup 65 []"}},
-      {"Korean text in code-page bytes", Text("한"), 0, {"field:text " + han}},
-      {"composition", Text("한", true), 0, {"field:compose " + han}},
-      {"composition ends", Text("", true), 0, {"field:compose "}},
-      {"text typed with left Alt is dropped", Text("x"), KMOD_LALT, {}},
-      {"Enter: key down and its character", Key(true, SDLK_RETURN), 0,
+      {"a letter key: its number, no key press", Key(true, 'A'), kNoMods, {"field:keydown 65 []"}},
+      {"the letter itself comes as text", Text("a"), kNoMods, {"field:text 61"}},
+      {"key up", Key(false, 'A'), kNoMods, {"field:keyup 65 []"}},
+      {"Korean text in code-page bytes", Text("한"), kNoMods, {"field:text " + han}},
+      {"composition", Text("한", true), kNoMods, {"field:compose " + han}},
+      {"composition ends", Text("", true), kNoMods, {"field:compose "}},
+      {"text typed with left Alt is dropped", Text("x"), kLeftAlt, {}},
+      {"Enter: key down and its character", Key(true, 13), kNoMods,
        {"field:keydown 13 []", "field:keypress 13"}},
-      {"keypad Enter is Enter", Key(true, SDLK_KP_ENTER), 0,
+      {"keypad Enter is Enter", Key(true, 13, 0, true), kNoMods,
        {"field:keydown 13 []", "field:keypress 13"}},
-      {"Ctrl+Enter types a line feed", Key(true, SDLK_RETURN, KMOD_LCTRL), 0,
+      {"Ctrl+Enter types a line feed", Key(true, 13, platform::kCtrl), kNoMods,
        {"field:keydown 13 [C]", "field:keypress 10"}},
-      {"Escape", Key(true, SDLK_ESCAPE), 0, {"field:keydown 27 []", "field:keypress 27"}},
-      {"Backspace", Key(true, SDLK_BACKSPACE), 0, {"field:keydown 8 []", "field:keypress 8"}},
-      {"Alt+Enter: no system character", Key(true, SDLK_RETURN, KMOD_LALT), 0,
+      {"Escape", Key(true, 27), kNoMods, {"field:keydown 27 []", "field:keypress 27"}},
+      {"Backspace", Key(true, 8), kNoMods, {"field:keydown 8 []", "field:keypress 8"}},
+      {"Alt+Enter: no system character", Key(true, 13, platform::kAlt), kNoMods,
        {"field:keydown 13 [A]"}},
-      {"shift+left arrow", Key(true, SDLK_LEFT, KMOD_LSHIFT), 0, {"field:keydown 37 [S]"}},
-      {"F12", Key(true, SDLK_F12), 0, {"field:keydown 123 []"}},
-      {"a key with no number", Key(true, SDLK_AUDIOPLAY), 0, {}},
-      {"onto the button", Motion(c(150), c(130)), 0,
+      {"shift+left arrow", Key(true, 37, platform::kShift), kNoMods, {"field:keydown 37 [S]"}},
+      {"F12", Key(true, 123), kNoMods, {"field:keydown 123 []"}},
+      {"a key with no number", Key(true, 0), kNoMods, {}},
+      {"onto the button", Motion(c(150), c(130)), kNoMods,
        {"field:leave", "btn:enter", "btn:move 30,10 []"}},
-      {"a click elsewhere keeps the focus", Button(true, SDL_BUTTON_LEFT, c(150), c(130)), 0,
+      {"a click elsewhere keeps the focus", Button(true, kButtonLeft, c(150), c(130)), kNoMods,
        {"btn:down 30,10 [L]"}},
       {"the mouse leaves with a button held: the press goes on",
-       WindowEvent(SDL_WINDOWEVENT_LEAVE), 0, {}},
-      {"release back over the button", Button(false, SDL_BUTTON_LEFT, c(150), c(130)), 0,
+       WindowEvent(InputKind::MouseLeft), kNoMods, {}},
+      {"release back over the button", Button(false, kButtonLeft, c(150), c(130)), kNoMods,
        {"btn:up 30,10 []", "btn:click"}},
-      {"keys still go to the field", Key(true, SDLK_b), 0, {"field:keydown 66 []"}},
-      {"the mouse leaves: hover ends", WindowEvent(SDL_WINDOWEVENT_LEAVE), 0, {"btn:leave"}},
+      {"keys still go to the field", Key(true, 'B'), kNoMods, {"field:keydown 66 []"}},
+      {"the mouse leaves: hover ends", WindowEvent(InputKind::MouseLeft), kNoMods, {"btn:leave"}},
   };
   for (const Step& st : steps) {
-    SDL_SetModState(static_cast<SDL_Keymod>(st.mods));
-    EXPECT_EQ(Feed(st.ev), st.expect) << s.name << ": " << st.what;
+    const InputEvent ev = st.ev.kind == InputKind::KeyDown || st.ev.kind == InputKind::KeyUp
+                              ? st.ev
+                              : input_events::WithMods(st.ev, st.mods.bits, st.mods.leftAlt);
+    EXPECT_EQ(Feed(ev), st.expect) << s.name << ": " << st.what;
   }
 }
 
@@ -336,13 +320,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, InputTable,
 TEST_F(InputFixture, MouseOutsideTheWindowTracksTheSurfacePointAndReleaseEndsAWindowMove) {
   frm->SetDisplayMode(1);
   frm->StartFormDrag(&win, 5, 5);
-  frm->WndProc(Motion(900, 300, SDL_BUTTON_LMASK));
+  frm->WndProc(Motion(900, 300, platform::kLeftButton));
   EXPECT_EQ(frm->Registry.MouseSurfaceX, 450);
   EXPECT_EQ(frm->Registry.MouseSurfaceY, 150);
-  frm->WndProc(Motion(-40, 2000, SDL_BUTTON_LMASK));  // captured, past the edge
+  frm->WndProc(Motion(-40, 2000, platform::kLeftButton));  // captured, past the edge
   EXPECT_EQ(frm->Registry.MouseSurfaceX, 0);
   EXPECT_EQ(frm->Registry.MouseSurfaceY, 599);
-  frm->WndProc(Button(false, SDL_BUTTON_LEFT, -40, 2000));
+  frm->WndProc(Button(false, kButtonLeft, -40, 2000));
   EXPECT_EQ(frm->Registry.DragForm, nullptr);
   EXPECT_EQ(frm->HeldMouseButtons, 0u);
 }
@@ -359,66 +343,35 @@ TEST_F(InputFixture, FullScreenDoubleClickAlongTheTopLeavesItLowerDownItIsADoubl
     int posted = 0;
     frm->OnMessagePosted = [&] { ++posted; };
     g_log.clear();
-    frm->WndProc(Button(true, SDL_BUTTON_LEFT, 40, r.y, 2));
+    frm->WndProc(Button(true, kButtonLeft, 40, r.y, 2));
     EXPECT_EQ(posted, r.toggles ? 1 : 0);
     EXPECT_EQ(g_log.empty(), r.toggles);  // a double click on the play area otherwise
     frm->ProcessPostedMessages();
     EXPECT_EQ(CurrentDisplayMode, r.toggles ? 0 : 2);
-    frm->WndProc(Button(false, SDL_BUTTON_LEFT, 40, r.y));
+    frm->WndProc(Button(false, kButtonLeft, 40, r.y));
   }
   // In the windowed modes the top rows are play area like any other.
   frm->SetDisplayMode(0);
   int posted = 0;
   frm->OnMessagePosted = [&] { ++posted; };
-  frm->WndProc(Button(true, SDL_BUTTON_LEFT, 40, 5, 2));
+  frm->WndProc(Button(true, kButtonLeft, 40, 5, 2));
   EXPECT_EQ(posted, 0);
 }
 
-TEST(InputKeys, VirtualKeyNumbers) {
-  struct Row {
-    SDL_Keycode sym;
-    SDL_Scancode scan;
-    uint16_t vk;
-  } rows[] = {
-      {SDLK_a, SDL_SCANCODE_A, 'A'},       {SDLK_z, SDL_SCANCODE_Z, 'Z'},
-      {SDLK_0, SDL_SCANCODE_0, '0'},       {SDLK_9, SDL_SCANCODE_9, '9'},
-      {SDLK_F1, SDL_SCANCODE_F1, 112},     {SDLK_F12, SDL_SCANCODE_F12, 123},
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32}, {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},
-      {SDLK_HOME, SDL_SCANCODE_HOME, 36},  {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
-      {SDLK_DELETE, SDL_SCANCODE_DELETE, 46}, {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16},
-      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17}, {SDLK_LALT, SDL_SCANCODE_LALT, 18},
-      {SDLK_KP_5, SDL_SCANCODE_KP_5, 101}, {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
-      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 44},
-      {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 186}, {SDLK_MINUS, SDL_SCANCODE_MINUS, 189},
-      {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
-      // A non-Latin layout: the key's place gives the letter or digit.
-      {0x0444, SDL_SCANCODE_A, 'A'},       {0x0439, SDL_SCANCODE_Q, 'Q'},
-      {0x0101, SDL_SCANCODE_2, '2'},
-      {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0},
-  };
-  for (const Row& r : rows)
-    EXPECT_EQ(SdlKeyToVirtualKey(r.sym, r.scan), r.vk) << SDL_GetKeyName(r.sym) << " " << r.sym;
-  EXPECT_EQ(SdlModToKeyShift(KMOD_RSHIFT | KMOD_RALT | KMOD_LCTRL),
-            platform::kShift | platform::kAlt | platform::kCtrl);
-  EXPECT_EQ(SdlModToKeyShift(KMOD_NUM | KMOD_CAPS), 0u);
-}
-
-// The same path as the running program: the event loop polls SDL's queue
-// and hands every event to the main form.
-TEST_F(InputFixture, EventsPushedOnSdlsQueueArriveThroughTheLoop) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+// The same path as the running program: the event loop polls the window
+// system's queue and hands every event to the main form.
+TEST_F(InputFixture, EventsPushedOnTheSystemQueueArriveThroughTheLoop) {
+  ASSERT_TRUE(platform::StartEventQueue());
   platform::EventLoop loop;
   BindFrmMToLoop(*frm, loop);
-  for (SDL_Event e : {Motion(150, 130), Button(true, SDL_BUTTON_LEFT, 150, 130),
-                      Button(false, SDL_BUTTON_LEFT, 150, 130)})
-    SDL_PushEvent(&e);
+  for (const InputEvent& e : {Motion(150, 130), Button(true, kButtonLeft, 150, 130),
+                              Button(false, kButtonLeft, 150, 130)})
+    platform::PushInputEvent(e);
   g_log.clear();
   loop.RunOnce(0);
   EXPECT_EQ(g_log, (Log{"btn:enter", "btn:move 30,10 []", "btn:down 30,10 [L]",
                         "btn:up 30,10 []", "btn:click"}));
-  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  platform::StopEventQueue();
 }
 
 // The game's own edit box, typed into through the main form: the letter
@@ -440,11 +393,11 @@ TEST_F(InputFixture, TypingIntoAnEditBoxThroughTheMainForm) {
     chat.Show();
     frm->AddKwForm(&chat, kw);
     frm->SetDisplayMode(1);  // a stretched window: the press is in window pixels
-    for (const SDL_Event& e :
-         {Motion(240, 840), Button(true, SDL_BUTTON_LEFT, 240, 840),
-          Button(false, SDL_BUTTON_LEFT, 240, 840), Key(true, SDLK_a), Text("a"), Key(false, SDLK_a),
-          Key(true, SDLK_b), Text("b"), Key(false, SDLK_b), Key(true, SDLK_BACKSPACE),
-          Text("한"), Key(true, SDLK_RETURN)})
+    for (const InputEvent& e :
+         {Motion(240, 840), Button(true, kButtonLeft, 240, 840),
+          Button(false, kButtonLeft, 240, 840), Key(true, 'A'), Text("a"), Key(false, 'A'),
+          Key(true, 'B'), Text("b"), Key(false, 'B'), Key(true, 8),
+          Text("한"), Key(true, 13)})
       frm->WndProc(e);
     EXPECT_TRUE(edit->Focused());
     EXPECT_EQ(edit->Text(), "a" + platform::CpText("한"));

@@ -1,6 +1,5 @@
 #include "shell/main_form/frm_m.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
+#include "tests/support/input_events.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
 #include "engine/file_pgk.h"
@@ -186,10 +186,7 @@ TEST_F(FrmMTest, NextDisplayModeOnlyAnswers) {
 }
 
 TEST_F(FrmMTest, TitleBarToggleGoesToFullScreenAndBackToModeZero) {
-  SDL_Event ev{};
-  ev.type = SDL_WINDOWEVENT;
-  ev.window.windowID = 1;
-  ev.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+  const platform::InputEvent ev = input_events::Window(1, platform::InputKind::Maximised);
   const int before[] = {0, 1, 2};
   const int after[] = {2, 2, 0};
   for (int i = 0; i < 3; ++i) {
@@ -319,8 +316,7 @@ TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {
 
 TEST_F(FrmMTest, DisplayChangeReinitialisesOnlyWhileActive) {
   CreateReady();
-  SDL_Event ev{};
-  ev.type = SDL_DISPLAYEVENT;
+  const platform::InputEvent ev = input_events::Window(0, platform::InputKind::DisplayChanged);
   AppActive = 0;
   form->WndProc(ev);
   EXPECT_EQ(presenter->f.initializeCalls, 1);
@@ -333,30 +329,24 @@ TEST_F(FrmMTest, WindowEventsTrackActivationSurfaceLossAndClose) {
   CreateReady();
   bool closed = false;
   form->OnClosed = [&] { closed = true; };
-  auto windowEvent = [&](uint8_t what, uint32_t id = 1) {
-    SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.windowID = id;
-    ev.window.event = what;
-    form->WndProc(ev);
+  auto windowEvent = [&](platform::InputKind what, uint32_t id = 1) {
+    form->WndProc(input_events::Window(id, what));
   };
-  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  windowEvent(platform::InputKind::FocusGained);
   EXPECT_EQ(AppActive, 1);
-  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 2);  // another window's event
+  windowEvent(platform::InputKind::FocusLost, 2);  // another window's event
   EXPECT_EQ(AppActive, 1);
-  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  windowEvent(platform::InputKind::FocusLost);
   EXPECT_EQ(AppActive, 0);
 
-  for (uint32_t type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
-    SDL_Event ev{};
-    ev.type = type;
-    form->WndProc(ev);
+  for (int i = 0; i < 2; ++i) {
+    form->WndProc(input_events::Window(0, platform::InputKind::SurfaceLost));
     EXPECT_FALSE(presenter->CanDraw());
     form->Timer2_dxTimer();  // the next frame recovers
     EXPECT_TRUE(presenter->CanDraw());
   }
 
-  windowEvent(SDL_WINDOWEVENT_CLOSE);
+  windowEvent(platform::InputKind::WindowClose);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(form->Timer2_dxEnabled);
 }
@@ -495,17 +485,32 @@ TEST_F(FrmMTest, ErrorBoxClosesOnItsButton) {
   back->throwOnClear = true;
   form->Timer2_dxTimer();
   ASSERT_TRUE(form->ErrorBoxVisible());
-  SDL_Event ev{};
-  ev.type = SDL_MOUSEBUTTONDOWN;
-  ev.button.button = SDL_BUTTON_LEFT;
-  ev.button.x = 10;
-  ev.button.y = 10;
-  form->WndProc(ev);
+  form->WndProc(input_events::Button(0, true, 10, 10));
   EXPECT_TRUE(form->ErrorBoxVisible());
-  ev.button.x = 400;
-  ev.button.y = 340;
-  form->WndProc(ev);
+  form->WndProc(input_events::Button(0, true, 400, 340));
   EXPECT_FALSE(form->ErrorBoxVisible());
+}
+
+// Return, Escape and Space close it; other keys, the keypad's Enter among
+// them, do not.
+TEST_F(FrmMTest, ErrorBoxClosesOnReturnEscapeAndSpace) {
+  CreateReady();
+  struct Row {
+    uint16_t key;
+    bool secondary;
+    bool closes;
+  } rows[] = {{13, false, true}, {27, false, true}, {32, false, true},
+              {13, true, false}, {'A', false, false}};
+  for (const Row& r : rows) {
+    form->FrameErrorShown = 0;
+    back->throwOnClear = true;
+    form->Timer2_dxTimer();
+    back->throwOnClear = false;
+    ASSERT_TRUE(form->ErrorBoxVisible());
+    form->WndProc(input_events::Key(1, true, r.key, 0, r.secondary));
+    EXPECT_EQ(!form->ErrorBoxVisible(), r.closes) << r.key << " " << r.secondary;
+    form->CloseErrorBox();
+  }
 }
 
 TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
@@ -525,43 +530,32 @@ TEST_F(FrmMTest, ErrorBoxTakesPressesAndKeysWhileShown) {
   win.OnKeyDown = [&](platform::Control*, uint16_t&, platform::ShiftState) { ++keys; };
   form->AddKwForm(&win, nullptr);
   platform::ActivateForm(&win);
-  auto send = [&](uint32_t type, int x = 10, int y = 10) {
-    SDL_Event ev{};
-    if (type == SDL_MOUSEWHEEL) {
-      ev.wheel.type = type;
-      ev.wheel.windowID = 1;
-      ev.wheel.y = 1;
-    } else if (type == SDL_KEYDOWN) {
-      ev.key.type = type;
-      ev.key.windowID = 1;
-      ev.key.keysym.sym = SDLK_a;
-    } else {
-      ev.button.type = type;
-      ev.button.windowID = 1;
-      ev.button.button = SDL_BUTTON_LEFT;
-      ev.button.clicks = 1;
-      ev.button.x = x;
-      ev.button.y = y;
-    }
-    form->WndProc(ev);
+  using platform::InputKind;
+  auto send = [&](InputKind kind, int x = 10, int y = 10) {
+    if (kind == InputKind::MouseWheel)
+      form->WndProc(input_events::Wheel(1, 1, x, y));
+    else if (kind == InputKind::KeyDown)
+      form->WndProc(input_events::Key(1, true, 'A'));
+    else
+      form->WndProc(input_events::Button(1, kind == InputKind::MouseDown, x, y));
   };
-  send(SDL_MOUSEBUTTONDOWN);  // pressed before the error
+  send(InputKind::MouseDown);  // pressed before the error
   EXPECT_EQ(downs, 1);
   back->throwOnClear = true;
   form->Timer2_dxTimer();
   ASSERT_TRUE(form->ErrorBoxVisible());
-  send(SDL_MOUSEBUTTONUP);
+  send(InputKind::MouseUp);
   EXPECT_EQ(ups, 1) << "a press begun before the box ends normally";
-  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN})
+  for (InputKind t : {InputKind::MouseDown, InputKind::MouseUp, InputKind::MouseWheel, InputKind::KeyDown})
     send(t);
   EXPECT_EQ(downs + wheels + keys, 1) << "the box is modal";
   EXPECT_EQ(ups, 1);
-  send(SDL_MOUSEBUTTONDOWN, 400, 340);  // its OK button closes it
+  send(InputKind::MouseDown, 400, 340);  // its OK button closes it
   ASSERT_FALSE(form->ErrorBoxVisible());
-  send(SDL_MOUSEBUTTONUP, 400, 340);
+  send(InputKind::MouseUp, 400, 340);
   EXPECT_EQ(ups, 1) << "the OK button's release clicks nothing beneath it";
   EXPECT_EQ(clicks, 1);
-  for (uint32_t t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL, SDL_KEYDOWN}) send(t);
+  for (InputKind t : {InputKind::MouseDown, InputKind::MouseWheel, InputKind::KeyDown}) send(t);
   EXPECT_EQ(downs, 2);
   EXPECT_EQ(wheels, 1);
   EXPECT_EQ(keys, 1);

@@ -8,6 +8,7 @@
 
 #include "engine/kw_form.h"
 #include "platform/paths.h"
+#include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/screenshot_png.h"
@@ -55,8 +56,7 @@ class MainFormWindowTest : public ::testing::Test {
   void RunFrames(int w, int h) {
     const Uint64 deadline = SDL_GetTicks64() + 30000;
     for (int i = 0; SDL_GetTicks64() < deadline; ++i) {
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) form->WndProc(ev);
+      platform::PollInputEvents([this](const platform::InputEvent& ev) { form->WndProc(ev); });
       form->Timer2_dxTimer();
       if (presenter->ClientWidth() == w && presenter->ClientHeight() == h && i > 5) break;
       SDL_Delay(5);
