@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/fake_presenter.h"
 
 namespace {
 

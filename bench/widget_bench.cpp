@@ -12,6 +12,7 @@
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/fake_presenter.h"
 
 namespace {
 

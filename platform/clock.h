@@ -1,6 +1,6 @@
 // The millisecond clock everything timed reads. A monotonic source that wraps
 // at 2^32 ms like the system counter the game was written for; tests install a
-// FakeClock so timing code runs on virtual time.
+// fake clock (tests/support/fake_clock.h) so timing code runs on virtual time.
 #pragma once
 #include <cstdint>
 
@@ -28,30 +28,5 @@ uint32_t NowMs();
 constexpr int32_t WrappedDiff(uint32_t later, uint32_t earlier) {
   return static_cast<int32_t>(later - earlier);
 }
-
-class FakeClock : public Clock {
- public:
-  explicit FakeClock(uint32_t start = 0) : now_(start) {}
-  uint32_t Milliseconds() override { return now_; }
-  void Advance(uint32_t ms) { now_ += ms; }
-  void Set(uint32_t ms) { now_ = ms; }
-
- private:
-  uint32_t now_;
-};
-
-// Installs a FakeClock for the lifetime of the object (tests).
-class ScopedFakeClock {
- public:
-  explicit ScopedFakeClock(uint32_t start = 0) : clock_(start) { SetClock(&clock_); }
-  ~ScopedFakeClock() { SetClock(nullptr); }
-  ScopedFakeClock(const ScopedFakeClock&) = delete;
-  ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;
-  FakeClock& operator*() { return clock_; }
-  FakeClock* operator->() { return &clock_; }
-
- private:
-  FakeClock clock_;
-};
 
 }  // namespace platform

@@ -210,38 +210,4 @@ bool SdlPresenter::ReadPixels(std::vector<uint32_t>& out, int& w, int& h) const 
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) == 0;
 }
 
-// ---- FakePresenter ----------------------------------------------------------
-
-void FakePresenter::Initialize() {
-  ++initializeCalls;
-  if (failInitialize) throw PresenterError("surface unavailable");
-  initialized = true;
-  lost = false;
-}
-
-bool FakePresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
-  if (!CanDraw()) return false;
-  surface.resize(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight);
-  for (int y = 0; y < kSurfaceHeight; ++y)
-    std::memcpy(&surface[static_cast<size_t>(y) * kSurfaceWidth],
-                pixels + static_cast<size_t>(y) * pitch, kSurfaceWidth * sizeof(uint16_t));
-  ++updates;
-  return true;
-}
-
-void FakePresenter::SetShape(WindowShape s) {
-  shape = s;
-  if (s == WindowShape::DesktopBorderless) {
-    clientW = desktopW;
-    clientH = desktopH;
-  }
-}
-
-void FakePresenter::SetSizeLimits(int a, int b, int c, int d) {
-  minW = a;
-  minH = b;
-  maxW = c;
-  maxH = d;
-}
-
 }  // namespace platform

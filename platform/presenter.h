@@ -6,7 +6,7 @@
 // and a borderless window covering the desktop. Scaling is nearest-pixel and
 // presentation does not wait for the vertical blank.
 //
-// FakePresenter keeps the same state without a window, for headless tests.
+// tests/support/fake_presenter.h keeps the same state without a window, for headless tests.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -122,48 +122,6 @@ class SdlPresenter final : public Presenter {
   bool shown_ = false;
   WindowShape shape_ = WindowShape::Window800;
   std::string title_;
-};
-
-// Headless stand-in: records what the form asked of the window.
-class FakePresenter final : public Presenter {
- public:
-  void Initialize() override;
-  void Finalize() override { initialized = false; }
-  bool CanDraw() const override { return initialized && !lost; }
-  bool UpdateSurface(const uint16_t* pixels, int pitch) override;
-  void Flip() override { ++flips; }
-  void SetStretch(bool on) override { stretch = on; }
-  bool Stretch() const override { return stretch; }
-  void SetShape(WindowShape s) override;
-  WindowShape Shape() const override { return shape; }
-  void SetClientSize(int w, int h) override { clientW = w; clientH = h; }
-  void SetPosition(int x, int y) override { posX = x; posY = y; }
-  int ClientWidth() const override { return clientW; }
-  int ClientHeight() const override { return clientH; }
-  void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
-  void SetTitle(const std::string& utf8) override { title = utf8; }
-  void Show() override { shown = true; }
-  bool Obscured() const override { return obscured; }
-  uint32_t WindowId() const override { return 1; }
-  void SurfaceLost() override { lost = true; }
-
-  // What the window shows; settable by tests.
-  bool initialized = false;
-  bool lost = false;           // the surface is gone until Initialize
-  bool failInitialize = false; // Initialize raises
-  bool obscured = false;
-  bool stretch = false;
-  bool shown = false;
-  WindowShape shape = WindowShape::Window800;
-  int clientW = 801, clientH = 600;
-  int posX = -1, posY = -1;  // -1: never placed (centred)
-  int desktopW = 1920, desktopH = 1080;
-  int minW = 0, minH = 0, maxW = 0, maxH = 0;
-  int initializeCalls = 0;
-  int updates = 0;
-  int flips = 0;
-  std::string title;
-  std::vector<uint16_t> surface;  // 800x600 after the first update
 };
 
 }  // namespace platform

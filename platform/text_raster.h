@@ -48,27 +48,10 @@ void SetFaceFile(std::string_view face, const std::string& path);
 // FreeType on the mapped font files.
 std::unique_ptr<TextRaster> MakeFreeTypeRaster();
 
-// A raster with fixed metrics for tests: code points below 0x80 are 6 x 12,
-// others 12 x 12; the mask is a one-pixel frame around the cell plus one
-// pixel at (1 + code % (width - 2), 1 + code / 7 % 10) that tells characters
-// apart. Space (and any code below 0x21) renders an empty cell of that size.
-std::unique_ptr<TextRaster> MakeFakeTextRaster();
-
 // What new glyph caches render with; the default makes FreeType rasters.
 using TextRasterFactory = std::unique_ptr<TextRaster> (*)();
 void SetTextRasterFactory(TextRasterFactory factory);  // nullptr: FreeType
+TextRasterFactory CurrentTextRasterFactory();
 std::unique_ptr<TextRaster> MakeTextRaster();
-
-// While alive, new glyph caches use the fake raster.
-class ScopedFakeTextRaster {
- public:
-  ScopedFakeTextRaster();
-  ~ScopedFakeTextRaster();
-  ScopedFakeTextRaster(const ScopedFakeTextRaster&) = delete;
-  ScopedFakeTextRaster& operator=(const ScopedFakeTextRaster&) = delete;
-
- private:
-  TextRasterFactory previous_;
-};
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/text_raster.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

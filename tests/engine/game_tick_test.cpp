@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

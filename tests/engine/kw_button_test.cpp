@@ -9,6 +9,7 @@
 #include "platform/text_raster.h"
 #include "platform/form_layout.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

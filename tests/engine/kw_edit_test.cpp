@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/text_input.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/kw_image.h"
 #include "platform/codepage.h"
 #include "platform/text_raster.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

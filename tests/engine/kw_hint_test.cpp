@@ -5,6 +5,8 @@
 #include "engine/kw_font.h"
 #include "platform/clock.h"
 #include "platform/text_raster.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/form_layout.h"
 #include "platform/text_raster.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/fake_text_raster.h"
 
 struct KitWindow : ::testing::Test {
   platform::ScopedFakeTextRaster raster;

@@ -4,6 +4,7 @@
 
 #include "kw_kit_fixture.h"
 #include "platform/clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/text_raster.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

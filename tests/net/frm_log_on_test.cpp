@@ -26,6 +26,7 @@
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
 #include "engine/kw_check_box.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -32,6 +32,8 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 #include "tests/support/input_events.h"
+#include "tests/support/fake_presenter.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/ini_file.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

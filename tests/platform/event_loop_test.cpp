@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/input_event.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

@@ -62,7 +62,7 @@ void PushButton(Uint32 type, int x, int y, Uint32 windowId) {
 }
 
 void PushMotion(int x, int y, bool leftHeld, Uint32 windowId) {
-  platform::PushInputEvent(input_events::Motion(windowId, x, y, leftHeld ? platform::kLeftButton : 0));
+  platform::PushInputEvent(input_events::Motion(windowId, x, y, leftHeld ? platform::ShiftState{platform::kLeftButton} : platform::ShiftState{0}));
 }
 
 // The main form on a real window, bound to its own event loop.

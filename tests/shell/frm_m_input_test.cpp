@@ -23,6 +23,8 @@
 #include "platform/text_input.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/input_events.h"
+#include "tests/support/fake_presenter.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

@@ -29,6 +29,8 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "tests/support/fake_presenter.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 

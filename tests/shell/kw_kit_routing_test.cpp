@@ -19,6 +19,8 @@
 #include "platform/text_raster.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
+#include "tests/support/fake_presenter.h"
+#include "tests/support/fake_text_raster.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/paint_label.h"
 #include "platform/form_layout.h"
 #include "platform/presenter.h"
+#include "tests/support/fake_presenter.h"
 
 namespace {
 
