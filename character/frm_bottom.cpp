@@ -54,7 +54,7 @@ void BuildBarBackground(TKwImage& img) {
 
 }  // namespace
 
-TfrmHistory::TfrmHistory() : platform::Form(nullptr) {}
+TfrmHistory::TfrmHistory() = default;
 
 TfrmHistory::~TfrmHistory() {
   FormDestroy();
@@ -62,8 +62,7 @@ TfrmHistory::~TfrmHistory() {
 }
 
 void TfrmHistory::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "frmHistory", 0, 0, 618, 480);
   KwForm = lay.Add<TKwForm>("KwForm");
   listHistory = lay.Add<TKwListBox>("listHistory", 16, 20, 595, 445);
@@ -75,13 +74,12 @@ void TfrmHistory::FormCreate() {
     BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
     KwForm->HasBackImage = !KwForm->BackImage->IsEmpty();
   }
-  HostAddKwForm(this, KwForm);
+  Register();
 }
 
 void TfrmHistory::FormDestroy() {
-  if (!created_) return;
-  created_ = false;
-  HostRemoveKwForm(this, KwForm);
+  if (!BeginDestroy()) return;
+  Unregister();
 }
 
 void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
@@ -91,7 +89,7 @@ void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
   listHistory->SetItemColor(listHistory->Count() - 1, fg, bg);
 }
 
-TFrmBottom::TFrmBottom() : platform::Form(nullptr) {}
+TFrmBottom::TFrmBottom() = default;
 
 TFrmBottom::~TFrmBottom() {
   FormDestroy();
@@ -119,8 +117,7 @@ TKwLabel* TFrmBottom::UseMagicLabel(int i) const {
 }
 
 void TFrmBottom::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmBottom", 0, 600 - 117, 800, 117);
   KwForm = lay.Add<TKwForm>("KwForm");
   UseMagic1 = lay.Add<TKwLabel>("UseMagic1", 15, 31, 74, 14);
@@ -152,7 +149,7 @@ void TFrmBottom::FormCreate() {
 
   // Register; the point counters; the chat view's first line, which the
   // history never sees.
-  HostAddKwForm(this, KwForm);
+  Register();
   KwFormNeighbours.FrmBottom = this;
   SupportPoints = 0;
   TicketPoints = 0;
@@ -177,12 +174,11 @@ void TFrmBottom::FormCreate() {
 }
 
 void TFrmBottom::FormDestroy() {
-  if (!created_) return;
-  created_ = false;
+  if (!BeginDestroy()) return;
   delete energyGraphicsclass;
   energyGraphicsclass = nullptr;
   if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
-  HostRemoveKwForm(this, KwForm);
+  Unregister();
 }
 
 // The filter's pass flag is set once per call and never reset inside it:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/entry.h"
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 class TKwEdit;
@@ -37,7 +38,7 @@ struct TChatLine {
 // The chat history window: the lines the chat view let through, oldest
 // first, each with its colours. Placed at (0, 0); hidden until the bar's
 // Alt+C shows it.
-class TfrmHistory : public platform::Form {
+class TfrmHistory : public TKwGameWindow {
  public:
   static constexpr int kMaxLines = 600;
   TfrmHistory();
@@ -47,15 +48,12 @@ class TfrmHistory : public platform::Form {
   // Appends a line with its colours; beyond 600 the oldest goes.
   void AddLine(const std::string& text, uint16_t fg, uint16_t bg);
 
-  TKwForm* KwForm = nullptr;
   TKwListBox* listHistory = nullptr;
 
- private:
-  bool created_ = false;
 };
 extern TfrmHistory* frmHistory;
 
-class TFrmBottom : public platform::Form {
+class TFrmBottom : public TKwGameWindow {
  public:
   static constexpr size_t kViewLines = 4;
 
@@ -78,7 +76,6 @@ class TFrmBottom : public platform::Form {
   void Lbchat1MouseDown(platform::Control* sender, platform::MouseButton button,
                         platform::ShiftState shift, int x, int y);
 
-  TKwForm* KwForm = nullptr;
   TKwLabel* Lbchat1 = nullptr;
   TKwLabel* Lbchat2 = nullptr;
   TKwLabel* Lbchat3 = nullptr;
@@ -112,7 +109,6 @@ class TFrmBottom : public platform::Form {
 
  private:
   void PaintChatRow(TKwLabel* row, const std::string& text, uint16_t fg, uint16_t bg);
-  bool created_ = false;
 };
 extern TFrmBottom* FrmBottom;
 

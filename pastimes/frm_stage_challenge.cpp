@@ -65,7 +65,7 @@ bool SetVisibleWhenChanged(C* c, bool v) {
 
 }  // namespace
 
-TFrmStageChallenge::TFrmStageChallenge() : platform::Form(nullptr) {}
+TFrmStageChallenge::TFrmStageChallenge() = default;
 
 TFrmStageChallenge::~TFrmStageChallenge() {
   FormDestroy();
@@ -73,8 +73,7 @@ TFrmStageChallenge::~TFrmStageChallenge() {
 }
 
 void TFrmStageChallenge::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmStageChallenge", 0, 8, 200, 48);
   KwForm = lay.Add<TKwForm>("KwForm");
   // The caption label lies over the button: made after it, drawn after it.
@@ -83,7 +82,7 @@ void TFrmStageChallenge::FormCreate() {
   LblTimer = lay.Add<TKwILabel>("LblTimer", 0, 32, 200, 16);
   lay.Done();
   KwForm->TransParent = true;
-  HostAddKwForm(this, KwForm);
+  Register();
 
   BtnChallenge->SetKDXForm(KwForm);
   BtnChallenge->SetCaption("");
@@ -118,9 +117,8 @@ void TFrmStageChallenge::FormCreate() {
 }
 
 void TFrmStageChallenge::FormDestroy() {
-  if (!created_) return;
-  created_ = false;
-  HostRemoveKwForm(this, KwForm);
+  if (!BeginDestroy()) return;
+  Unregister();
 }
 
 // "UI\stagechallenge_btn_" + state, the first of .png, .jpg, .jpeg, .bmp

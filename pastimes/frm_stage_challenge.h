@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 class TKwForm;
@@ -19,7 +20,7 @@ class TKwILabel;
 // The character a running stage challenge targets; 0 when none.
 extern int32_t ChallengeTargetId;
 
-class TFrmStageChallenge : public platform::Form {
+class TFrmStageChallenge : public TKwGameWindow {
  public:
   TFrmStageChallenge();
   ~TFrmStageChallenge() override;
@@ -49,7 +50,6 @@ class TFrmStageChallenge : public platform::Form {
   // Sends the challenge request unless a challenge runs.
   void BtnChallengeClick(platform::Control* sender);
 
-  TKwForm* KwForm = nullptr;
   TKwILabel* LblChallengeText = nullptr;
   TKwButton* BtnChallenge = nullptr;
   TKwILabel* LblTimer = nullptr;
@@ -71,7 +71,6 @@ class TFrmStageChallenge : public platform::Form {
   void ClearTimerCaptionWhenIdle();
   void SetTimerCaption(const std::string& text);
   void LoadButtonImages();
-  bool created_ = false;
 };
 extern TFrmStageChallenge* FrmStageChallenge;
 

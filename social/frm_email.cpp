@@ -11,7 +11,7 @@
 
 TFrmEmail* FrmEmail = nullptr;
 
-TFrmEmail::TFrmEmail() : platform::Form(nullptr) {}
+TFrmEmail::TFrmEmail() = default;
 
 TFrmEmail::~TFrmEmail() {
   FormDestroy();
@@ -19,8 +19,7 @@ TFrmEmail::~TFrmEmail() {
 }
 
 void TFrmEmail::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmEmail", 0, 0, 246, 298);
   KwForm = lay.Add<TKwForm>("KwForm");
   KwListBox1 = lay.Add<TKwListBox>("KwListBox1", 18, 64, 212, 192);
@@ -33,16 +32,15 @@ void TFrmEmail::FormCreate() {
   KwListBox1->ScrollBarView = true;
   KwListBox1->FontColor = 32767;
   KwListBox1->FontSelColor = 31;
-  HostAddKwForm(this, KwForm);
+  Register();
   NewMailFlag = 0;
   Mails.clear();
 }
 
 void TFrmEmail::FormDestroy() {
-  if (!created_) return;
-  created_ = false;
+  if (!BeginDestroy()) return;
   ClearMails();
-  HostRemoveKwForm(this, KwForm);
+  Unregister();
 }
 
 void TFrmEmail::CheckNewMailNotice(int32_t tick) {

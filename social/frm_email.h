@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/entry.h"
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 class TKwForm;
@@ -23,7 +24,7 @@ struct TMailRecord {
   double SentTime = 0;  // days since 30 December 1899, fraction = time of day
 };
 
-class TFrmEmail : public platform::Form {
+class TFrmEmail : public TKwGameWindow {
  public:
   TFrmEmail();
   ~TFrmEmail() override;
@@ -47,7 +48,6 @@ class TFrmEmail : public platform::Form {
   // from the record of the same row.
   int ListLineCount() const;
 
-  TKwForm* KwForm = nullptr;
   TKwListBox* KwListBox1 = nullptr;
   std::vector<TMailRecord> Mails;
   uint8_t NewMailFlag = 0;
@@ -57,8 +57,6 @@ class TFrmEmail : public platform::Form {
   // pop-up window when it exists.
   platform::Entry<void()> ShowMailIcon;
 
- private:
-  bool created_ = false;
 };
 extern TFrmEmail* FrmEmail;
 
