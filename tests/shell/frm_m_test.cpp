@@ -29,6 +29,8 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/object_data_list.h"
+#include "world/tile_data_list.h"
 
 namespace {
 
@@ -575,6 +577,18 @@ TEST_F(FrmMTest, PlayAreaDragItemLivesWithTheForm) {
   EXPECT_NE(static_cast<platform::DragObject*>(form->MapDragItem), DragItem);
   form->FormDestroy();
   EXPECT_EQ(form->MapDragItem, nullptr);
+}
+
+TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
+  form->FormCreate();
+  ASSERT_NE(TileDataList, nullptr);
+  ASSERT_NE(ObjectDataList, nullptr);
+  ASSERT_NE(RoofDataList, nullptr);
+  EXPECT_NE(ObjectDataList, RoofDataList);
+  form->FormDestroy();
+  EXPECT_EQ(TileDataList, nullptr);
+  EXPECT_EQ(ObjectDataList, nullptr);
+  EXPECT_EQ(RoofDataList, nullptr);
 }
 
 // A game window of the given size, registered with the main form.

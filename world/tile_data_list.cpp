@@ -1,0 +1,204 @@
+#include "world/tile_data_list.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/file_pgk.h"
+#include "platform/paths.h"
+#include "world/library_records.h"
+
+using library_records::I32;
+using library_records::MagicIs;
+
+TTileDataList* TileDataList = nullptr;
+
+namespace {
+
+constexpr char kLibraryMagic[9] = "ZIMTIL2\0";
+constexpr char kCompanionMagic[9] = "TILHDF\0\0";
+
+// One 113-byte record; false when its sizes lie outside the caps.
+bool DecodeRecord(const uint8_t* p, TTileRecord& r) {
+  r.Id = I32(p);
+  r.FramesA = I32(p + 5);
+  r.FramesB = I32(p + 9);
+  r.FramesC = I32(p + 13);
+  r.Width = I32(p + 17);
+  r.Height = I32(p + 21);
+  r.DataOffset = I32(p + 89);
+  const int64_t frames = int64_t(r.FramesA) * int64_t(r.FramesB) * int64_t(r.FramesC);
+  if (!world_caps::LibraryImageFits(r.Width, r.Height, frames, true)) return false;
+  r.FrameCount = int32_t(frames);
+  return true;
+}
+
+int64_t PixelBytes(const TTileRecord& r) { return int64_t(r.FrameCount) * r.Width * r.Height * 2; }
+
+// A loose companion counts only when it is there and starts with its magic.
+bool LooseCompanionValid(const std::string& name) {
+  auto src = OpenFileSource(name);
+  uint8_t magic[8];
+  return src && src->Size() >= 8 && src->Read(0, magic, 8) && MagicIs(magic, kCompanionMagic);
+}
+
+}  // namespace
+
+TTileDataList::TTileDataList() : Blank(32, 24) { Index.fill(-1); }
+
+TTileDataList::~TTileDataList() = default;
+
+int32_t TTileDataList::IndexOf(int32_t id) const {
+  return id >= 0 && id < world_caps::kLibraryIdCount ? Index[size_t(id)] : -1;
+}
+
+void TTileDataList::Clear() {
+  LibStream.reset();
+  Records.clear();
+  RebuildIndex();
+}
+
+void TTileDataList::RebuildIndex() {
+  Index.fill(-1);
+  for (size_t i = 0; i < Records.size(); ++i) {
+    const int32_t id = Records[i]->Id;
+    if (id >= 0 && id < world_caps::kLibraryIdCount) Index[size_t(id)] = int32_t(i);
+  }
+}
+
+void TTileDataList::LoadFrom(const std::string& name) {
+  if (!IsSafeLibraryName(name)) {
+    library_records::LogRefusedName("tile library", name);
+    return;
+  }
+  if (ArchiveHolds(MapPgk, name))
+    LoadFromArchive(name);
+  else
+    LoadFromFile(name);
+}
+
+bool TTileDataList::LoadCompanion(const std::string& companion, bool fromArchive) {
+  auto src = fromArchive ? OpenArchiveSource(MapPgk, companion) : OpenFileSource(companion);
+  if (!src) return false;
+  Clear();
+  if (!ReadCompanion(*src)) Clear();
+  return true;
+}
+
+void TTileDataList::LoadFromArchive(const std::string& name) {
+  if (!ArchiveHolds(MapPgk, name) || name == FFileName) return;
+  FFileName = name;
+  const std::string companion = CompanionName(name);
+  // The archive's companion is trusted only while a loose twin of it
+  // exists. Without the archive's copy the entry is scanned: the records
+  // of the library loaded before must not be read against this one.
+  if (LooseCompanionValid(companion) && LoadCompanion(companion, true)) return;
+  Clear();
+  auto src = OpenArchiveSource(MapPgk, name);
+  if (!src || !ScanLibrary(*src)) Clear();
+}
+
+void TTileDataList::LoadFromFile(const std::string& name) {
+  if (name == FFileName || !platform::IsRegularFile(platform::ResolvePath(name))) return;
+  FFileName = name;
+  const std::string companion = CompanionName(name);
+  if (LooseCompanionValid(companion) && LoadCompanion(companion, false)) return;
+  Clear();
+  auto src = OpenFileSource(name);
+  if (!src || !ScanLibrary(*src)) Clear();
+}
+
+void TTileDataList::LoadFromBytes(std::span<const uint8_t> library, std::span<const uint8_t> companion) {
+  FFileName.clear();
+  Clear();
+  bool ok;
+  if (!companion.empty()) {
+    auto src = MemorySource(companion);
+    ok = ReadCompanion(*src);
+  } else {
+    auto src = MemorySource(library);
+    ok = ScanLibrary(*src);
+  }
+  if (!ok) {
+    Clear();
+    return;
+  }
+  LibStream = MemorySource(library);
+}
+
+bool TTileDataList::ScanLibrary(TLibrarySource& source) {
+  uint8_t header[tile_format::kHeaderSize];
+  if (!source.Read(0, header, sizeof header) || !MagicIs(header, kLibraryMagic)) return false;
+  const int32_t count = I32(header + 8);
+  int64_t pos = tile_format::kHeaderSize;
+  uint8_t rec[tile_format::kRecordSize];
+  for (int32_t n = 0; n < count; ++n) {
+    if (!source.Read(pos, rec, sizeof rec)) return false;
+    auto r = std::make_unique<TTileRecord>();
+    if (!DecodeRecord(rec, *r)) return false;
+    pos += tile_format::kRecordSize;
+    if (pos > std::numeric_limits<int32_t>::max()) return false;
+    r->DataOffset = int32_t(pos);
+    const int64_t pixels = PixelBytes(*r);
+    if (pixels > source.Size() - pos) return false;
+    pos += pixels;
+    Records.push_back(std::move(r));
+  }
+  RebuildIndex();
+  return true;
+}
+
+bool TTileDataList::ReadCompanion(TLibrarySource& source) {
+  uint8_t header[tile_format::kHeaderSize];
+  if (!source.Read(0, header, sizeof header) || !MagicIs(header, kCompanionMagic)) return false;
+  const int32_t count = I32(header + 8);
+  if (count <= 0) {
+    RebuildIndex();
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+  if (!source.ReadBytes(tile_format::kHeaderSize, int64_t(count) * tile_format::kRecordSize, bytes)) return false;
+  for (int32_t n = 0; n < count; ++n) {
+    auto r = std::make_unique<TTileRecord>();
+    if (!DecodeRecord(bytes.data() + size_t(n) * tile_format::kRecordSize, *r)) return false;
+    Records.push_back(std::move(r));
+  }
+  RebuildIndex();
+  return true;
+}
+
+bool TTileDataList::LoadPixels(TTileRecord& r) {
+  if (r.PixelsLoaded) return true;
+  if (r.PixelsFailed) return false;
+  std::unique_ptr<TLibrarySource> archived;
+  TLibrarySource* src = nullptr;
+  if (ArchiveHolds(MapPgk, FFileName)) {
+    archived = OpenArchiveSource(MapPgk, FFileName);
+    src = archived.get();
+  } else {
+    if (!LibStream && !FFileName.empty()) LibStream = OpenFileSource(FFileName);
+    src = LibStream.get();
+  }
+  if (!src) return false;
+  std::vector<uint8_t> bytes;
+  // A companion's offset is only a claim: the read is checked against the
+  // library's real size before anything is allocated.
+  if (!src->ReadBytes(r.DataOffset, PixelBytes(r), bytes)) {
+    r.PixelsFailed = true;
+    return false;
+  }
+  library_records::DecodePixels(bytes, r.Pixels);
+  r.PixelsLoaded = true;
+  return true;
+}
+
+const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {
+  const int32_t at = IndexOf(id);
+  if (at < 0) return &Blank;
+  TTileRecord& r = *Records[size_t(at)];
+  if (frame < 0 || frame >= r.FrameCount) return &Blank;
+  if (!LoadPixels(r)) return &Blank;
+  WorkImage.Setsize(r.Width, r.Height);
+  const size_t framePixels = size_t(r.Width) * size_t(r.Height);
+  std::copy_n(r.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, WorkImage.Bits.begin());
+  return &WorkImage;
+}
