@@ -98,12 +98,8 @@ void TObjectDataList::Clear() {
 }
 
 void TObjectDataList::RebuildIndex() {
-  Index.fill(-1);
   EmptyFrameCache();
-  for (size_t i = 0; i < Records.size(); ++i) {
-    const int32_t id = Records[i]->Id;
-    if (id >= 0 && id < world_caps::kLibraryIdCount) Index[size_t(id)] = int32_t(i);
-  }
+  library_records::BuildIndex(Index, Records);
 }
 
 TObjectDataList::Kind TObjectDataList::KindOf(TLibrarySource* source) {
@@ -115,14 +111,11 @@ TObjectDataList::Kind TObjectDataList::KindOf(TLibrarySource* source) {
 }
 
 void TObjectDataList::LoadFrom(const std::string& name) {
-  if (!IsSafeLibraryName(name)) {
-    library_records::LogRefusedName("object library", name);
-    return;
+  switch (library_records::RouteLibrary("object library", name)) {
+    case library_records::LibraryRoute::kArchive: LoadFromArchive(name); break;
+    case library_records::LibraryRoute::kFile: LoadFromFile(name); break;
+    case library_records::LibraryRoute::kRefused: break;
   }
-  if (ArchiveHolds(MapPgk, name))
-    LoadFromArchive(name);
-  else
-    LoadFromFile(name);
 }
 
 void TObjectDataList::LoadFromArchive(const std::string& name) {
@@ -254,28 +247,7 @@ void TObjectDataList::WriteCompanion(const std::string& companion) const {
 }
 
 bool TObjectDataList::LoadPixels(TObjectRecord& r) {
-  if (r.PixelsLoaded) return true;
-  if (r.PixelsFailed) return false;
-  std::unique_ptr<TLibrarySource> archived;
-  TLibrarySource* src = nullptr;
-  if (ArchiveHolds(MapPgk, FFileName)) {
-    archived = OpenArchiveSource(MapPgk, FFileName);
-    src = archived.get();
-  } else {
-    if (!LibStream && !FFileName.empty()) LibStream = OpenFileSource(FFileName);
-    src = LibStream.get();
-  }
-  if (!src) return false;
-  std::vector<uint8_t> bytes;
-  // A companion's offset is only a claim: the read is checked against the
-  // library's real size before anything is allocated.
-  if (!src->ReadBytes(r.DataOffset, PixelBytes(r), bytes)) {
-    r.PixelsFailed = true;
-    return false;
-  }
-  library_records::DecodePixels(bytes, r.Pixels);
-  r.PixelsLoaded = true;
-  return true;
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, PixelBytes(r));
 }
 
 void TObjectDataList::CopyFrame(const TObjectRecord& r, int32_t frame, TKwImage& image) const {
@@ -284,7 +256,7 @@ void TObjectDataList::CopyFrame(const TObjectRecord& r, int32_t frame, TKwImage&
   image.Py = r.Py;
   image.TransparentColor = 0;
   const size_t framePixels = size_t(r.Width) * size_t(r.Height);
-  std::copy_n(r.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, image.Bits.begin());
+  std::copy_n(r.Pixels.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, image.Bits.begin());
 }
 
 const TKwImage* TObjectDataList::GetImage(int32_t id, int32_t frame) {

@@ -26,7 +26,14 @@ bool DecodeRecord(const uint8_t* p, TTileRecord& r) {
   r.Width = I32(p + 17);
   r.Height = I32(p + 21);
   r.DataOffset = I32(p + 89);
-  const int64_t frames = int64_t(r.FramesA) * int64_t(r.FramesB) * int64_t(r.FramesC);
+  // The three factors can overflow even 64 bits together; a product inside
+  // the cap has no factor beyond it, unless another factor is 0.
+  int64_t frames = 0;
+  if (r.FramesA != 0 && r.FramesB != 0 && r.FramesC != 0) {
+    for (int32_t f : {r.FramesA, r.FramesB, r.FramesC})
+      if (f < -world_caps::kMaxLibraryFrames || f > world_caps::kMaxLibraryFrames) return false;
+    frames = int64_t(r.FramesA) * r.FramesB * r.FramesC;
+  }
   if (!world_caps::LibraryImageFits(r.Width, r.Height, frames, true)) return false;
   r.FrameCount = int32_t(frames);
   return true;
@@ -58,22 +65,15 @@ void TTileDataList::Clear() {
 }
 
 void TTileDataList::RebuildIndex() {
-  Index.fill(-1);
-  for (size_t i = 0; i < Records.size(); ++i) {
-    const int32_t id = Records[i]->Id;
-    if (id >= 0 && id < world_caps::kLibraryIdCount) Index[size_t(id)] = int32_t(i);
-  }
+  library_records::BuildIndex(Index, Records);
 }
 
 void TTileDataList::LoadFrom(const std::string& name) {
-  if (!IsSafeLibraryName(name)) {
-    library_records::LogRefusedName("tile library", name);
-    return;
+  switch (library_records::RouteLibrary("tile library", name)) {
+    case library_records::LibraryRoute::kArchive: LoadFromArchive(name); break;
+    case library_records::LibraryRoute::kFile: LoadFromFile(name); break;
+    case library_records::LibraryRoute::kRefused: break;
   }
-  if (ArchiveHolds(MapPgk, name))
-    LoadFromArchive(name);
-  else
-    LoadFromFile(name);
 }
 
 bool TTileDataList::LoadCompanion(const std::string& companion, bool fromArchive) {
@@ -167,28 +167,7 @@ bool TTileDataList::ReadCompanion(TLibrarySource& source) {
 }
 
 bool TTileDataList::LoadPixels(TTileRecord& r) {
-  if (r.PixelsLoaded) return true;
-  if (r.PixelsFailed) return false;
-  std::unique_ptr<TLibrarySource> archived;
-  TLibrarySource* src = nullptr;
-  if (ArchiveHolds(MapPgk, FFileName)) {
-    archived = OpenArchiveSource(MapPgk, FFileName);
-    src = archived.get();
-  } else {
-    if (!LibStream && !FFileName.empty()) LibStream = OpenFileSource(FFileName);
-    src = LibStream.get();
-  }
-  if (!src) return false;
-  std::vector<uint8_t> bytes;
-  // A companion's offset is only a claim: the read is checked against the
-  // library's real size before anything is allocated.
-  if (!src->ReadBytes(r.DataOffset, PixelBytes(r), bytes)) {
-    r.PixelsFailed = true;
-    return false;
-  }
-  library_records::DecodePixels(bytes, r.Pixels);
-  r.PixelsLoaded = true;
-  return true;
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, PixelBytes(r));
 }
 
 const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {
@@ -199,6 +178,6 @@ const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {
   if (!LoadPixels(r)) return &Blank;
   WorkImage.Setsize(r.Width, r.Height);
   const size_t framePixels = size_t(r.Width) * size_t(r.Height);
-  std::copy_n(r.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, WorkImage.Bits.begin());
+  std::copy_n(r.Pixels.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, WorkImage.Bits.begin());
   return &WorkImage;
 }

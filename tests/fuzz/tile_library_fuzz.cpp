@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> head(tile_format::kHeaderSize, 0);
     std::memcpy(head.data(), (mode & 1) ? "TILHDF\0\0" : "ZIMTIL2\0", 8);
     const size_t keep = std::min<size_t>(bytes.size(), 4);
-    std::memcpy(head.data() + 8, bytes.data(), keep);
+    if (keep) std::memcpy(head.data() + 8, bytes.data(), keep);
     bytes.erase(bytes.begin(), bytes.begin() + ptrdiff_t(keep));
     bytes.insert(bytes.begin(), head.begin(), head.end());
   }
