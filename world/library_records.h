@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,6 +60,44 @@ void BuildIndex(std::array<int32_t, world_caps::kLibraryIdCount>& index,
     const int32_t id = records[i]->Id;
     if (id >= 0 && id < world_caps::kLibraryIdCount) index[size_t(id)] = int32_t(i);
   }
+}
+
+// The record walk of a library: count records of recordSize bytes from
+// `pos` on, each followed at once by its pixels. decode(bytes, dataOffset)
+// makes a record whose pixels start at dataOffset, or none when its sizes
+// are refused; a record that is cut, refused or whose pixels run past the
+// end fails the walk.
+template <typename Record, typename Decode>
+bool ScanRecords(TLibrarySource& source, int64_t pos, int32_t count, size_t recordSize,
+                 std::vector<std::unique_ptr<Record>>& records, Decode decode) {
+  std::vector<uint8_t> rec(recordSize);
+  for (int32_t n = 0; n < count; ++n) {
+    if (!source.Read(pos, rec.data(), recordSize)) return false;
+    pos += int64_t(recordSize);
+    if (pos > std::numeric_limits<int32_t>::max()) return false;
+    std::unique_ptr<Record> r = decode(rec.data(), int32_t(pos));
+    if (!r || r->PixelBytes() > source.Size() - pos) return false;
+    pos += r->PixelBytes();
+    records.push_back(std::move(r));
+  }
+  return true;
+}
+
+// The records of a header companion: count records back to back from
+// `pos`, read at once after their size is checked against the source.
+// decode(bytes) makes a record with its stored DataOffset, or none.
+template <typename Record, typename Decode>
+bool ReadCompanionRecords(TLibrarySource& source, int64_t pos, int32_t count, size_t recordSize,
+                          std::vector<std::unique_ptr<Record>>& records, Decode decode) {
+  if (count <= 0) return true;
+  std::vector<uint8_t> bytes;
+  if (!source.ReadBytes(pos, int64_t(count) * int64_t(recordSize), bytes)) return false;
+  for (int32_t n = 0; n < count; ++n) {
+    std::unique_ptr<Record> r = decode(bytes.data() + size_t(n) * recordSize);
+    if (!r) return false;
+    records.push_back(std::move(r));
+  }
+  return true;
 }
 
 }  // namespace library_records

@@ -58,7 +58,6 @@ void ConvertOldRecord(const uint8_t* old, std::array<uint8_t, object_format::kRe
   std::memcpy(&out[309], old + 288, 16);
 }
 
-int64_t PixelBytes(const TObjectRecord& r) { return int64_t(r.FrameCount) * r.Width * r.Height * 2; }
 
 // The loose companion is used when it is not older than its library.
 bool CompanionFresh(const std::string& companion, const std::string& library) {
@@ -191,28 +190,20 @@ void TObjectDataList::LoadFromBytes(std::span<const uint8_t> library, std::span<
 
 bool TObjectDataList::Scan(TLibrarySource& source, Kind kind) {
   uint8_t head[object_format::kHeaderSize];
-  if (!source.Read(0, head, sizeof head) || !MagicIs(head, kind == Kind::kOld ? kOldMagic : kCurrentMagic))
+  const bool old = kind == Kind::kOld;
+  if (!source.Read(0, head, sizeof head) || !MagicIs(head, old ? kOldMagic : kCurrentMagic)) return false;
+  const size_t recordSize = old ? object_format::kOldRecordSize : object_format::kRecordSize;
+  if (!library_records::ScanRecords(source, object_format::kHeaderSize, I32(head + 8), recordSize, Records,
+                                    [old](const uint8_t* p, int32_t dataOffset) {
+                                      auto r = std::make_unique<TObjectRecord>();
+                                      if (old)
+                                        ConvertOldRecord(p, r->Raw);
+                                      else
+                                        std::memcpy(r->Raw.data(), p, object_format::kRecordSize);
+                                      PutI32(&r->Raw[kDataOffsetAt], dataOffset);
+                                      return DecodeRecord(*r) ? std::move(r) : nullptr;
+                                    }))
     return false;
-  const int32_t count = I32(head + 8);
-  const size_t recordSize = kind == Kind::kOld ? object_format::kOldRecordSize : object_format::kRecordSize;
-  int64_t pos = object_format::kHeaderSize;
-  uint8_t rec[object_format::kRecordSize];
-  for (int32_t n = 0; n < count; ++n) {
-    if (!source.Read(pos, rec, recordSize)) return false;
-    auto r = std::make_unique<TObjectRecord>();
-    if (kind == Kind::kOld)
-      ConvertOldRecord(rec, r->Raw);
-    else
-      std::memcpy(r->Raw.data(), rec, recordSize);
-    pos += int64_t(recordSize);
-    if (pos > std::numeric_limits<int32_t>::max()) return false;
-    PutI32(&r->Raw[kDataOffsetAt], int32_t(pos));
-    if (!DecodeRecord(*r)) return false;
-    const int64_t pixels = PixelBytes(*r);
-    if (pixels > source.Size() - pos) return false;
-    pos += pixels;
-    Records.push_back(std::move(r));
-  }
   RebuildIndex();
   return true;
 }
@@ -220,18 +211,13 @@ bool TObjectDataList::Scan(TLibrarySource& source, Kind kind) {
 bool TObjectDataList::ReadCompanion(TLibrarySource& source) {
   uint8_t head[object_format::kHeaderSize];
   if (!source.Read(0, head, sizeof head) || !MagicIs(head, kCompanionMagic)) return false;
-  const int32_t count = I32(head + 8);
-  if (count > 0) {
-    std::vector<uint8_t> bytes;
-    if (!source.ReadBytes(object_format::kHeaderSize, int64_t(count) * object_format::kRecordSize, bytes))
-      return false;
-    for (int32_t n = 0; n < count; ++n) {
-      auto r = std::make_unique<TObjectRecord>();
-      std::memcpy(r->Raw.data(), bytes.data() + size_t(n) * object_format::kRecordSize, object_format::kRecordSize);
-      if (!DecodeRecord(*r)) return false;
-      Records.push_back(std::move(r));
-    }
-  }
+  if (!library_records::ReadCompanionRecords(source, object_format::kHeaderSize, I32(head + 8),
+                                             object_format::kRecordSize, Records, [](const uint8_t* p) {
+                                               auto r = std::make_unique<TObjectRecord>();
+                                               std::memcpy(r->Raw.data(), p, object_format::kRecordSize);
+                                               return DecodeRecord(*r) ? std::move(r) : nullptr;
+                                             }))
+    return false;
   RebuildIndex();
   return true;
 }
@@ -247,7 +233,7 @@ void TObjectDataList::WriteCompanion(const std::string& companion) const {
 }
 
 bool TObjectDataList::LoadPixels(TObjectRecord& r) {
-  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, PixelBytes(r));
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, r.PixelBytes());
 }
 
 void TObjectDataList::CopyFrame(const TObjectRecord& r, int32_t frame, TKwImage& image) const {

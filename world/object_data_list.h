@@ -43,6 +43,7 @@ struct TObjectRecord {
   int32_t DataOffset = 0;
   // Every frame, once read.
   library_records::TRecordPixels Pixels;
+  int64_t PixelBytes() const { return int64_t(FrameCount) * Width * Height * 2; }
 };
 
 class TObjectDataList {

@@ -39,7 +39,11 @@ bool DecodeRecord(const uint8_t* p, TTileRecord& r) {
   return true;
 }
 
-int64_t PixelBytes(const TTileRecord& r) { return int64_t(r.FrameCount) * r.Width * r.Height * 2; }
+std::unique_ptr<TTileRecord> Decode(const uint8_t* p) {
+  auto r = std::make_unique<TTileRecord>();
+  if (!DecodeRecord(p, *r)) return nullptr;
+  return r;
+}
 
 // A loose companion counts only when it is there and starts with its magic.
 bool LooseCompanionValid(const std::string& name) {
@@ -128,21 +132,13 @@ void TTileDataList::LoadFromBytes(std::span<const uint8_t> library, std::span<co
 bool TTileDataList::ScanLibrary(TLibrarySource& source) {
   uint8_t header[tile_format::kHeaderSize];
   if (!source.Read(0, header, sizeof header) || !MagicIs(header, kLibraryMagic)) return false;
-  const int32_t count = I32(header + 8);
-  int64_t pos = tile_format::kHeaderSize;
-  uint8_t rec[tile_format::kRecordSize];
-  for (int32_t n = 0; n < count; ++n) {
-    if (!source.Read(pos, rec, sizeof rec)) return false;
-    auto r = std::make_unique<TTileRecord>();
-    if (!DecodeRecord(rec, *r)) return false;
-    pos += tile_format::kRecordSize;
-    if (pos > std::numeric_limits<int32_t>::max()) return false;
-    r->DataOffset = int32_t(pos);
-    const int64_t pixels = PixelBytes(*r);
-    if (pixels > source.Size() - pos) return false;
-    pos += pixels;
-    Records.push_back(std::move(r));
-  }
+  if (!library_records::ScanRecords(source, tile_format::kHeaderSize, I32(header + 8), tile_format::kRecordSize,
+                                    Records, [](const uint8_t* p, int32_t dataOffset) {
+                                      auto r = Decode(p);
+                                      if (r) r->DataOffset = dataOffset;
+                                      return r;
+                                    }))
+    return false;
   RebuildIndex();
   return true;
 }
@@ -150,24 +146,15 @@ bool TTileDataList::ScanLibrary(TLibrarySource& source) {
 bool TTileDataList::ReadCompanion(TLibrarySource& source) {
   uint8_t header[tile_format::kHeaderSize];
   if (!source.Read(0, header, sizeof header) || !MagicIs(header, kCompanionMagic)) return false;
-  const int32_t count = I32(header + 8);
-  if (count <= 0) {
-    RebuildIndex();
-    return true;
-  }
-  std::vector<uint8_t> bytes;
-  if (!source.ReadBytes(tile_format::kHeaderSize, int64_t(count) * tile_format::kRecordSize, bytes)) return false;
-  for (int32_t n = 0; n < count; ++n) {
-    auto r = std::make_unique<TTileRecord>();
-    if (!DecodeRecord(bytes.data() + size_t(n) * tile_format::kRecordSize, *r)) return false;
-    Records.push_back(std::move(r));
-  }
+  if (!library_records::ReadCompanionRecords(source, tile_format::kHeaderSize, I32(header + 8),
+                                             tile_format::kRecordSize, Records, Decode))
+    return false;
   RebuildIndex();
   return true;
 }
 
 bool TTileDataList::LoadPixels(TTileRecord& r) {
-  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, PixelBytes(r));
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, r.PixelBytes());
 }
 
 const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {

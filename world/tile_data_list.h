@@ -34,6 +34,7 @@ struct TTileRecord {
   int32_t FrameCount = 0;
   // Every frame, once read.
   library_records::TRecordPixels Pixels;
+  int64_t PixelBytes() const { return int64_t(FrameCount) * Width * Height * 2; }
 };
 
 class TTileDataList {
