@@ -33,6 +33,8 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/object_data_list.h"
+#include "world/tile_data_list.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -155,6 +157,10 @@ void TFrmM::FormCreate() {
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
   // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
+  // The world's libraries, filled by each new map.
+  if (!TileDataList) TileDataList = new TTileDataList();
+  if (!ObjectDataList) ObjectDataList = new TObjectDataList();
+  if (!RoofDataList) RoofDataList = new TObjectDataList();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -171,6 +177,12 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete TileDataList;
+  TileDataList = nullptr;
+  delete ObjectDataList;
+  ObjectDataList = nullptr;
+  delete RoofDataList;
+  RoofDataList = nullptr;
   delete MapDragItem;
   MapDragItem = nullptr;
   delete BackBuffer;

@@ -31,6 +31,8 @@
 #include "social/frm_email.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
+#include "world/object_data_list.h"
+#include "world/tile_data_list.h"
 
 namespace {
 
@@ -571,6 +573,18 @@ TEST_F(FrmMTest, PlayAreaDragItemLivesWithTheForm) {
   EXPECT_NE(static_cast<platform::DragObject*>(form->MapDragItem), DragItem);
   form->FormDestroy();
   EXPECT_EQ(form->MapDragItem, nullptr);
+}
+
+TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
+  form->FormCreate();
+  ASSERT_NE(TileDataList, nullptr);
+  ASSERT_NE(ObjectDataList, nullptr);
+  ASSERT_NE(RoofDataList, nullptr);
+  EXPECT_NE(ObjectDataList, RoofDataList);
+  form->FormDestroy();
+  EXPECT_EQ(TileDataList, nullptr);
+  EXPECT_EQ(ObjectDataList, nullptr);
+  EXPECT_EQ(RoofDataList, nullptr);
 }
 
 // A game window of the given size, registered with the main form.

@@ -1,0 +1,29 @@
+// Caps on counts and sizes that the world reads from files and messages.
+// Every value below is checked where it is read; a value past its cap is
+// refused the way a broken file is refused. Later world code adds its own.
+#pragma once
+#include <cstdint>
+
+namespace world_caps {
+
+// Tile and object ids index a table of this many entries (0 .. 5119).
+constexpr int32_t kLibraryIdCount = 5120;
+
+// A tile or object picture is 1 .. 1024 pixels on each side; a tile's width
+// is also a multiple of 4 (the width of a made picture).
+constexpr int32_t kMaxLibraryImageSide = 1024;
+// A tile or object has at most this many frames.
+constexpr int32_t kMaxLibraryFrames = 4096;
+
+// Ready-made frames of map objects kept for the scene painter.
+constexpr int32_t kObjectFrameCacheSlots = 2048;
+
+// True when a picture of w x h pixels and `frames` frames (64-bit, as the
+// product of the file's factors) lies inside the caps; tiles ask for a
+// width that is a multiple of 4 as well.
+constexpr bool LibraryImageFits(int64_t w, int64_t h, int64_t frames, bool widthMultipleOf4) {
+  return w >= 1 && w <= kMaxLibraryImageSide && h >= 1 && h <= kMaxLibraryImageSide && frames >= 0 &&
+         frames <= kMaxLibraryFrames && (!widthMultipleOf4 || w % 4 == 0);
+}
+
+}  // namespace world_caps
