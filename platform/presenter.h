@@ -83,7 +83,8 @@ class Presenter {
   virtual void SurfaceLost() = 0;
 };
 
-// An SDL window with a renderer (vsync off, nearest scaling).
+// An SDL window with a renderer (vsync off, nearest scaling): OpenGL where a
+// GPU runs it, else SDL's software renderer.
 class SdlPresenter final : public Presenter {
  public:
   SdlPresenter();
@@ -141,7 +142,10 @@ class FakePresenter final : public Presenter {
   int ClientWidth() const override { return clientW; }
   int ClientHeight() const override { return clientH; }
   void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
-  void SetTitle(const std::string& utf8) override { title = utf8; }
+  void SetTitle(const std::string& utf8) override {
+    title = utf8;
+    ++titles;
+  }
   void Show() override { shown = true; }
   bool Obscured() const override { return obscured; }
   uint32_t WindowId() const override { return 1; }
@@ -162,6 +166,7 @@ class FakePresenter final : public Presenter {
   int initializeCalls = 0;
   int updates = 0;
   int flips = 0;
+  int titles = 0;  // SetTitle calls
   std::string title;
   std::vector<uint16_t> surface;  // 800x600 after the first update
 };

@@ -106,6 +106,32 @@ TEST_F(ClientProgramTest, InAnEmptyFolderShowsTheFileMessageAndFails) {
   EXPECT_NE(o.err.find(".\\sys.pgk"), std::string::npos) << o.err;
 }
 
+// Without a window system SDL would fall back to drawing off screen and the
+// client would play unseen: it says what is missing and stops before it
+// does anything else (not even the folder check, let alone a connection).
+TEST_F(ClientProgramTest, WithoutADisplaySaysSoAndStopsBeforeAnythingElse) {
+  fs::path client = CopyClient();
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"SDL_VIDEODRIVER", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+  for (Saved& v : saved) {
+    if (const char* old = getenv(v.name)) {
+      v.value = old;
+      v.set = true;
+    }
+    unsetenv(v.name);
+  }
+  Outcome o = RunProgram(client, {"-skipupdate"}, dir_);
+  for (const Saved& v : saved)
+    if (v.set) setenv(v.name, v.value.c_str(), 1);
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.err.find("no display: set DISPLAY or run under a desktop"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("Client file check"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(dir_ / "userdata"));
+}
+
 TEST_F(ClientProgramTest, WithoutTheGameSwitchSaysThePatcherIsMissingAndFails) {
   fs::path client = CopyClient();
   Outcome o = RunProgram(client, {}, dir_);
