@@ -73,6 +73,8 @@ bool WindowEventFromSdl(const SDL_WindowEvent& w, InputEvent& out) {
       out.y = w.data2;
       break;
     case SDL_WINDOWEVENT_LEAVE: out.kind = InputKind::MouseLeft; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN: out.kind = InputKind::Exposed; break;
     default: return false;
   }
   out.windowId = w.windowID;

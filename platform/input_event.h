@@ -40,6 +40,7 @@ enum class InputKind : uint8_t {
   MouseLeft,    // the mouse left the window
   DisplayChanged,  // the desktop's display settings changed
   SurfaceLost,     // the render device lost what was drawn
+  Exposed,         // the window was shown or uncovered: its picture may be gone
 };
 
 // Button numbers of MouseDown and MouseUp.

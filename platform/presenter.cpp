@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "platform/video_driver.h"
 
 namespace platform {
 namespace {
@@ -23,6 +26,45 @@ const uint32_t* Rgb555ToXrgbTable() {
   }();
   return table.data();
 }
+
+// The GL_RENDERER string of the GL context a renderer just made current.
+std::string CurrentGlRenderer() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* s = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// The picture is a still 800x600 most of the time: an OpenGL renderer pays
+// off only on a GPU. Emulated in software (Mesa's rasterisers, a machine or
+// an X server without a GPU) it costs a dozen threads, tens of megabytes and
+// several times the CPU of SDL's own software renderer, which writes straight
+// into the window's shared-memory image. A renderer the person chose with
+// SDL_RENDER_DRIVER is taken as chosen.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+  // SDL would otherwise back the software renderer's window surface with an
+  // OpenGL texture of its own, which is the very cost avoided here; the
+  // plain X shared-memory image is the cheap path.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* CreateCheapestRenderer(SDL_Window* window) {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool free = !(chosen && *chosen);
+  if (free && !GpuDevicePresent()) return CreateSoftwareRenderer(window);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+  if (!r) return CreateSoftwareRenderer(window);
+  SDL_RendererInfo info{};
+  if (free && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+      std::string_view(info.name).starts_with("opengl") &&
+      IsSoftwareGlRenderer(CurrentGlRenderer())) {
+    SDL_DestroyRenderer(r);
+    r = CreateSoftwareRenderer(window);
+  }
+  return r;
+}
+
 }  // namespace
 
 // ---- SdlPresenter -----------------------------------------------------------
@@ -50,8 +92,7 @@ void SdlPresenter::Initialize() {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreateCheapestRenderer(window_);
   if (!renderer_) throw PresenterError(std::string("renderer: ") + SDL_GetError());
   // The surface is kept in the window's own 32-bit format and the 15-bit
   // back buffer converted on upload through a table: SDL's generic 15-bit
@@ -178,6 +219,7 @@ void SdlPresenter::SetSizeLimits(int minW, int minH, int maxW, int maxH) {
 }
 
 void SdlPresenter::SetTitle(const std::string& utf8) {
+  if (window_ && utf8 == title_) return;
   title_ = utf8;
   if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }

@@ -83,7 +83,8 @@ class Presenter {
   virtual void SurfaceLost() = 0;
 };
 
-// An SDL window with a renderer (vsync off, nearest scaling).
+// An SDL window with a renderer (vsync off, nearest scaling): OpenGL where a
+// GPU runs it, else SDL's software renderer.
 class SdlPresenter final : public Presenter {
  public:
   SdlPresenter();

@@ -1,8 +1,14 @@
 // The 800x600 15-bit back buffer the frame paints into and presents from.
 // The drawing calls are virtual so a test can record the paint order.
+//
+// The frame repaints the whole buffer every tick but shows it only when the
+// picture differs from the one last shown: a still screen then costs no
+// upload and no present, which on a machine without a GPU is nearly all of
+// the frame's cost.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/kw_image.h"
 
@@ -29,9 +35,17 @@ class TFrameBackBuffer {
   int Pitch() const { return Image.Width; }
   uint16_t Pixel(int x, int y) const { return Image.Row(y)[x]; }
 
+  // The picture differs from the one last shown (true before the first).
+  bool DiffersFromPresented() const { return Image.Bits != presented_; }
+  // The window now shows this picture.
+  void MarkPresented() { presented_ = Image.Bits; }
+
   TKwImage Image;
   // The world view's width (800 less the docked equipment window).
   int ViewWidth = kWidth;
+
+ private:
+  std::vector<uint16_t> presented_;
 };
 
 constexpr uint16_t KwRGB555(int r, int g, int b) {

@@ -269,9 +269,11 @@ void TFrmM::WndProc(const platform::InputEvent& ev) {
       return;
     case InputKind::SurfaceLost:
       DXDraw->SurfaceLost();
+      InvalidatePresented();
       return;
     case InputKind::DisplayChanged:
       // The desktop's display settings changed.
+      InvalidatePresented();
       if (AppActive) {
         try {
           DXDraw->Initialize();
@@ -331,6 +333,9 @@ void TFrmM::WndProc(const platform::InputEvent& ev) {
   }
   // The window's own events.
   if (ev.windowId != DXDraw->WindowId()) return;
+  // Exposed, shown, restored or resized: what the window shows may be
+  // gone, and the next frame puts it back.
+  InvalidatePresented();
   switch (ev.kind) {
     case InputKind::Maximised:
       // What a title-bar double click does on this desktop: the
@@ -375,6 +380,7 @@ int TFrmM::ClientH() const { return DXDraw->ClientHeight(); }
 int TFrmM::PlayViewWidth() const { return BackBuffer ? BackBuffer->ViewWidth : 0; }
 
 void TFrmM::SetDisplayMode(int mode) {
+  InvalidatePresented();
   DXDraw->SetSizeLimits(0, 0, 0, 0);
   if (mode < 0 || mode > 2) mode = 0;
   CurrentDisplayMode = mode;
@@ -488,8 +494,13 @@ void TFrmM::Timer2_dxTimer() {
   if (GameTick - LastCaptionTick > 99) {
     SetTimer2Interval(15);
     LastCaptionTick = GameTick;
-    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
-    DXDraw->SetTitle(WindowCaption);
+    // The window system redraws the title bar on every change: only a new
+    // text is handed on.
+    std::string caption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
+    if (caption != WindowCaption) {
+      WindowCaption = std::move(caption);
+      DXDraw->SetTitle(WindowCaption);
+    }
     CaptionFrameCount = 0;
   }
   if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
@@ -541,11 +552,52 @@ void TFrmM::DrawErrorBox() {
 }
 
 void TFrmM::PresentFrame() {
-  if (!DXDraw->UpdateSurface(BackBuffer->Pixels(), BackBuffer->Pitch())) {
-    if (Trace) Trace("DXDRAW BackScreen.Draw_Surface returned false");
-    // There is no second canvas to draw on: the surface is the only path.
+  // A still picture is not shown again: the window keeps what it shows
+  // until an event says otherwise (PresentPending).
+  if (!PresentPending && !BackBuffer->DiffersFromPresented()) {
+    shownKey_ = frameKey_;
+    return;
   }
+  const bool updated = DXDraw->UpdateSurface(BackBuffer->Pixels(), BackBuffer->Pitch());
+  if (!updated && Trace) Trace("DXDRAW BackScreen.Draw_Surface returned false");
+  // There is no second canvas to draw on: the surface is the only path.
   DXDraw->Flip();
+  // A picture that never reached the window is tried again next frame.
+  if (!updated) {
+    shownKey_.clear();
+    return;
+  }
+  BackBuffer->MarkPresented();
+  shownKey_ = frameKey_;
+  PresentPending = false;
+}
+
+bool TFrmM::StillBeforePlay() {
+  std::vector<intptr_t>& key = frameKey_;
+  key.clear();
+  platform::Form* wear = KwFormNeighbours.FrmWearItem;
+  platform::Form* arts = KwFormNeighbours.FrmNewMagic;
+  key.push_back(BackBuffer->ViewWidth);
+  key.push_back(wear && wear->Visible());
+  key.push_back(arts && arts->Visible());
+  key.push_back(ErrorBoxVisible()
+                    ? static_cast<intptr_t>(std::hash<std::string>{}(errorBoxText_) | 1)
+                    : 0);
+  bool clean = true;
+  // The same windows, in the same order, as the painting below.
+  for (size_t i = Registry.KwFormList.size(); i-- > 0;) {
+    const TKwFormEntry* e = Registry.KwFormList[i];
+    const platform::Form* f = e->Form;
+    if (!f || !f->Visible() || f == FrameWindows.FrmLittleMap ||
+        f == FrameWindows.FrmGameToolsNew)
+      continue;
+    const TKwForm* k = e->KwForm;
+    if (k && (k->Dirty || k->Animating)) clean = false;
+    key.insert(key.end(), {reinterpret_cast<intptr_t>(k), f->Left(), f->Top(), f->Width(),
+                           f->Height()});
+    if (k) key.insert(key.end(), {k->ShowMethod, k->DitherLevel, k->OverlayPercent, k->TransParent});
+  }
+  return clean && !PresentPending && key == shownKey_;
 }
 
 void TFrmM::Timer2_dx1Timer() {
@@ -604,9 +656,17 @@ void TFrmM::Timer2_dx1Timer() {
     // Before play (no bottom bar) the world is not shown.
     platform::Form* bottom = KwFormNeighbours.FrmBottom;
     const bool bottomVisible = bottom && bottom->Visible();
-    if (!bottomVisible) BackBuffer->Clear();
     // One step of a title-area move.
     Registry.UpdateFormDrag(GameTick);
+    // Before play the picture is windows on black. When none of them
+    // changed, moved, showed or hid since the picture the window shows, the
+    // back buffer still holds that picture: nothing is painted or shown.
+    frameKey_.clear();
+    if (!bottomVisible && StillBeforePlay()) {
+      UpdateEventFlash(GameTick);
+      return;
+    }
+    if (!bottomVisible) BackBuffer->Clear();
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())

@@ -103,6 +103,10 @@ class TFrmM : public platform::Form, public TKwFormHost {
   uint8_t FrameErrorShown = 0;
   uint8_t MoveStepCounter = 3;
   std::string WindowCaption;  // the caption last given to the window
+  // The window may no longer show the last presented picture (exposed,
+  // resized, surface remade): the next frame presents even if unchanged.
+  bool PresentPending = true;
+  void InvalidatePresented() { PresentPending = true; }
   // DISPLAY CharacterOutline as read, written back on exit.
   bool CharacterOutlineSetting = true;
 
@@ -199,10 +203,15 @@ class TFrmM : public platform::Form, public TKwFormHost {
  private:
   void ToggleFullScreen();  // message 1334
   void PresentFrame();
+  // Before play: the windows' state matches the picture last shown.
+  bool StillBeforePlay();
   void ShowFrameError(const std::string& text);
   void DrawErrorBox();
 
   std::string errorBoxText_;
+  // What a picture before play is made of (windows in paint order with
+  // their places and looks): this frame's, and the one the window shows.
+  std::vector<intptr_t> frameKey_, shownKey_;
   std::minstd_rand flashRandom_{std::random_device{}()};
   std::deque<uint32_t> postedMessages_;
   bool destroying_ = false;

@@ -10,6 +10,7 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/video_driver.h"
 
 platform::Entry<void()> StartupWarmUpHook;
 
@@ -138,6 +139,14 @@ int RunClient(const std::vector<std::string>& args) {
 
   // The application object is the GUI thread's event loop.
   platform::EventLoop& loop = platform::EventLoop::Main();
+
+  // Without a window system SDL falls back to drawing off screen: the
+  // client would connect and play where nobody sees it. It says so and
+  // stops instead; an off-screen driver asked for by name is honoured.
+  if (platform::DetectDisplay() == platform::DisplayKind::None) {
+    std::fprintf(stderr, "Client: %s\n", platform::kNoDisplayMessage);
+    return 3;
+  }
 
   // The command line decides the mode.
   StartupArguments parsed = ParseStartupArguments(args);

@@ -1,8 +1,8 @@
 // The login window on a real window under Xvfb, with the demo folder's
 // generated art, connected to the loopback server: the screenshot shows the
-// background at 0,0, the frame, the two edit fields, the enabled buttons in
-// their normal pictures and the info line's text; a typed password shows as
-// asterisks. The screenshot goes to CLIENT_ARTEFACT_DIR.
+// painted background at 0,0, the banner, the panel's frame, the captioned
+// edit fields, the enabled buttons in their normal pictures with their
+// captions and the info line's text; a typed password shows as asterisks. The screenshot goes to CLIENT_ARTEFACT_DIR.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -117,20 +117,64 @@ TEST_F(LoginWindow, ConnectedLoginWindowShowsItsArtEditsButtonsAndText) {
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
   auto at = [&](int x, int y) { return To555(px[static_cast<size_t>(y) * w + x] & 0xFFFFFF); };
-  // Placed at 0,0 and covering the surface.
-  EXPECT_EQ(at(2, 2), login_art::BackgroundColor());
-  EXPECT_EQ(at(797, 597), login_art::BackgroundColor());
-  EXPECT_EQ(at(290, 260), login_art::FrameColor());
-  // Both buttons of the ready window in their normal pictures.
-  EXPECT_EQ(at(320, 400), login_art::NormalColor("login"));
-  EXPECT_EQ(at(490, 400), login_art::NormalColor("exit"));
-  // The edit fields, the password as asterisks; the id field is empty.
-  auto brightIn = [&](int x0, int y0, int x1, int y1) {
+  auto r5 = [](uint16_t c) { return (c >> 10) & 31; };
+  auto g5 = [](uint16_t c) { return (c >> 5) & 31; };
+  auto b5 = [](uint16_t c) { return c & 31; };
+  // Pixels in a rectangle that pass a test.
+  auto countIn = [&](const TKwRect& r, auto&& pass) {
     int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += (at(x, y) >> 10) >= 20;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += pass(at(x, y)) ? 1 : 0;
     return n;
   };
+  auto bright = [&](uint16_t c) { return r5(c) + g5(c) + b5(c) >= 66; };
+  auto brightIn = [&](int x0, int y0, int x1, int y1) { return countIn({x0, y0, x1, y1}, bright); };
+  // A painted background over the whole surface: dark night sky at the
+  // top, a warm horizon, a dark lake; many colours, not a flat fill.
+  auto lum = [&](int x, int y) { return r5(at(x, y)) + g5(at(x, y)) + b5(at(x, y)); };
+  EXPECT_LT(lum(40, 20), lum(40, 340)) << "the sky brightens towards the horizon";
+  EXPECT_GT(b5(at(40, 20)), r5(at(40, 20))) << "night blue at the top";
+  EXPECT_GT(r5(at(40, 360)), b5(at(40, 360))) << "dusk at the horizon";
+  EXPECT_LT(lum(400, 590), lum(40, 340));
+  std::vector<bool> seen(32768, false);
+  int colours = 0;
+  for (uint32_t p : px) {
+    const uint16_t c = To555(p & 0xFFFFFF);
+    if (!seen[c]) colours += (seen[c] = true);
+  }
+  EXPECT_GT(colours, 200);
+  // The banner with the name, the panel's frame around the info line.
+  EXPECT_GT(countIn(login_art::BannerRect(), [&](uint16_t c) { return r5(c) >= 24 && g5(c) >= 18 && b5(c) < 20; }),
+            150)
+      << "gold letters on the banner";
+  const TKwRect panel = login_art::PanelRect();
+  EXPECT_EQ(at(panel.Left, 300), login_art::FrameColor());
+  EXPECT_EQ(at(panel.Right - 1 - 40, panel.Top), login_art::FrameColor());
+  // The three buttons in their normal pictures, each its hue with its
+  // caption drawn in.
+  struct Button {
+    int x;
+    int hue;  // 0 red, 1 green, 2 blue
+  } buttons[] = {{306, 1}, {392, 2}, {475, 0}};
+  for (const Button& b : buttons) {
+    const TKwRect r{b.x + 3, 394, b.x + 62, 411};
+    int ch[3] = {0, 0, 0};
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Left + 5; ++x) {
+        ch[0] += r5(at(x, y));
+        ch[1] += g5(at(x, y));
+        ch[2] += b5(at(x, y));
+      }
+    for (int c = 0; c < 3; ++c) {
+      if (c == b.hue) continue;
+      EXPECT_GT(ch[b.hue], ch[c]) << "button at " << b.x;
+    }
+    EXPECT_GT(countIn(r, bright), 25) << "caption of the button at " << b.x;
+  }
+  // Captions for the id and the password beside their fields.
+  EXPECT_GT(countIn(login_art::IdCaptionRect(), bright), 20);
+  EXPECT_GT(countIn(login_art::PasswordCaptionRect(), bright), 30);
+  // The edit fields, the password as asterisks; the id field is empty.
   EXPECT_EQ(at(530, 330), login_art::FieldColor());
   EXPECT_EQ(brightIn(395, 321, 534, 337), 0);
   EXPECT_GT(brightIn(395, 360, 534, 376), 10) << "the typed password is drawn masked";

@@ -180,7 +180,9 @@ TEST(InputFromSdl, WindowEventsAndOthers) {
       {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MAXIMIZED, true, InputKind::Maximised},
       {SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, true, InputKind::Resized},
       {SDL_WINDOWEVENT, SDL_WINDOWEVENT_LEAVE, true, InputKind::MouseLeft},
-      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, false, InputKind::None},
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, true, InputKind::Exposed},
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, true, InputKind::Exposed},
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, false, InputKind::None},
       {SDL_JOYAXISMOTION, 0, false, InputKind::None},
   };
   for (const Row& r : rows) {

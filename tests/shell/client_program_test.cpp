@@ -1,13 +1,11 @@
 // The built programs themselves: the client started in a folder of its own,
 // and the demo-folder builder's output against the start-up check.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
-
-extern char** environ;
+#include "tests/support/child_program.h"
+#include "tests/support/test_server.h"
 
 namespace fs = std::filesystem;
 
@@ -32,28 +30,10 @@ struct Outcome {
 };
 
 // Runs `program` with `args` in `dir`, its stderr in a file there.
-Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> argv = {program.string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  std::string errPath = (dir / "stderr.txt").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  Outcome out;
-  int rc = posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return out;
-  int st = 0;
-  waitpid(pid, &st, 0);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  std::ifstream in(errPath, std::ios::binary);
-  out.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return out;
+Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+                   std::map<std::string, std::optional<std::string>> env = {}) {
+  test_support::ChildOutcome o = test_support::RunChild(program, args, {dir, std::move(env), "stderr"});
+  return {o.status, o.err};
 }
 
 class ClientProgramTest : public ::testing::Test {
@@ -104,6 +84,35 @@ TEST_F(ClientProgramTest, InAnEmptyFolderShowsTheFileMessageAndFails) {
   ASSERT_NE(archiveBox, std::string::npos) << o.err;
   EXPECT_LT(archiveBox, o.err.find("Client file check"));
   EXPECT_NE(o.err.find(".\\sys.pgk"), std::string::npos) << o.err;
+}
+
+// Without a window system SDL would fall back to drawing off screen and the
+// client would play unseen: it says what is missing and stops before it
+// does anything else (not even the folder check, let alone a connection).
+TEST_F(ClientProgramTest, WithoutADisplaySaysSoAndStopsBeforeAnythingElse) {
+  fs::path client = CopyClient();
+  Outcome o = RunProgram(client, {"-skipupdate"}, dir_,
+                         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt}});
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.err.find("no display: set DISPLAY or run under a desktop"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("Client file check"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(dir_ / "userdata"));
+}
+
+// The loopback server on a port another program holds says so and fails, so
+// that scripts/run can stop before the client logs in to that program.
+TEST_F(ClientProgramTest, TestServerOnAHeldPortSaysItCannotListenAndFails) {
+  test_server::TestServer holder;
+  ASSERT_TRUE(holder.Start());
+  Outcome o = RunProgram(BuildDir() / "test_server",
+                         {"--balance-port", std::to_string(holder.BalancePort()), "--gate-port", "0"},
+                         dir_);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("cannot listen on 127.0.0.1:" + std::to_string(holder.BalancePort())),
+            std::string::npos)
+      << o.err;
+  holder.Stop();
 }
 
 TEST_F(ClientProgramTest, WithoutTheGameSwitchSaysThePatcherIsMissingAndFails) {

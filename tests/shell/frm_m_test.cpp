@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
@@ -74,6 +75,7 @@ class LoggingPresenter : public platform::Presenter {
   bool UpdateSurface(const uint16_t* p, int pitch) override {
     log_->push_back("update");
     if (throwInvalidOnUpdate) throw platform::InvalidOperation("locked");
+    if (failUpdate) return false;
     return f.UpdateSurface(p, pitch);
   }
   void Flip() override { log_->push_back("flip"); f.Flip(); }
@@ -95,6 +97,7 @@ class LoggingPresenter : public platform::Presenter {
   uint32_t WindowId() const override { return 1; }
   void SurfaceLost() override { f.SurfaceLost(); }
   bool throwInvalidOnUpdate = false;
+  bool failUpdate = false;
   bool throwOnTitle = false;
 
  private:
@@ -463,6 +466,24 @@ TEST_F(FrmMTest, CaptionEveryHundredTicksWithTheFrameCount) {
   EXPECT_EQ(form->CaptionFrameCount, 1);
 }
 
+// The window system redraws the title bar for every caption it is given:
+// an unchanged text is not sent again.
+TEST_F(FrmMTest, CaptionIsSentOnlyWhenItsTextChanges) {
+  platform::ScopedFakeClock clock(0);
+  GameTickStartTime = 0;
+  CreateReady();
+  form->LastCaptionTick = 0;
+  // One frame in each caption period: "(0)" first, then "(1)" every time.
+  for (int i = 1; i <= 6; ++i) {
+    clock->Set(1000 * i);
+    form->Timer2_dxTimer();
+  }
+  EXPECT_NE(presenter->f.title.find("(1)(0ms)"), std::string::npos) << presenter->f.title;
+  // Two texts, and a third only if the wall clock's second turned meanwhile.
+  EXPECT_GE(presenter->f.titles, 2);
+  EXPECT_LE(presenter->f.titles, 3);
+}
+
 TEST_F(FrmMTest, CloseRequestFinishesTheFrameThenCloses) {
   CreateReady();
   bool closed = false;
@@ -630,21 +651,27 @@ TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
   form->Timer2_dxEnabled = false;
   BindFrmMToLoop(*form, loop);
   form->SetTimer2Enabled(true);  // the first surface-ready event
+  // Every frame that runs presents: the window asks for its picture again
+  // before each turn (a still picture is otherwise shown once).
   auto frames = [&] { return presenter->f.flips; };
-  loop.RunOnce(0);
+  auto turn = [&] {
+    form->InvalidatePresented();
+    loop.RunOnce(0);
+  };
+  turn();
   EXPECT_EQ(frames(), 0);
   clock->Advance(14);
-  loop.RunOnce(0);
+  turn();
   EXPECT_EQ(frames(), 0);
   clock->Advance(1);
-  loop.RunOnce(0);
+  turn();
   EXPECT_EQ(frames(), 1);
   clock->Advance(200);  // a stall: one frame, not thirteen
-  loop.RunOnce(0);
-  loop.RunOnce(0);
+  turn();
+  turn();
   EXPECT_EQ(frames(), 2);
   clock->Advance(15);
-  loop.RunOnce(0);
+  turn();
   EXPECT_EQ(frames(), 3);
 
   // The posted toggle runs at the next turn of the loop.
@@ -655,12 +682,12 @@ TEST_F(FrmMTest, FrameTimerRunsEveryFifteenMsWithoutBacklogAndStopsOnClose) {
   // Closing stops the timer and ends the loop.
   CloseRequested = 1;
   clock->Advance(15);
-  loop.RunOnce(0);
+  turn();
   EXPECT_TRUE(loop.QuitRequested());
   EXPECT_FALSE(form->Timer2_dxEnabled);
   const int n = frames();
   clock->Advance(100);
-  loop.RunOnce(0);
+  turn();
   EXPECT_EQ(frames(), n);
 }
 
@@ -704,6 +731,100 @@ TEST_F(FramePaintOrderTest, ConsoleWindowShowsOnTopWhenOpened) {
   delete FrmConsole;
   FrmConsole = saved;
   FrmM = nullptr;
+}
+
+// A still picture costs nothing after it was shown once: no painting, no
+// upload, no present. Each change is shown exactly once.
+TEST_F(FramePaintOrderTest, StillPictureIsPresentedOnceAndEachChangeOnce) {
+  CreateReady();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  const uint16_t red = KwRGB555(31, 0, 0);
+  a.kw->Color = red;
+  a.kw->Changed();
+  auto frames = [&](int n) {
+    log.clear();
+    for (int i = 0; i < n; ++i) form->Timer2_dxTimer();
+    return log;
+  };
+  using Log = std::vector<std::string>;
+  EXPECT_EQ(frames(1), (Log{"clear", "paint A", "update", "flip"}));
+  EXPECT_EQ(frames(3), Log{}) << "unchanged: nothing painted or presented";
+  // Rebuilt to the same look: painted, found equal, not presented.
+  a.kw->Changed();
+  EXPECT_EQ(frames(2), (Log{"clear", "paint A"}));
+  // Moved, recoloured, hidden: each shown once.
+  a.form.SetBounds(20, 10, 40, 40);
+  EXPECT_EQ(frames(3), (Log{"clear", "paint A", "update", "flip"}));
+  EXPECT_EQ(presenter->f.surface[10 * 800 + 20], red);
+  EXPECT_EQ(presenter->f.surface[10 * 800 + 10], 0);
+  a.kw->Color = KwRGB555(0, 31, 0);
+  a.kw->Changed();
+  EXPECT_EQ(frames(3), (Log{"clear", "paint A", "update", "flip"}));
+  EXPECT_EQ(presenter->f.surface[10 * 800 + 20], KwRGB555(0, 31, 0));
+  a.form.SetVisible(false);
+  EXPECT_EQ(frames(3), (Log{"clear", "update", "flip"}));
+  EXPECT_EQ(presenter->f.surface[10 * 800 + 20], 0);
+
+  // In play the bar's pictures are painted every frame; an equal result is
+  // still not presented.
+  GameWindow bar(*form, "FrmBottom", 0, 480, 800, 120, true);
+  KwFormNeighbours.FrmBottom = &bar.form;
+  bar.kw->Color = KwRGB555(0, 0, 31);
+  bar.kw->Changed();
+  const Log barFrame = {"paint FrmBottom", "paint -", "paint -"};  // with its two neighbours
+  Log shown = barFrame;
+  shown.insert(shown.end(), {"update", "flip"});
+  EXPECT_EQ(frames(1), shown);
+  Log twice = barFrame;
+  twice.insert(twice.end(), barFrame.begin(), barFrame.end());
+  EXPECT_EQ(frames(2), twice);
+}
+
+// Whatever may have taken the window's picture away, or kept the last one
+// from reaching it, makes the next frame present the still picture again,
+// once.
+TEST_F(FramePaintOrderTest, StillPictureIsPresentedAgainWhenTheWindowMayHaveLostIt) {
+  CreateReady();
+  GameWindow a(*form, "A", 10, 10, 40, 40, true);
+  a.kw->Color = KwRGB555(31, 0, 0);
+  a.kw->Changed();
+  using platform::InputKind;
+  auto windowEvent = [&](InputKind what) { form->WndProc(input_events::Window(1, what)); };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"exposed", [&] { windowEvent(InputKind::Exposed); }},
+      {"restored", [&] { windowEvent(InputKind::Restored); }},
+      {"resized", [&] { windowEvent(InputKind::Resized); }},
+      {"render targets reset", [&] { windowEvent(InputKind::SurfaceLost); }},
+      {"display changed", [&] { windowEvent(InputKind::DisplayChanged); }},
+      {"display mode set", [&] { form->SetDisplayMode(0); }},
+  };
+  form->Timer2_dxTimer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->Timer2_dxTimer();
+    ASSERT_EQ(presenter->f.flips, 1) << "still before the event";
+    c.act();
+    form->Timer2_dxTimer();
+    form->Timer2_dxTimer();
+    EXPECT_EQ(presenter->f.flips, 2);
+    presenter->f.flips = 1;
+  }
+  // An upload the surface refused is tried again next frame until it takes.
+  a.form.SetLeft(30);
+  presenter->failUpdate = true;
+  log.clear();
+  form->Timer2_dxTimer();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "update", "flip", "clear",
+                                           "paint A", "update", "flip"}));
+  presenter->failUpdate = false;
+  log.clear();
+  form->Timer2_dxTimer();
+  form->Timer2_dxTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "paint A", "update", "flip"}));
 }
 
 TEST_F(FramePaintOrderTest, BottomBarWindowsFirstThenTheRestAndTheSeam) {

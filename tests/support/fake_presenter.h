@@ -26,7 +26,10 @@ class FakePresenter final : public Presenter {
   int ClientWidth() const override { return clientW; }
   int ClientHeight() const override { return clientH; }
   void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
-  void SetTitle(const std::string& utf8) override { title = utf8; }
+  void SetTitle(const std::string& utf8) override {
+    title = utf8;
+    ++titles;
+  }
   void Show() override { shown = true; }
   bool Obscured() const override { return obscured; }
   uint32_t WindowId() const override { return 1; }
@@ -47,6 +50,7 @@ class FakePresenter final : public Presenter {
   int initializeCalls = 0;
   int updates = 0;
   int flips = 0;
+  int titles = 0;  // SetTitle calls
   std::string title;
   std::vector<uint16_t> surface;  // 800x600 after the first update
 };
