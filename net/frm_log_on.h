@@ -283,8 +283,7 @@ class TFrmLogOn {
   bool closingBroken_ = false;  // closing a stream whose framing broke
   std::vector<std::unique_ptr<TNewPacketSender>> retiredSenders_;
   std::vector<std::unique_ptr<TNewPacketReceiver>> retiredReceivers_;
-  std::unique_ptr<uint8_t[]> packet_;  // one received packet (65535 bytes)
-  std::unique_ptr<uint8_t[]> readBuf_;  // one socket read (65535 bytes)
+  std::unique_ptr<uint8_t[]> discard_;  // a read with no receiver (kReadBytes, made on use)
   std::unique_ptr<TNetMessage> message_;
 };
 
