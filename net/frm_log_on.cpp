@@ -7,6 +7,7 @@
 #include "build_settings.h"
 #include "engine/console.h"
 #include "engine/game_tick.h"
+#include "net/message_catalogue.h"
 #include "net/packet_log.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -23,29 +24,9 @@ TFrmLogOn* FrmLogOn = nullptr;
 
 namespace {
 
-// Message ids whose interval differs from the default.
-struct IntervalEntry {
-  int id;
-  int32_t interval;
-};
-constexpr int32_t kDefaultSendInterval = 55;
-constexpr IntervalEntry kSendIntervals[] = {
-    {6, 10},   // CM_CLICK
-    {7, 10},   // CM_DBLCLICK
-    {8, 20},   // CM_DRAGDROP
-    {15, 5},   // CM_TURN
-    {16, 60},  // CM_MOVE
-    {37, 0},   // CM_MOUSEEVENT
-    {50, 10},  // CM_SAY
-    {51, 20},  // CM_HIT
-    {54, 0},   // CM_NETSTATE
-    {62, 0},   // CM_ITEMTEXT
-    {69, 5},   // CM_CLICKGROUND
-};
-
 void FillSendIntervals() {
-  for (int32_t& v : MinSendInterval) v = kDefaultSendInterval;
-  for (const IntervalEntry& e : kSendIntervals) MinSendInterval[e.id] = e.interval;
+  for (int32_t& v : MinSendInterval) v = message_catalogue::kDefaultSendInterval;
+  for (const auto& e : message_catalogue::kSendIntervals) MinSendInterval[e.id] = e.interval;
   for (int32_t& v : LastSendTick) v = 0;
 }
 
