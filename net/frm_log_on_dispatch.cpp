@@ -225,7 +225,7 @@ bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   GateYid = Le32(msg.Data + 26);
   WriteLoginTrace(LogFormat("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
                       GateYid));
-  LoginState = 10;
+  LoginState = kGateStart;
   if (Entries.startLoginTimer) Entries.startLoginTimer();
   // The login closes this connection next; nothing more is taken from it in
   // this pump run.

@@ -410,6 +410,52 @@ TEST_F(LoginForm, StateTableWithoutAConnection) {
   form->sckConnect.Close();
 }
 
+// The open state of each leg while the old socket is still connected: it
+// waits up to 5 s, then starts its leg over; the await state of a leg that
+// is connected goes on.
+TEST_F(LoginForm, OpenStatesWaitForAStillConnectedSocketThenStartTheirLegOver) {
+  Make("A,1.1.1.1,1,a1\n");
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  form->sckConnect.Host = "127.0.0.1";
+  form->sckConnect.Port = ntohs(a.sin_port);
+  form->sckConnect.Open();
+  for (int i = 0; i < 2000 && !form->sckConnect.Connected(); ++i) loop.RunOnce(5);
+  ASSERT_TRUE(form->sckConnect.Connected());
+  platform::ScopedFakeClock clock(0);
+  const struct {
+    int open, start;
+  } legs[] = {{TFrmLogOn::kBalanceOpen, TFrmLogOn::kBalanceStart},
+              {TFrmLogOn::kLoginOpen, TFrmLogOn::kLoginStart},
+              {TFrmLogOn::kGateOpen, TFrmLogOn::kGateStart}};
+  for (const auto& leg : legs) {
+    SCOPED_TRACE(leg.open);
+    form->LoginState = leg.open;
+    form->LoginStamp = 1000;
+    ctl->info = "before";
+    TimerAt(1000 + 549);
+    EXPECT_EQ(form->LoginState, leg.open);
+    EXPECT_EQ(form->LoginStamp, 1000);
+    TimerAt(1000 + 550);
+    EXPECT_EQ(form->LoginState, leg.start);
+    EXPECT_EQ(form->LoginStamp, 1000 + 550);
+    EXPECT_EQ(Info(), "before");
+    EXPECT_TRUE(form->sckConnect.Connected()) << "only the start state drops the socket";
+  }
+  form->LoginState = TFrmLogOn::kBalanceAwait;
+  TimerAt(5000);
+  EXPECT_EQ(form->LoginState, TFrmLogOn::kBalanceReady);
+  EXPECT_EQ(Info(), "연결 성공.");
+  form->sckConnect.Close();
+  ::close(listener);
+}
+
 TEST_F(LoginForm, ReadyAndDoneStatesStopTheTimer) {
   Make("A,1.1.1.1,1,a1\n");
   form->SetLoginTimer(true);
