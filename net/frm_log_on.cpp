@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "build_settings.h"
-#include "engine/console.h"
 #include "engine/game_tick.h"
 #include "net/message_catalogue.h"
 #include "net/packet_log.h"
+#include "platform/log.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -65,7 +65,7 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   // The debug console's network category; the socket-event texts are UTF-8
   // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {
-    if (category == 1) ConsoleLogUtf8(FrmConsole, 1, utf8);
+    if (category == 1) platform::LogConsole(1, utf8);
   };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
@@ -266,6 +266,7 @@ bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string&
     try {
       sckConnect.Close();
     } catch (...) {
+      platform::LogCaughtException("sckConnect close");
       result = false;
     }
   }
@@ -276,4 +277,4 @@ bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string&
   return result;
 }
 
-void TFrmLogOn::WritePumpLog(const std::string& text) { AppendPacketLog(Name + "TFrmLogOn.Log", text); }
+void TFrmLogOn::WritePumpLog(const std::string& text) { platform::LogPacket(Name + "TFrmLogOn.Log", text); }

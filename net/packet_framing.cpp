@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "net/packet_log.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
   if (packetSize > sendBuffer_.Free()) {
     // Checked before enciphering: the keystream and the bytes already queued
     // stay as they were, so the stream stays in step with the server.
-    AppendPacketLog(name_ + "TNewPacketSender.Log",
+    platform::LogPacket(name_ + "TNewPacketSender.Log",
                     FormatPutFailed(name_, "SendBuffer", sendBuffer_.Used(), packetSize));
     return false;
   }
@@ -88,7 +89,7 @@ bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
   if (length <= 0 || bytes == nullptr) return false;
   cipher_.Apply(bytes, static_cast<size_t>(length));
   if (receiveBuffer_.Put(bytes, length)) return true;
-  AppendPacketLog(name_ + "TNewPacketReceiver.Log",
+  platform::LogPacket(name_ + "TNewPacketReceiver.Log",
                   FormatPutFailed(name_, "ReceiveBuffer", receiveBuffer_.Used(), length));
   receiveBuffer_.Clear();
   return false;

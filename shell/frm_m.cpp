@@ -17,6 +17,7 @@
 #include "engine/game_tick.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
@@ -65,9 +66,8 @@ std::string ClassNameOf(const std::type_info& t) {
 namespace {
 
 void DefaultTrace(const std::string& line) {
-  WriteLoginTrace(line);
-  const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
-  if (env && std::strcmp(env, "1") == 0) std::fprintf(stderr, "%s\n", line.c_str());
+  platform::LogTrace(line);
+  platform::LogDebug(line);
 }
 
 // The in-frame error box: a fixed panel centred on the surface with an OK
@@ -479,7 +479,7 @@ void TFrmM::Timer2_dxTimer() {
   if (GameTick - LastCaptionTick > 99) {
     SetTimer2Interval(15);
     LastCaptionTick = GameTick;
-    WindowCaption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
+    WindowCaption = FormatFrameCaption("", platform::LocalDateTimeText(), CaptionFrameCount, PingLatency);
     DXDraw->SetTitle(WindowCaption);
     CaptionFrameCount = 0;
   }

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "platform/event_loop.h"
+#include "platform/log.h"
 #include "shell/frm_m.h"
 #include "engine/console.h"
 #include "platform/presenter.h"
@@ -57,7 +58,7 @@ void CreateFrmM() {
     try {
       form->DXDraw->Initialize();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "Client: cannot open the game window: %s\n", e.what());
+      platform::LogToStderr(std::string("Client: cannot open the game window: ") + e.what());
       loop.Quit(1);
       return;
     }
