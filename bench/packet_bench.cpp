@@ -3,10 +3,13 @@
 // payload) per iteration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "net/net_message.h"
 #include "net/packet_cipher.h"
 #include "net/packet_framing.h"
 
@@ -118,10 +121,62 @@ void BM_SendAndReceive(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (payload + kPacketHeaderSize)));
 }
 
+// The connection's receive path: a socket read straight into the receive
+// ring (a copy from a prepared stream stands in for the kernel's), cut, and
+// each packet taken into the message the dispatcher reads.
+void BM_ReceiveToMessage(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  std::vector<uint8_t> stream;
+  {
+    std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+    body[0] = static_cast<uint8_t>((payload - 2) & 0xFF);
+    body[1] = static_cast<uint8_t>((payload - 2) >> 8);
+    TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
+      stream.insert(stream.end(), d, d + n);
+      return n;
+    }, 1 << 24, kKey);
+    sender.SetWritable(true);
+    for (int k = 0; k < kPackets; ++k) {
+      sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
+      while (sender.Flush(65535) > 0) {
+      }
+    }
+  }
+  auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+  auto msg = std::make_unique<TNetMessage>();
+  int next = 0;
+  for (auto _ : state) {
+    if (next == kPackets) {
+      state.PauseTiming();
+      receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+      next = 0;
+      state.ResumeTiming();
+    }
+    const uint8_t* wire = stream.data() + static_cast<size_t>(next) * static_cast<size_t>(packetSize);
+    ++next;
+    for (int32_t done = 0; done < packetSize;) {
+      std::span<uint8_t> room = receiver->ReceiveSpace();
+      const int32_t n = std::min(static_cast<int32_t>(room.size()), packetSize - done);
+      std::memcpy(room.data(), wire + done, static_cast<size_t>(n));
+      receiver->CommitReceived(n);
+      done += n;
+    }
+    receiver->CutPackets();
+    TPacketHead head;
+    receiver->TakePacket(head, msg->Data, kNetMessageCapacity);
+    if (head.BodyWhole()) MsgAssignInPlace(*msg, head.BodyLength);
+    benchmark::DoNotOptimize(msg->Data);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(1400);
 BENCHMARK(BM_Cipher)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
+BENCHMARK(BM_ReceiveToMessage)->Arg(64)->Arg(1400);
 
 }  // namespace

@@ -71,7 +71,9 @@ void LogTrace(std::string_view text) {
 
 void LogPacket(std::string_view fileName, std::string_view text) {
   try {
-    std::string line = "[" + LocalDateTimeText() + "]";
+    std::string line(1, '[');
+    line += LocalDateTimeText();
+    line += ']';
     line += text;
     line += "\r\n";
     AppendLogLine(fileName, line);
