@@ -17,6 +17,29 @@ namespace {
 
 constexpr uint32_t kKey = 0x5A17C0DE;
 
+// `packets` data packets of `payload` bytes each as the server's
+// enciphered stream; with `lengthWord` each payload starts with the length
+// word of the body after it, as the connection reads a data packet.
+std::vector<uint8_t> ServerStream(int32_t payload, int packets, bool lengthWord) {
+  std::vector<uint8_t> stream;
+  std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+  if (lengthWord) {
+    body[0] = static_cast<uint8_t>((payload - 2) & 0xFF);
+    body[1] = static_cast<uint8_t>((payload - 2) >> 8);
+  }
+  TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
+    stream.insert(stream.end(), d, d + n);
+    return n;
+  }, 1 << 24, kKey);
+  sender.SetWritable(true);
+  for (int k = 0; k < packets; ++k) {
+    sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
+    while (sender.Flush(65535) > 0) {
+    }
+  }
+  return stream;
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
   std::vector<uint8_t> src(n, 0x5A), dst(n);
@@ -61,20 +84,7 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
-  std::vector<uint8_t> stream;
-  {
-    std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
-    TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
-      stream.insert(stream.end(), d, d + n);
-      return n;
-    }, 1 << 24, kKey);
-    sender.SetWritable(true);
-    for (int k = 0; k < kPackets; ++k) {
-      sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
-      while (sender.Flush(65535) > 0) {
-      }
-    }
-  }
+  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, false);
   auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
   std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), packet(65535);
   int next = 0;
@@ -128,22 +138,7 @@ void BM_ReceiveToMessage(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
-  std::vector<uint8_t> stream;
-  {
-    std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
-    body[0] = static_cast<uint8_t>((payload - 2) & 0xFF);
-    body[1] = static_cast<uint8_t>((payload - 2) >> 8);
-    TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
-      stream.insert(stream.end(), d, d + n);
-      return n;
-    }, 1 << 24, kKey);
-    sender.SetWritable(true);
-    for (int k = 0; k < kPackets; ++k) {
-      sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
-      while (sender.Flush(65535) > 0) {
-      }
-    }
-  }
+  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, true);
   auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
   auto msg = std::make_unique<TNetMessage>();
   int next = 0;

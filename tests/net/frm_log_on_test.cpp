@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
+#include "tests/support/text_shape.h"
 #include "engine/kw_check_box.h"
 
 namespace {
@@ -36,15 +37,7 @@ using test_server::Body;
 using test_server::DataPacket;
 using test_server::RawPacket;
 
-// True when `text` starts with `shape`, where 'd' stands for any digit.
-bool StartsWithShape(const std::string& text, const std::string& shape) {
-  if (text.size() < shape.size()) return false;
-  for (size_t i = 0; i < shape.size(); ++i) {
-    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
-      return false;
-  }
-  return true;
-}
+using test_support::StartsWithShape;
 
 struct WirePacket {
   int size;

@@ -23,6 +23,7 @@
 #include "platform/ini_file.h"
 #include "shell/frm_m.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 
 namespace {
 
@@ -415,16 +416,10 @@ TEST_F(LoginForm, StateTableWithoutAConnection) {
 // is connected goes on.
 TEST_F(LoginForm, OpenStatesWaitForAStillConnectedSocketThenStartTheirLegOver) {
   Make("A,1.1.1.1,1,a1\n");
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t len = sizeof a;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  test_server::TestServer server;
+  ASSERT_TRUE(server.Start());
   form->sckConnect.Host = "127.0.0.1";
-  form->sckConnect.Port = ntohs(a.sin_port);
+  form->sckConnect.Port = server.BalancePort();
   form->sckConnect.Open();
   for (int i = 0; i < 2000 && !form->sckConnect.Connected(); ++i) loop.RunOnce(5);
   ASSERT_TRUE(form->sckConnect.Connected());
@@ -453,7 +448,6 @@ TEST_F(LoginForm, OpenStatesWaitForAStillConnectedSocketThenStartTheirLegOver) {
   EXPECT_EQ(form->LoginState, TFrmLogOn::kBalanceReady);
   EXPECT_EQ(Info(), "연결 성공.");
   form->sckConnect.Close();
-  ::close(listener);
 }
 
 TEST_F(LoginForm, ReadyAndDoneStatesStopTheTimer) {

@@ -5,25 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_shape.h"
 
 namespace {
 
-// "d" in the shape stands for any digit.
-bool HasShape(const std::string& text, const std::string& shape) {
-  if (text.size() < shape.size()) return false;
-  for (size_t i = 0; i < shape.size(); ++i) {
-    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
-      return false;
-  }
-  return true;
-}
+using test_support::StartsWithShape;
 
 TEST(Log, StderrAlwaysAndDebugOnlyWithTheSwitch) {
   const struct {
@@ -54,12 +46,12 @@ TEST(Log, TraceAndPacketLinesGoToTheirFilesUnderLog) {
   platform::LogPacket("SomeTFrmLogOn.Log", "packet line");
   const std::string trace =
       folder.Read("Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log");
-  EXPECT_TRUE(HasShape(trace, "dddd-dd-dd dd:dd:dd.ddd first\r\n")) << trace;
+  EXPECT_TRUE(StartsWithShape(trace, "dddd-dd-dd dd:dd:dd.ddd first\r\n")) << trace;
   EXPECT_EQ(trace.substr(24 + 7 + 24), std::string("with\0byte\r\n", 11)) << "text taken as it is";
   const std::string packet = folder.Read("Log/SomeTFrmLogOn.Log");
-  EXPECT_TRUE(HasShape(packet, "[dddd-dd-dd dd:dd:dd]packet line\r\n")) << packet;
+  EXPECT_TRUE(StartsWithShape(packet, "[dddd-dd-dd dd:dd:dd]packet line\r\n")) << packet;
   EXPECT_EQ(packet.size(), 21u + 11u + 2u);
-  EXPECT_TRUE(HasShape(platform::LocalDateTimeText(), "dddd-dd-dd dd:dd:dd"));
+  EXPECT_TRUE(StartsWithShape(platform::LocalDateTimeText(), "dddd-dd-dd dd:dd:dd"));
   EXPECT_EQ(platform::LocalDateTimeText().size(), 19u);
 }
 
