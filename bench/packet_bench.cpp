@@ -40,6 +40,36 @@ std::vector<uint8_t> ServerStream(int32_t payload, int packets, bool lengthWord)
   return stream;
 }
 
+// Hands out the packets of a server stream one by one to a receiver; at the
+// stream's end a fresh receiver starts it again (outside the timing).
+class StreamFeed {
+ public:
+  StreamFeed(int32_t payload, int packets, bool lengthWord)
+      : stream_(ServerStream(payload, packets, lengthWord)),
+        packetSize_(static_cast<size_t>(payload + kPacketHeaderSize)),
+        packets_(packets) {}
+  // The receiver for the next packet, whose bytes Wire() then gives.
+  TNewPacketReceiver* Next(benchmark::State& state) {
+    if (!receiver_ || next_ == packets_) {
+      state.PauseTiming();
+      receiver_ = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+      next_ = 0;
+      state.ResumeTiming();
+    }
+    wire_ = stream_.data() + static_cast<size_t>(next_++) * packetSize_;
+    return receiver_.get();
+  }
+  const uint8_t* Wire() const { return wire_; }
+
+ private:
+  std::vector<uint8_t> stream_;
+  size_t packetSize_;
+  int packets_;
+  int next_ = 0;
+  std::unique_ptr<TNewPacketReceiver> receiver_;
+  const uint8_t* wire_ = nullptr;
+};
+
 void BM_Memcpy(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
   std::vector<uint8_t> src(n, 0x5A), dst(n);
@@ -84,20 +114,11 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
-  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, false);
-  auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+  StreamFeed feed(payload, kPackets, false);
   std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), packet(65535);
-  int next = 0;
   for (auto _ : state) {
-    if (next == kPackets) {
-      state.PauseTiming();
-      receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
-      next = 0;
-      state.ResumeTiming();
-    }
-    std::memcpy(scratch.data(), stream.data() + static_cast<size_t>(next) * static_cast<size_t>(packetSize),
-                static_cast<size_t>(packetSize));
-    ++next;
+    TNewPacketReceiver* receiver = feed.Next(state);
+    std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
     receiver->PutData(scratch.data(), packetSize);
     receiver->CutPackets();
     receiver->GetPacket(packet.data());
@@ -138,19 +159,11 @@ void BM_ReceiveToMessage(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
-  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, true);
-  auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+  StreamFeed feed(payload, kPackets, true);
   auto msg = std::make_unique<TNetMessage>();
-  int next = 0;
   for (auto _ : state) {
-    if (next == kPackets) {
-      state.PauseTiming();
-      receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
-      next = 0;
-      state.ResumeTiming();
-    }
-    const uint8_t* wire = stream.data() + static_cast<size_t>(next) * static_cast<size_t>(packetSize);
-    ++next;
+    TNewPacketReceiver* receiver = feed.Next(state);
+    const uint8_t* wire = feed.Wire();
     for (int32_t done = 0; done < packetSize;) {
       std::span<uint8_t> room = receiver->ReceiveSpace();
       const int32_t n = std::min(static_cast<int32_t>(room.size()), packetSize - done);
