@@ -3,16 +3,72 @@
 // payload) per iteration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "net/net_message.h"
 #include "net/packet_cipher.h"
 #include "net/packet_framing.h"
 
 namespace {
 
 constexpr uint32_t kKey = 0x5A17C0DE;
+
+// `packets` data packets of `payload` bytes each as the server's
+// enciphered stream; with `lengthWord` each payload starts with the length
+// word of the body after it, as the connection reads a data packet.
+std::vector<uint8_t> ServerStream(int32_t payload, int packets, bool lengthWord) {
+  std::vector<uint8_t> stream;
+  std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
+  if (lengthWord) {
+    body[0] = static_cast<uint8_t>((payload - 2) & 0xFF);
+    body[1] = static_cast<uint8_t>((payload - 2) >> 8);
+  }
+  TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
+    stream.insert(stream.end(), d, d + n);
+    return n;
+  }, 1 << 24, kKey);
+  sender.SetWritable(true);
+  for (int k = 0; k < packets; ++k) {
+    sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
+    while (sender.Flush(65535) > 0) {
+    }
+  }
+  return stream;
+}
+
+// Hands out the packets of a server stream one by one to a receiver; at the
+// stream's end a fresh receiver starts it again (outside the timing).
+class StreamFeed {
+ public:
+  StreamFeed(int32_t payload, int packets, bool lengthWord)
+      : stream_(ServerStream(payload, packets, lengthWord)),
+        packetSize_(static_cast<size_t>(payload + kPacketHeaderSize)),
+        packets_(packets) {}
+  // The receiver for the next packet, whose bytes Wire() then gives.
+  TNewPacketReceiver* Next(benchmark::State& state) {
+    if (!receiver_ || next_ == packets_) {
+      state.PauseTiming();
+      receiver_ = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+      next_ = 0;
+      state.ResumeTiming();
+    }
+    wire_ = stream_.data() + static_cast<size_t>(next_++) * packetSize_;
+    return receiver_.get();
+  }
+  const uint8_t* Wire() const { return wire_; }
+
+ private:
+  std::vector<uint8_t> stream_;
+  size_t packetSize_;
+  int packets_;
+  int next_ = 0;
+  std::unique_ptr<TNewPacketReceiver> receiver_;
+  const uint8_t* wire_ = nullptr;
+};
 
 void BM_Memcpy(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
@@ -58,33 +114,11 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
-  std::vector<uint8_t> stream;
-  {
-    std::vector<uint8_t> body(static_cast<size_t>(payload), 0x5A);
-    TNewPacketSender sender("Bench", [&stream](const uint8_t* d, int32_t n) {
-      stream.insert(stream.end(), d, d + n);
-      return n;
-    }, 1 << 24, kKey);
-    sender.SetWritable(true);
-    for (int k = 0; k < kPackets; ++k) {
-      sender.PutPacket(k, PACKET_SERVERDATA, payload, body.data());
-      while (sender.Flush(65535) > 0) {
-      }
-    }
-  }
-  auto receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
+  StreamFeed feed(payload, kPackets, false);
   std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), packet(65535);
-  int next = 0;
   for (auto _ : state) {
-    if (next == kPackets) {
-      state.PauseTiming();
-      receiver = std::make_unique<TNewPacketReceiver>("Bench", 1 << 20, kKey);
-      next = 0;
-      state.ResumeTiming();
-    }
-    std::memcpy(scratch.data(), stream.data() + static_cast<size_t>(next) * static_cast<size_t>(packetSize),
-                static_cast<size_t>(packetSize));
-    ++next;
+    TNewPacketReceiver* receiver = feed.Next(state);
+    std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
     receiver->PutData(scratch.data(), packetSize);
     receiver->CutPackets();
     receiver->GetPacket(packet.data());
@@ -118,10 +152,39 @@ void BM_SendAndReceive(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (payload + kPacketHeaderSize)));
 }
 
+// The connection's receive path: a socket read straight into the receive
+// ring (a copy from a prepared stream stands in for the kernel's), cut, and
+// each packet taken into the message the dispatcher reads.
+void BM_ReceiveToMessage(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  StreamFeed feed(payload, kPackets, true);
+  auto msg = std::make_unique<TNetMessage>();
+  for (auto _ : state) {
+    TNewPacketReceiver* receiver = feed.Next(state);
+    const uint8_t* wire = feed.Wire();
+    for (int32_t done = 0; done < packetSize;) {
+      std::span<uint8_t> room = receiver->ReceiveSpace();
+      const int32_t n = std::min(static_cast<int32_t>(room.size()), packetSize - done);
+      std::memcpy(room.data(), wire + done, static_cast<size_t>(n));
+      receiver->CommitReceived(n);
+      done += n;
+    }
+    receiver->CutPackets();
+    TPacketHead head;
+    receiver->TakePacket(head, msg->Data, kNetMessageCapacity);
+    if (head.BodyWhole()) MsgAssignInPlace(*msg, head.BodyLength);
+    benchmark::DoNotOptimize(msg->Data);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(1400);
 BENCHMARK(BM_Cipher)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
+BENCHMARK(BM_ReceiveToMessage)->Arg(64)->Arg(1400);
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "engine/console.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
+#include <string_view>
 
 #include "engine/kw_check_box.h"
 #include "engine/kw_form.h"
@@ -15,6 +12,7 @@
 #include "engine/kw_panel.h"
 #include "platform/codepage.h"
 #include "platform/form_layout.h"
+#include "platform/log.h"
 
 TFrmConsole* FrmConsole = nullptr;
 
@@ -41,6 +39,12 @@ constexpr CategoryRow kRows[6] = {
     {0, "纪录绘制", "[绘制]"}, {1, "网络", "[网络]"},   {3, "纪录背包", "[背包]"},
     {4, "小地图", "[小地图]"}, {5, "WG", "[WG]"},       {6, "RPacket", "[重发包类]"},
 };
+
+// The console's slot in the platform log: lines go to the start-up console
+// (FrmConsole), none while it does not exist.
+void ToStartupConsole(int category, std::string_view utf8) {
+  ConsoleLogUtf8(FrmConsole, category, std::string(utf8));
+}
 
 }  // namespace
 
@@ -90,8 +94,9 @@ TFrmConsole::TFrmConsole() : platform::Form(nullptr) {
     CheckCaptions[i]->SetCaption(platform::FromUtf8(kRows[i].caption));
   }
   Memo1.push_back("Memo1");
-  const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
-  if (env && std::strcmp(env, "1") == 0) {
+  // The log's console lines come to the start-up console from now on.
+  platform::SetConsoleSink(&ToStartupConsole);
+  if (platform::ConsoleStderrWanted()) {
     MirrorToStderr = true;
     for (TKwCheckBox** b : boxes) (*b)->SetChecked(true);
   }
@@ -136,10 +141,7 @@ void TFrmConsole::AddLine(const std::string& utf8) {
   Memo1.push_back(utf8);
   const bool dropped = Memo1.size() > kConsoleMaxLines;
   while (Memo1.size() > kConsoleMaxLines) Memo1.pop_front();
-  if (MirrorToStderr) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fputc('\n', stderr);
-  }
+  if (MirrorToStderr) platform::LogToStderr(utf8);
   if (!Visible()) return;
   // Shown: the view follows the store, staying on the newest line when the
   // reader was there.
@@ -155,18 +157,9 @@ void TFrmConsole::AddLine(const std::string& utf8) {
   KwChanged(KwForm);
 }
 
-std::string ConsoleDateTimeText() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
-
 void ConsoleLogUtf8(TFrmConsole* console, int category, const std::string& utf8) {
   if (!console || !console->CategoryOn(category)) return;
-  std::string line = ConsoleDateTimeText();
+  std::string line = platform::LocalDateTimeText();
   for (const CategoryRow& r : kRows)
     if (r.category == category) line += r.prefix;
   line += utf8;

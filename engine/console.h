@@ -19,6 +19,9 @@
 //
 // With CLIENT_CONSOLE_STDERR=1 in the environment every category is ticked
 // at start and each recorded line is also written to stderr.
+//
+// Making a console fills the platform log's console slot: a line logged for
+// a category (platform::LogConsole) reaches the start-up console, FrmConsole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +89,3 @@ void ConsoleLog(TFrmConsole* console, int category, const std::string& text);
 // The same for text that is already UTF-8 (lines whose characters the code
 // page cannot hold, such as the socket events' Chinese).
 void ConsoleLogUtf8(TFrmConsole* console, int category, const std::string& utf8);
-
-// The local date and time as lines and captions show it: "2026-12-21 19:48:08".
-std::string ConsoleDateTimeText();

@@ -15,6 +15,7 @@
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -141,7 +142,7 @@ void PutI32(uint8_t* p, int32_t v) {
 }
 
 void LogLine(const std::string& path, const char* what) {
-  std::fprintf(stderr, "archive %s: %s\n", path.c_str(), what);
+  platform::LogToStderr("archive " + path + ": " + what);
 }
 
 // Releases the exclusive lock of a read/write archive on every way out.

@@ -6,6 +6,7 @@
 #include "engine/string_db.h"
 #include "engine/text_functions.h"
 #include "platform/bitmap.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
@@ -96,7 +97,7 @@ TiniFileclass::TiniFileclass(const std::string& fileName) : FFileName(fileName) 
 }
 
 TiniFileclass::~TiniFileclass() {
-  if (FChanged && !UpdateFile()) std::fprintf(stderr, "settings file %s cannot be written\n", FFileName.c_str());
+  if (FChanged && !UpdateFile()) platform::LogToStderr("settings file " + FFileName + " cannot be written");
 }
 
 void TiniFileclass::Parse(std::string_view text) {

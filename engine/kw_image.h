@@ -192,8 +192,8 @@ class TKwImage {
   // ------------------------------------------------------------ files
   // By extension: ".png", ".jpg", ".jpeg" through the picture decoder,
   // anything else as BMP. Never raises; a missing or unreadable file loads
-  // the fallback picture ".\UI\item\missing_image.bmp".
-  void LoadFromFile(const std::string& path);
+  // the fallback picture ".\UI\item\missing_image.bmp" and gives false.
+  bool LoadFromFile(const std::string& path);
   // Any BMP the bitmap class reads, converted through LoadFromGraphic.
   // Raise std::runtime_error on a bad file.
   void LoadFromBitmapFile(const std::string& path);
@@ -207,8 +207,9 @@ class TKwImage {
   void LoadFrom8BitStream(std::span<const uint8_t> bytes);
   // PNG or JPEG bytes in memory; false (image unchanged) on failure.
   bool LoadPictureFromMemory(std::span<const uint8_t> bytes);
-  // Replaces the image by the bitmap's pixels, exact size, key 0.
-  void LoadFromGraphic(const platform::Bitmap& bitmap);
+  // Replaces the image by the bitmap's pixels, exact size, key 0; false
+  // (image empty) for an empty bitmap or when memory runs out.
+  bool LoadFromGraphic(const platform::Bitmap& bitmap);
   // Appends the 16-bit bottom-up BMP form.
   void SaveToStream(std::vector<uint8_t>& out) const;
   void SaveToBitmap(platform::Bitmap& bitmap) const;
@@ -248,12 +249,14 @@ class TKwImageLib {
 
   // Missing file: the "File Not Found : " box, content kept. A file that is
   // no library or is broken: empty (or partial) library, never an error.
-  void LoadFromFile(const std::string& path);
-  void LoadFromStream(std::span<const uint8_t> bytes);
+  // Each gives true when the whole library was read.
+  bool LoadFromFile(const std::string& path);
+  bool LoadFromStream(std::span<const uint8_t> bytes);
   // Appends the ZIM1 form.
   void SaveToStream(std::vector<uint8_t>& out) const;
-  // One BMP cut into 32 x 32 cells, row by row.
-  void LoadFromSheet(std::span<const uint8_t> bytes);
+  // One BMP cut into 32 x 32 cells, row by row; false (empty library) when
+  // the bytes are no BMP of at least one cell.
+  bool LoadFromSheet(std::span<const uint8_t> bytes);
 
   uint16_t TransparentColor() const { return FTransparentColor; }
   const TKwImage& DefaultImage() const { return FDefault; }

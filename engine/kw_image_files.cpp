@@ -8,6 +8,7 @@
 #include "engine/image_bytes.h"
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
@@ -63,6 +64,8 @@ void LoadFallback(TKwImage& im, const std::string& requested) {
   try {
     im.LoadFromBitmapFile(kFallbackPicture);
   } catch (...) {
+    // The install's own stand-in is broken: the image stays empty.
+    platform::LogCaughtException("fallback picture");
   }
 }
 
@@ -162,12 +165,12 @@ void TKwImage::LoadFromBitmapFile(const std::string& path) {
   LoadFromStream(bytes, nullptr);
 }
 
-void TKwImage::LoadFromGraphic(const platform::Bitmap& bitmap) {
+bool TKwImage::LoadFromGraphic(const platform::Bitmap& bitmap) {
   Release(*this);
   TransparentColor = 0;
   try {
     const int w = bitmap.Width(), h = bitmap.Height();
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     std::vector<uint16_t> px(size_t(w) * size_t(h));
     const size_t step = bitmap.BytesPerPixel();
     for (int y = 0; y < h; ++y) {
@@ -179,8 +182,10 @@ void TKwImage::LoadFromGraphic(const platform::Bitmap& bitmap) {
     Width = w;
     Height = h;
     ResetClip();
+    return true;
   } catch (...) {
     Release(*this);
+    return false;
   }
 }
 
@@ -216,19 +221,17 @@ bool TKwImage::LoadPictureFromMemory(std::span<const uint8_t> bytes) {
 
 // ---------------------------------------------------------------- by name
 
-void TKwImage::LoadFromFile(const std::string& path) {
+bool TKwImage::LoadFromFile(const std::string& path) {
   const std::string ext = LowerExt(path);
   if (path.empty() || !platform::PathExists(path)) {
     LoadFallback(*this, path);
-    return;
+    return false;
   }
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
     platform::Bitmap scratch;
-    if (LoadBitmapWithGdiPlus(path, &scratch))
-      LoadFromGraphic(scratch);
-    else
-      LoadFallback(*this, path);
-    return;
+    if (LoadBitmapWithGdiPlus(path, &scratch)) return LoadFromGraphic(scratch);
+    LoadFallback(*this, path);
+    return false;
   }
   try {
     std::vector<uint8_t> bytes = ReadGameFile(path);
@@ -239,9 +242,12 @@ void TKwImage::LoadFromFile(const std::string& path) {
       LoadFromStream(bytes, nullptr);
     else
       LoadFrom8BitStream(bytes);
+    return true;
   } catch (...) {
+    // Unreadable or broken: the fallback picture, and the caller learns it.
     Release(*this);
     LoadFallback(*this, path);
+    return false;
   }
 }
 

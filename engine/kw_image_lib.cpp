@@ -61,34 +61,37 @@ int32_t TKwImageLib::AddImage(const TKwImage* image) {
   return Count() - 1;
 }
 
-void TKwImageLib::LoadFromFile(const std::string& path) {
+bool TKwImageLib::LoadFromFile(const std::string& path) {
   if (!platform::PathExists(path)) {
     KwImageLibMessageBox("File Not Found : " + path, "Error");
-    return;
+    return false;
   }
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(platform::ResolvePath(path), bytes)) {
     Clear();
-    return;
+    return false;
   }
-  LoadFromStream(bytes);
+  return LoadFromStream(bytes);
 }
 
-void TKwImageLib::LoadFromStream(std::span<const uint8_t> bytes) {
+bool TKwImageLib::LoadFromStream(std::span<const uint8_t> bytes) {
   Clear();
   try {
     // An effect library is recognised first, so that a small one (shorter
     // than a ZIM header) still loads.
     if (MagicIs(bytes, "EFD", 3)) {
       ReadEffect(bytes);
-      return;
+      return true;
     }
     if (bytes.size() < kZimHeader) throw ShortRead();
     if (!MagicIs(bytes, "ZIM0", 4) && !MagicIs(bytes, "ZIM1", 4))
       throw std::runtime_error("Not a valid Image Library File");
     ReadZim(bytes);
+    return true;
   } catch (...) {
-    // Broken or foreign data: keep whatever was read before the fault.
+    // Broken or foreign data: whatever was read before the fault stays, and
+    // the caller learns that it is not the whole library.
+    return false;
   }
 }
 
@@ -130,7 +133,7 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
     case '0': countAt = 6, first = 115, entry = 47, pxAt = 5, pyAt = 7; break;
     case '1': countAt = 16, first = 52, entry = 38, pxAt = 4, pyAt = 6; break;
     case '2': countAt = 16, first = 58, entry = 38, pxAt = 4, pyAt = 6; break;
-    default: return;
+    default: throw std::runtime_error("Not a valid Image Library File");
   }
   if (bytes.size() < countAt + 2) throw ShortRead();
   const uint32_t count = Le16(bytes.data() + countAt);
@@ -171,15 +174,15 @@ void TKwImageLib::SaveToStream(std::vector<uint8_t>& out) const {
   }
 }
 
-void TKwImageLib::LoadFromSheet(std::span<const uint8_t> bytes) {
+bool TKwImageLib::LoadFromSheet(std::span<const uint8_t> bytes) {
   Clear();
   TKwImage sheet;
   try {
     sheet.LoadFromStream(bytes);
   } catch (...) {
-    return;
+    return false;  // no BMP: the caller decides what a missing sheet means
   }
-  if (sheet.Width < 32 || sheet.Height < 32) return;
+  if (sheet.Width < 32 || sheet.Height < 32) return false;
   for (int32_t row = 0; row < sheet.Height / 32; ++row) {
     for (int32_t col = 0; col < sheet.Width / 32; ++col) {
       TKwImage cell(32, 32);
@@ -188,4 +191,5 @@ void TKwImageLib::LoadFromSheet(std::span<const uint8_t> bytes) {
       AddImage(&cell);
     }
   }
+  return true;
 }

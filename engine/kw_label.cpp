@@ -4,6 +4,7 @@
 
 #include "engine/kw_font.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 
 // ---------------------------------------------------------------- TKwLabel
 
@@ -232,7 +233,14 @@ void TKwILabel::KdxDraw() {
     if (GradeColor != 0) DrawGradeGlow();
     if (OnPaint) OnPaint(this);
   } catch (...) {
-    // A broken cell must not stop the rest of the window from drawing.
+    // A broken cell must not stop the rest of the window from drawing. It
+    // would fail again every frame, so only the run's first such fault is
+    // reported.
+    static bool reported = false;
+    if (!reported) {
+      reported = true;
+      platform::LogCaughtException("picture label " + Name + " draw");
+    }
   }
 }
 

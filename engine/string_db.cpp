@@ -6,6 +6,7 @@
 #include "engine/text_functions.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -94,7 +95,7 @@ void ReportUnknownField(std::set<std::string>& reported, const std::string& file
   if (reported.insert(std::string(field)).second)
     platform::ShowMessageBox(sdb::kApplicationTitle, platform::ToUtf8(text), platform::MessageBoxIcon::kNone);
   else
-    std::fprintf(stderr, "%s\n", platform::ToUtf8(text).c_str());
+    platform::LogToStderr(platform::ToUtf8(text));
 }
 
 }  // namespace

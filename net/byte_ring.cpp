@@ -1,6 +1,8 @@
 #include "net/byte_ring.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 TBuffer::TBuffer(int32_t size) {
@@ -58,6 +60,34 @@ bool TBuffer::Get(void* destination, int32_t count) {
   return Skip(count);
 }
 
+std::span<uint8_t> TBuffer::WritableSpan() {
+  const int32_t room = std::min(size_ - used_, size_ - writePos_);
+  if (room <= 0) return {};
+  return {data_.get() + writePos_, static_cast<size_t>(room)};
+}
+
+bool TBuffer::Commit(int32_t count) {
+  if (count <= 0 || count > std::min(size_ - used_, size_ - writePos_)) return false;
+  writePos_ += count;
+  if (writePos_ == size_) writePos_ = 0;
+  used_ += count;
+  return true;
+}
+
+bool TBuffer::MoveTo(TBuffer& destination, int32_t count) {
+  if (count <= 0 || count > used_ || count > destination.Free() || &destination == this) return false;
+  // At most three pieces: each ends where one of the two rings wraps.
+  while (count > 0) {
+    std::span<uint8_t> room = destination.WritableSpan();
+    const int32_t chunk = std::min({count, size_ - readPos_, static_cast<int32_t>(room.size())});
+    std::memcpy(room.data(), data_.get() + readPos_, static_cast<size_t>(chunk));
+    destination.Commit(chunk);
+    Skip(chunk);
+    count -= chunk;
+  }
+  return true;
+}
+
 void TBuffer::Clear() {
   used_ = 0;
   readPos_ = 0;
@@ -76,15 +106,36 @@ bool TPacketBuffer::Put(const void* frame, int32_t length) {
   return true;
 }
 
-bool TPacketBuffer::Get(void* destination, int32_t* length) {
+bool TPacketBuffer::PutFrom(TBuffer& source, int32_t length) {
+  if (!CanPut(length) || !source.MoveTo(bytes_, length)) return false;
+  lengths_[writeIndex_] = length;
+  writeIndex_ = Advance(writeIndex_);
+  ++count_;
+  return true;
+}
+
+bool TPacketBuffer::PeekFront(void* destination, int32_t count) const {
+  if (count_ <= 0 || count > lengths_[readIndex_]) return false;
+  return bytes_.Peek(destination, count);
+}
+
+bool TPacketBuffer::GetPart(int32_t skip, void* destination, int32_t capacity, int32_t* copied) {
   if (count_ <= 0) return false;
   const int32_t n = lengths_[readIndex_];
-  if (!bytes_.Get(destination, n)) return false;
-  if (length) *length = n;
+  if (skip < 0 || skip > n) return false;
+  const int32_t take = std::clamp(n - skip, 0, std::max(capacity, 0));
+  if (skip > 0) bytes_.Skip(skip);
+  if (take > 0) bytes_.Get(destination, take);
+  if (n - skip - take > 0) bytes_.Skip(n - skip - take);
+  if (copied) *copied = take;
   lengths_[readIndex_] = 0;
   readIndex_ = Advance(readIndex_);
   --count_;
   return true;
+}
+
+bool TPacketBuffer::Get(void* destination, int32_t* length) {
+  return GetPart(0, destination, std::numeric_limits<int32_t>::max(), length);
 }
 
 void TPacketBuffer::Clear() {

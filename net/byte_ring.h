@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class TBuffer {
  public:
@@ -24,6 +25,18 @@ class TBuffer {
   // False when count <= 0 or larger than Used.
   bool Skip(int32_t count);
   void Clear();
+
+  // In-place access, so bytes can be written or moved without a staging
+  // copy. WritableSpan is the free room from the write position up to the
+  // ring's end (after a Commit that reached the end, the room past the
+  // wrap); Commit counts in bytes written there. False when count <= 0 or
+  // larger than that room.
+  std::span<uint8_t> WritableSpan();
+  bool Commit(int32_t count);
+  // Moves count bytes from this ring's read side to the other ring's write
+  // side, ring to ring. False, with neither changed, when count <= 0, more
+  // than Used here or more than the other's free room.
+  bool MoveTo(TBuffer& destination, int32_t count);
 
   int32_t Size() const { return size_; }
   int32_t Used() const { return used_; }
@@ -52,6 +65,8 @@ class TPacketBuffer {
   // False when 8191 frames are held or the byte ring refuses (so also for a
   // frame of length 0); nothing changes then.
   bool Put(const void* frame, int32_t length);
+  // The same, the frame's bytes moved straight from the front of a ring.
+  bool PutFrom(TBuffer& source, int32_t length);
   // Copies the oldest frame to destination, which must hold the longest
   // frame (65535 bytes). *length, when given, receives its length.
   bool Get(void* destination, int32_t* length = nullptr);
@@ -61,6 +76,13 @@ class TPacketBuffer {
   }
   // Length of the oldest frame, 0 when none.
   int32_t PeekLength() const { return count_ > 0 ? lengths_[readIndex_] : 0; }
+  // The first count bytes of the oldest frame (at most its length); false
+  // when there is none or count is larger.
+  bool PeekFront(void* destination, int32_t count) const;
+  // Drops the oldest frame, copying only its bytes from offset `skip` on, at
+  // most `capacity` of them, to destination; *copied, when given, receives
+  // how many. False when there is none or skip is past its end.
+  bool GetPart(int32_t skip, void* destination, int32_t capacity, int32_t* copied = nullptr);
   int32_t Count() const { return count_; }
   void Clear();
 

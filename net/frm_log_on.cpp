@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "build_settings.h"
-#include "engine/console.h"
 #include "engine/game_tick.h"
+#include "net/message_catalogue.h"
 #include "net/packet_log.h"
+#include "platform/log.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -23,29 +24,9 @@ TFrmLogOn* FrmLogOn = nullptr;
 
 namespace {
 
-// Message ids whose interval differs from the default.
-struct IntervalEntry {
-  int id;
-  int32_t interval;
-};
-constexpr int32_t kDefaultSendInterval = 55;
-constexpr IntervalEntry kSendIntervals[] = {
-    {6, 10},   // CM_CLICK
-    {7, 10},   // CM_DBLCLICK
-    {8, 20},   // CM_DRAGDROP
-    {15, 5},   // CM_TURN
-    {16, 60},  // CM_MOVE
-    {37, 0},   // CM_MOUSEEVENT
-    {50, 10},  // CM_SAY
-    {51, 20},  // CM_HIT
-    {54, 0},   // CM_NETSTATE
-    {62, 0},   // CM_ITEMTEXT
-    {69, 5},   // CM_CLICKGROUND
-};
-
 void FillSendIntervals() {
-  for (int32_t& v : MinSendInterval) v = kDefaultSendInterval;
-  for (const IntervalEntry& e : kSendIntervals) MinSendInterval[e.id] = e.interval;
+  for (int32_t& v : MinSendInterval) v = message_catalogue::kDefaultSendInterval;
+  for (const auto& e : message_catalogue::kSendIntervals) MinSendInterval[e.id] = e.interval;
   for (int32_t& v : LastSendTick) v = 0;
 }
 
@@ -72,8 +53,6 @@ class TFrmLogOn::EventScope {
 TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
     : sckConnect(loop),
       loop_(loop),
-      packet_(new uint8_t[kMaxPacketSize]),
-      readBuf_(new uint8_t[kReadBytes]),
       message_(new TNetMessage()) {
   FillSendIntervals();
   // Until the in-game dialog and the main form take these over: the system
@@ -86,7 +65,7 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
   // The debug console's network category; the socket-event texts are UTF-8
   // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {
-    if (category == 1) ConsoleLogUtf8(FrmConsole, 1, utf8);
+    if (category == 1) platform::LogConsole(1, utf8);
   };
   sckConnect.OnConnect = [this] { sckConnectConnect(); };
   sckConnect.OnDisconnect = [this] { sckConnectDisconnect(); };
@@ -155,25 +134,17 @@ void TFrmLogOn::timerProcessTimer() {
     // a newer connection ends the run.
     if (PacketReceiver && PacketReceiver.get() != rx) break;
     if (rx->Count() <= 0) break;
-    int32_t packetSize = 0;
-    if (!rx->GetPacket(packet_.get(), &packetSize)) break;
-    const uint8_t* p = packet_.get();
-    int32_t seq;
-    std::memcpy(&seq, p + 2, 4);
-    const uint8_t kind = p[6];
-    if (kind == PACKET_SERVERDATA || kind == PACKET_SERVERDATAEX) {
-      int32_t length = -1;
-      if (packetSize >= 10) length = p[8] | (p[9] << 8);
-      if (packetSize == length + 10) {
-        LastRecvSeq = seq;
-        MsgAssign(*message_, p + 10, length);
-        if (!MessageProcess(*message_)) break;
-      } else {
-        WritePumpLog(std::string("PacketReceiver 长度错误:PacketSize=") + std::to_string(packetSize) +
-                     " nSize=" + std::to_string(length < 0 ? 0 : length));
-      }
-    } else if (kind == PACKET_PING) {
-      PingLatency = seq == PingCounter ? MillisecondClock() - PingSentTime : -1;
+    TPacketHead head;
+    if (!rx->TakePacket(head, message_->Data, kNetMessageCapacity)) break;
+    if (head.BodyWhole()) {
+      LastRecvSeq = head.Sequence;
+      MsgAssignInPlace(*message_, head.BodyLength);
+      if (!MessageProcess(*message_)) break;
+    } else if (head.IsData()) {
+      WritePumpLog(std::string("PacketReceiver 长度错误:PacketSize=") + std::to_string(head.Size) +
+                   " nSize=" + std::to_string(head.BodyLength < 0 ? 0 : head.BodyLength));
+    } else if (head.Kind == PACKET_PING) {
+      PingLatency = head.Sequence == PingCounter ? MillisecondClock() - PingSentTime : -1;
     }
     // Any other kind is passed over.
   }
@@ -241,24 +212,36 @@ void TFrmLogOn::sckConnectDisconnect() {
 
 void TFrmLogOn::sckConnectRead() {
   EventScope scope(*this);
-  // Take no more than the receive ring has room for. It fills only while a
-  // handler's modal dialog holds the pump; the rest then waits in the kernel
-  // (reading pauses until the pump makes room) instead of overrunning the
-  // ring, which would break the stream.
-  int want = kReadBytes;
-  if (PacketReceiver) want = std::min(want, PacketReceiver->ReceiveBuffer().Free());
-  if (want <= 0) {
-    sckConnect.SetReadPaused(true);
+  if (!PacketReceiver) {
+    // Not framing (the connection was retired): what arrives is nobody's.
+    if (!discard_) discard_.reset(new uint8_t[kReadBytes]);
+    const int n = sckConnect.ReceiveBuf(discard_.get(), kReadBytes);
+    if (n > 0) Console(LogFormat("========================================sckConnect收包，长度:%d", n));
     return;
   }
-  const int n = sckConnect.ReceiveBuf(readBuf_.get(), want);
-  Console(LogFormat("========================================sckConnect收包，长度:%d", n));
-  if (n <= 0 || !PacketReceiver) return;
-  if (!PacketReceiver->PutData(readBuf_.get(), n)) {
-    // The receiver dropped bytes whose keystream was already spent.
-    CloseBrokenStream("PacketReceiver overflow");
+  // Straight into the receive ring, at most kReadBytes: the room up to the
+  // ring's end, then the room past its wrap. Never more than the ring has
+  // room for: it fills only while a handler's modal dialog holds the pump,
+  // and the rest then waits in the kernel (reading pauses until the pump
+  // makes room) instead of overrunning the ring, which would break the stream.
+  int total = 0;
+  while (total < kReadBytes) {
+    std::span<uint8_t> room = PacketReceiver->ReceiveSpace();
+    if (room.empty()) break;
+    const int want = static_cast<int>(std::min<size_t>(room.size(), static_cast<size_t>(kReadBytes - total)));
+    const int n = sckConnect.ReceiveBuf(room.data(), want);
+    if (n <= 0) break;
+    PacketReceiver->CommitReceived(n);
+    total += n;
+    if (n < want) break;  // the kernel has no more now
+  }
+  if (total == 0) {
+    // Full ring: pause. Nothing read otherwise: the stream ended (the socket
+    // closes when this event returns), which is no receipt.
+    if (PacketReceiver->ReceiveSpace().empty()) sckConnect.SetReadPaused(true);
     return;
   }
+  Console(LogFormat("========================================sckConnect收包，长度:%d", total));
   timerProcessTimer();
 }
 
@@ -283,6 +266,7 @@ bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string&
     try {
       sckConnect.Close();
     } catch (...) {
+      platform::LogCaughtException("sckConnect close");
       result = false;
     }
   }
@@ -293,4 +277,4 @@ bool TFrmLogOn::ShowFatalAndClose(const std::string& message, const std::string&
   return result;
 }
 
-void TFrmLogOn::WritePumpLog(const std::string& text) { AppendPacketLog(Name + "TFrmLogOn.Log", text); }
+void TFrmLogOn::WritePumpLog(const std::string& text) { platform::LogPacket(Name + "TFrmLogOn.Log", text); }

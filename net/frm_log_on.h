@@ -209,6 +209,31 @@ class TFrmLogOn {
 
   static constexpr int32_t kProtocolVersion = 260702;
   static constexpr uint32_t kLoginTimerMs = 200;
+
+  // The login timer's states (LoginState). Three connection legs each run
+  // start, open, await: the start drops the old connection, open waits until
+  // it is gone and opens the next, await waits for it to come up; a socket
+  // that stays connected or a connection that does not come in time starts
+  // the leg over.
+  enum : int32_t {
+    kLoginIdle = 0,
+    // The login button: connect to the balance server and send the login.
+    kLoginStart = 1,
+    kLoginOpen = 2,
+    kLoginAwait = 3,
+    kLoginSent = 5,  // waiting for the server's answer
+    // The hand-over: connect to the gate and log in there.
+    kGateStart = 10,
+    kGateOpen = 11,
+    kGateAwait = 12,
+    kGateLoggedIn = 100,
+    // A server chosen: connect to its balance server and open the edits.
+    kServerChosen = 200,
+    kBalanceStart = 201,
+    kBalanceOpen = 202,
+    kBalanceAwait = 203,
+    kBalanceReady = 300,
+  };
   static constexpr size_t kIdPassLength = 47;
   static constexpr size_t kOperatorSelectLength = 44;
 
@@ -276,6 +301,20 @@ class TFrmLogOn {
   bool commandLineParsed_ = false;
   bool shown_ = false;  // FormShow ran for the current showing
 
+  // One connection leg of the login timer (see kLoginStart).
+  struct ConnectLeg {
+    int32_t start, open, await;
+    uint8_t phase;            // ConnectionPhase while it opens
+    const char* openingText;  // the info line while it opens (UTF-8)
+    bool stampOnOpen;         // the await timeout runs from the open
+    bool traceOpen;           // the open is written to the login trace
+    int awaitSeconds;
+    const char* timeoutText;  // the info line when the await times out, or nullptr
+  };
+  // Runs the leg's open or await state; true once it is connected in its
+  // await state (the caller goes on from there).
+  bool StepConnectLeg(const ConnectLeg& leg, const std::string& host, int32_t port, int32_t now);
+
   // ---- The connection ----
   class EventScope;
   void Console(const std::string& text);
@@ -288,8 +327,7 @@ class TFrmLogOn {
   bool closingBroken_ = false;  // closing a stream whose framing broke
   std::vector<std::unique_ptr<TNewPacketSender>> retiredSenders_;
   std::vector<std::unique_ptr<TNewPacketReceiver>> retiredReceivers_;
-  std::unique_ptr<uint8_t[]> packet_;  // one received packet (65535 bytes)
-  std::unique_ptr<uint8_t[]> readBuf_;  // one socket read (65535 bytes)
+  std::unique_ptr<uint8_t[]> discard_;  // a read with no receiver (kReadBytes, made on use)
   std::unique_ptr<TNetMessage> message_;
 };
 

@@ -71,42 +71,39 @@ bool TFrmLogOn::DropShort(const TNetMessage& msg, int32_t least) {
 bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
   if (MessageHandler) return MessageHandler(msg);
   const int id = msg.Data[0];
-  if (id == SM_WINDOW || id == SM_NEWMAP || id == SM_money) {
+  for (uint8_t traced : message_catalogue::kEntryTracedIds) {
+    if (id != traced) continue;
     WriteLoginTrace(LogFormat("CLIENT MessageProcess enter cmd=%d cmdname=%s size=%d state=%d loginstate=%d",
                         id, GetMessageName(id).c_str(), msg.Size, ConnectionPhase, LoginState));
   }
-  switch (id) {
-    case SM_WINDOW:
+  using message_catalogue::LogOnRoute;
+  switch (message_catalogue::LogOnRouteOf(id)) {
+    case LogOnRoute::kWindow:
       HandleWindowMessage(msg);
       return true;
-    case SM_MESSAGE:
+    case LogOnRoute::kServerText:
       HandleServerText(msg);
       return true;
-    case SM_CHARINFO:
-    case SM_Village:
-    case SM_CharLook:
-    case SM_FACTIONINFO:
+    case LogOnRoute::kSelectionWindow:
       if (Entries.selCharMessage) Entries.selCharMessage(msg);
       return true;
-    case SM_MonsterBookBase:
-    case SM_QuestBase:
-    case SM_EmporiaBase:
-    case SM_ItemBookBase:
+    case LogOnRoute::kTableDownload:
       TableDownload(id).Handle(msg);
       return true;
-    case SM_CONNECTTHRU:
+    case LogOnRoute::kConnectThru:
       return HandleConnectThru(msg);
-    case SM_CLOSE:
+    case LogOnRoute::kClose:
       HandleClose(msg);
       return true;
-    default:
-      // Each of the three may close windows or run a nested loop; the
-      // message stays the same for all of them.
-      if (Entries.mainMessageProcess) Entries.mainMessageProcess(msg);
-      if (Entries.bottomMessageProcess) Entries.bottomMessageProcess(msg);
-      if (Entries.attribMessageProcess) Entries.attribMessageProcess(msg);
-      return true;
+    case LogOnRoute::kChain:
+      break;
   }
+  // Each of the three may close windows or run a nested loop; the message
+  // stays the same for all of them.
+  if (Entries.mainMessageProcess) Entries.mainMessageProcess(msg);
+  if (Entries.bottomMessageProcess) Entries.bottomMessageProcess(msg);
+  if (Entries.attribMessageProcess) Entries.attribMessageProcess(msg);
+  return true;
 }
 
 void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {
@@ -227,7 +224,7 @@ bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   GateYid = Le32(msg.Data + 26);
   WriteLoginTrace(LogFormat("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
                       GateYid));
-  LoginState = 10;
+  LoginState = kGateStart;
   if (Entries.startLoginTimer) Entries.startLoginTimer();
   // The login closes this connection next; nothing more is taken from it in
   // this pump run.

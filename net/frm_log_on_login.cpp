@@ -241,7 +241,7 @@ void TFrmLogOn::ComboBoxServerChange() {
   if (!HostAddress || !HostAddress->HasServer(ComboBoxHead.Text, ComboBoxServer.ItemIndex)) return;
   BalanceHost = BalanceEndpointHost;
   BalancePort = BalanceEndpointPort;
-  LoginState = 200;
+  LoginState = kServerChosen;
   SetLoginTimer(true);
   controls_->SetInfoText(CpText("∼"));
   for (auto e : {TLoginControls::kEdID, TLoginControls::kEdPass}) {
@@ -267,7 +267,7 @@ void TFrmLogOn::BtnLogInClick() {
   if (Login.playEffect) Login.playEffect("click.wav", 0);
   LoginId = controls_->EditText(TLoginControls::kEdID);
   LoginPassword = controls_->EditText(TLoginControls::kEdPass);
-  LoginState = 1;
+  LoginState = kLoginStart;
   SetLoginTimer(true);
   controls_->SetEditEnabled(TLoginControls::kEdID, false);
   controls_->SetEditEnabled(TLoginControls::kEdPass, false);
@@ -384,56 +384,74 @@ bool TFrmLogOn::SendOperatorSelect() {
   return true;
 }
 
-void TFrmLogOn::Timer_loginTimer() {
-  const int32_t now = GameTick.load();
-  auto after = [&](int seconds) {
-    return TicksToSeconds(now - LoginStamp) > seconds;
-  };
-  auto stamp = [&] { LoginStamp = now; };
-  auto openBalance = [&] {
-    sckConnect.Host = BalanceHost;
-    sckConnect.Port = static_cast<uint16_t>(BalancePort);
+namespace {
+
+constexpr int kReopenSeconds = 5;  // a socket still connected this long: start the leg over
+
+}  // namespace
+
+bool TFrmLogOn::StepConnectLeg(const ConnectLeg& leg, const std::string& host, int32_t port,
+                               int32_t now) {
+  const bool overdue = TicksToSeconds(now - LoginStamp) > (LoginState == leg.open ? kReopenSeconds
+                                                                                 : leg.awaitSeconds);
+  if (LoginState == leg.open) {
+    if (sckConnect.Connected()) {
+      if (overdue) {
+        LoginStamp = now;
+        LoginState = leg.start;
+      }
+      return false;
+    }
+    ConnectionPhase = leg.phase;
+    if (leg.traceOpen)
+      WriteLoginTrace(LogFormat("loginstate %d open gate %s:%d", leg.open, LogSafeText(host).c_str(), port));
+    sckConnect.Host = host;
+    sckConnect.Port = static_cast<uint16_t>(port);
     sckConnect.Open();
-  };
+    controls_->SetInfoText(CpText(leg.openingText));
+    if (leg.stampOnOpen) LoginStamp = now;
+    LoginState = leg.await;
+    return false;
+  }
+  if (sckConnect.Connected()) return true;
+  if (overdue) {
+    if (leg.timeoutText) controls_->SetInfoText(CpText(leg.timeoutText));
+    LoginStamp = now;
+    LoginState = leg.start;
+  }
+  return false;
+}
+
+void TFrmLogOn::Timer_loginTimer() {
+  static constexpr ConnectLeg kBalanceLeg{kBalanceStart, kBalanceOpen, kBalanceAwait, 0,
+                                          "서버연결중…", true, false, 10, "연결실패!!!"};
+  static constexpr ConnectLeg kLoginLeg{kLoginStart, kLoginOpen, kLoginAwait, 1,
+                                        "로그인중…", true, false, 5, nullptr};
+  static constexpr ConnectLeg kGateLeg{kGateStart, kGateOpen, kGateAwait, 2,
+                                       "서버요청중…", false, true, 5, nullptr};
+  const int32_t now = GameTick.load();
   switch (LoginState) {
-    case 200:
+    case kServerChosen:
       controls_->SetInfoText(CpText("연결시작…"));
-      LoginState = 201;
+      LoginState = kBalanceStart;
       break;
-    case 201:
+    case kBalanceStart:
       ConnectionPhase = 0;
       if (ConnectedToBalance()) {
-        LoginState = 203;
+        LoginState = kBalanceAwait;
       } else {
         sckConnect.Close();
-        LoginState = 202;
+        LoginState = kBalanceOpen;
       }
       break;
-    case 202:
-      if (sckConnect.Connected()) {
-        if (after(5)) {
-          stamp();
-          LoginState = 201;
-        }
-      } else {
-        ConnectionPhase = 0;
-        openBalance();
-        controls_->SetInfoText(CpText("서버연결중…"));
-        stamp();
-        LoginState = 203;
-      }
-      break;
-    case 203:
-      if (sckConnect.Connected()) {
+    case kBalanceOpen:
+    case kBalanceAwait:
+      if (StepConnectLeg(kBalanceLeg, BalanceHost, BalancePort, now)) {
         controls_->SetInfoText(CpText("연결 성공."));
-        LoginState = 300;
-      } else if (after(10)) {
-        controls_->SetInfoText(CpText("연결실패!!!"));
-        stamp();
-        LoginState = 201;
+        LoginState = kBalanceReady;
       }
       break;
-    case 300:
+    case kBalanceReady:
       controls_->SetEditEnabled(TLoginControls::kEdID, true);
       controls_->SetEditEnabled(TLoginControls::kEdPass, true);
       controls_->SetLoginButtonEnabled(true);
@@ -442,67 +460,35 @@ void TFrmLogOn::Timer_loginTimer() {
       controls_->PaintEdit(TLoginControls::kEdPass, TLoginControls::kBlack);
       SetLoginTimer(false);
       break;
-    case 1:
+    case kLoginStart:
       ConnectionPhase = 0;
       if (ConnectedToBalance()) {
-        LoginState = 3;
+        LoginState = kLoginAwait;
       } else {
         sckConnect.Close();
-        stamp();
-        LoginState = 2;
+        LoginStamp = now;
+        LoginState = kLoginOpen;
       }
       break;
-    case 2:
-      if (sckConnect.Connected()) {
-        if (after(5)) {
-          stamp();
-          LoginState = 1;
-        }
-      } else {
-        ConnectionPhase = 1;
-        openBalance();
-        controls_->SetInfoText(CpText("로그인중…"));
-        stamp();
-        LoginState = 3;
-      }
-      break;
-    case 3:
-      if (sckConnect.Connected()) {
+    case kLoginOpen:
+    case kLoginAwait:
+      if (StepConnectLeg(kLoginLeg, BalanceHost, BalancePort, now)) {
         SendLogin();
         controls_->SetInfoText(CpText("로그인정보를 확인중입니다…"));
-        LoginState = 5;
-      } else if (after(5)) {
-        stamp();
-        LoginState = 1;
+        LoginState = kLoginSent;
       }
       break;
-    case 5:
+    case kLoginSent:
       break;
-    case 10:
+    case kGateStart:
       WriteLoginTrace("loginstate 10 close balance socket");
       sckConnect.Close();
-      stamp();
-      LoginState = 11;
+      LoginStamp = now;
+      LoginState = kGateOpen;
       break;
-    case 11:
-      if (sckConnect.Connected()) {
-        if (after(5)) {
-          stamp();
-          LoginState = 10;
-        }
-      } else {
-        ConnectionPhase = 2;
-        WriteLoginTrace(
-            LogFormat("loginstate 11 open gate %s:%d", LogSafeText(GateHost).c_str(), GatePort));
-        sckConnect.Host = GateHost;
-        sckConnect.Port = static_cast<uint16_t>(GatePort);
-        sckConnect.Open();
-        controls_->SetInfoText(CpText("서버요청중…"));
-        LoginState = 12;
-      }
-      break;
-    case 12:
-      if (sckConnect.Connected()) {
+    case kGateOpen:
+    case kGateAwait:
+      if (StepConnectLeg(kGateLeg, GateHost, GatePort, now)) {
         if (OperatorMode) {
           WriteLoginTrace("loginstate 12 local admin select begin");
           if (SendOperatorSelect()) OperatorMode = false;
@@ -513,13 +499,10 @@ void TFrmLogOn::Timer_loginTimer() {
           WriteLoginTrace("loginstate 12 sendIDPASS done");
           controls_->SetInfoText(CpText("로딩완료…"));
         }
-        LoginState = 100;
-      } else if (after(5)) {
-        stamp();
-        LoginState = 10;
+        LoginState = kGateLoggedIn;
       }
       break;
-    case 100:
+    case kGateLoggedIn:
       SetLoginTimer(false);
       break;
     default:

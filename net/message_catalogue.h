@@ -4,8 +4,12 @@
 // separate spaces: the same number means different messages in the two
 // directions, so each direction has its own type.
 //
-// The tables here are the one source for the dispatcher and its tests.
+// The tables here are the one source: the first dispatcher routes by them,
+// the connection takes its send intervals from them, and tests check
+// behaviour against them.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -97,14 +101,71 @@ inline constexpr uint8_t kTraceNameIds[] = {
 inline constexpr const char kUnknownTraceName[] = "未知包";
 
 // Where each server message is taken. The first dispatcher takes its own ids
-// (the selection window's among them); every other id goes to the main
-// dispatcher, the bottom bar and the attribute window, always all three and
-// in that order, and each acts only on the ids listed for it.
-inline constexpr uint8_t kTakenByLogOn[] = {1, 2, 3, 100, 122, 124, 125, 126, 128, 200, 253, 255};
-inline constexpr uint8_t kSelectionWindowIds[] = {SM_CHARINFO, SM_Village, SM_CharLook,
-                                                  SM_FACTIONINFO};
-inline constexpr uint8_t kTableDownloadIds[] = {SM_MonsterBookBase, SM_QuestBase, SM_EmporiaBase,
-                                                SM_ItemBookBase};
+// (the selection window's among them) as kLogOnRoutes says; every other id
+// goes down the chain: the main dispatcher, the bottom bar and the attribute
+// window, always all three and in that order, and each acts only on the ids
+// listed for it.
+enum class LogOnRoute : uint8_t {
+  kChain,            // not the first dispatcher's own: down the chain
+  kWindow,           // which login-phase window to show or hide
+  kServerText,       // a server text by its sub-kind
+  kSelectionWindow,  // read by the selection window
+  kTableDownload,    // one piece of a streamed table
+  kConnectThru,      // the hand-over to the gate server
+  kClose,            // the server ends the connection
+};
+struct LogOnEntry {
+  uint8_t id;
+  LogOnRoute route;
+};
+inline constexpr LogOnEntry kLogOnRoutes[] = {
+    {SM_WINDOW, LogOnRoute::kWindow},
+    {SM_MESSAGE, LogOnRoute::kServerText},
+    {SM_CHARINFO, LogOnRoute::kSelectionWindow},
+    {SM_Village, LogOnRoute::kSelectionWindow},
+    {SM_CharLook, LogOnRoute::kSelectionWindow},
+    {SM_FACTIONINFO, LogOnRoute::kSelectionWindow},
+    {SM_MonsterBookBase, LogOnRoute::kTableDownload},
+    {SM_QuestBase, LogOnRoute::kTableDownload},
+    {SM_EmporiaBase, LogOnRoute::kTableDownload},
+    {SM_ItemBookBase, LogOnRoute::kTableDownload},
+    {SM_CONNECTTHRU, LogOnRoute::kConnectThru},
+    {SM_CLOSE, LogOnRoute::kClose},
+};
+namespace detail {
+inline constexpr std::array<LogOnRoute, 256> kRouteIndex = [] {
+  std::array<LogOnRoute, 256> index{};  // kChain
+  for (const LogOnEntry& e : kLogOnRoutes) index[e.id] = e.route;
+  return index;
+}();
+constexpr size_t CountRoute(LogOnRoute r) {
+  size_t n = 0;
+  for (const LogOnEntry& e : kLogOnRoutes) n += e.route == r;
+  return n;
+}
+template <LogOnRoute R>
+constexpr std::array<uint8_t, CountRoute(R)> IdsRoutedTo() {
+  std::array<uint8_t, CountRoute(R)> out{};
+  size_t i = 0;
+  for (const LogOnEntry& e : kLogOnRoutes)
+    if (e.route == R) out[i++] = e.id;
+  return out;
+}
+}  // namespace detail
+// The route of any id (kChain for every id not in kLogOnRoutes).
+constexpr LogOnRoute LogOnRouteOf(int id) {
+  return id >= 0 && id <= 255 ? detail::kRouteIndex[static_cast<size_t>(id)] : LogOnRoute::kChain;
+}
+// The first dispatcher's own ids, and those of two of its routes.
+inline constexpr std::array<uint8_t, std::size(kLogOnRoutes)> kTakenByLogOn = [] {
+  std::array<uint8_t, std::size(kLogOnRoutes)> out{};
+  for (size_t i = 0; i < out.size(); ++i) out[i] = kLogOnRoutes[i].id;
+  return out;
+}();
+inline constexpr auto kSelectionWindowIds = detail::IdsRoutedTo<LogOnRoute::kSelectionWindow>();
+inline constexpr auto kTableDownloadIds = detail::IdsRoutedTo<LogOnRoute::kTableDownload>();
+// Ids whose arrival the first dispatcher writes to the login trace.
+inline constexpr uint8_t kEntryTracedIds[] = {SM_WINDOW, SM_NEWMAP, SM_money};
 inline constexpr uint8_t kTakenByMain[] = {
     4,  9,  10, 11, 12, 13, 15, 16, 18, 22, 26, 27,  28,  30,  33,  36,  37,  38,  39,  41,
     42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 53, 54,  55,  56,  57,  60,  62,  64,  65,  66,

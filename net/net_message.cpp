@@ -102,6 +102,11 @@ int32_t MsgGetBuffer(const TNetMessage& msg, int32_t& pos, void* dest, int32_t c
 void MsgAssign(TNetMessage& msg, const void* body, int32_t length) {
   const int32_t n = body ? std::clamp(length, 0, kNetMessageCapacity) : 0;
   if (n) std::memmove(msg.Data, body, static_cast<size_t>(n));
+  MsgAssignInPlace(msg, n);
+}
+
+void MsgAssignInPlace(TNetMessage& msg, int32_t length) {
+  const int32_t n = std::clamp(length, 0, kNetMessageCapacity);
   std::memset(msg.Data + n, 0, static_cast<size_t>(kNetMessageCapacity - n));
   msg.Size = static_cast<uint16_t>(n);
 }

@@ -50,6 +50,8 @@ int32_t MsgGetBuffer(const TNetMessage& msg, int32_t& pos, void* dest, int32_t c
 // Fills a message from a received body: Size := length (capped at 65534),
 // the body copied, every byte past it zeroed. A negative length is taken as 0.
 void MsgAssign(TNetMessage& msg, const void* body, int32_t length);
+// The same for a body already written to Data (the receiver puts it there).
+void MsgAssignInPlace(TNetMessage& msg, int32_t length);
 // Size 0 and every byte zero.
 void MsgClear(TNetMessage& msg);
 

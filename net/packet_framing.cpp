@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "net/packet_log.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
   if (packetSize > sendBuffer_.Free()) {
     // Checked before enciphering: the keystream and the bytes already queued
     // stay as they were, so the stream stays in step with the server.
-    AppendPacketLog(name_ + "TNewPacketSender.Log",
+    platform::LogPacket(name_ + "TNewPacketSender.Log",
                     FormatPutFailed(name_, "SendBuffer", sendBuffer_.Used(), packetSize));
     return false;
   }
@@ -77,8 +78,7 @@ TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size, uint32_t 
     : name_(std::move(name)),
       receiveBuffer_(size <= 0 ? 16384 : size),
       cipher_(key),
-      frames_(size <= 0 ? 16384 : size),
-      work_(new uint8_t[kMaxPacketSize]) {}
+      frames_(size <= 0 ? 16384 : size) {}
 
 TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size)
     : TNewPacketReceiver(std::move(name), size, build_settings::kCipherKey) {}
@@ -89,10 +89,17 @@ bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
   if (length <= 0 || bytes == nullptr) return false;
   cipher_.Apply(bytes, static_cast<size_t>(length));
   if (receiveBuffer_.Put(bytes, length)) return true;
-  AppendPacketLog(name_ + "TNewPacketReceiver.Log",
+  platform::LogPacket(name_ + "TNewPacketReceiver.Log",
                   FormatPutFailed(name_, "ReceiveBuffer", receiveBuffer_.Used(), length));
   receiveBuffer_.Clear();
   return false;
+}
+
+bool TNewPacketReceiver::CommitReceived(int32_t length) {
+  std::span<uint8_t> room = receiveBuffer_.WritableSpan();
+  if (length <= 0 || static_cast<size_t>(length) > room.size()) return false;
+  cipher_.Apply(room.data(), static_cast<size_t>(length));
+  return receiveBuffer_.Commit(length);
 }
 
 bool TNewPacketReceiver::CutPackets() {
@@ -106,9 +113,7 @@ bool TNewPacketReceiver::CutPackets() {
       break;
     }
     if (packetSize > receiveBuffer_.Used()) break;  // not all there yet
-    if (!frames_.CanPut(packetSize)) break;         // waits for the pump
-    receiveBuffer_.Get(work_.get(), packetSize);
-    frames_.Put(work_.get(), packetSize);
+    if (!frames_.PutFrom(receiveBuffer_, packetSize)) break;  // waits for the pump
   }
   return !broken_;
 }
@@ -118,6 +123,22 @@ bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
   // A frame held back while the queue was full can go in now.
   if (receiveBuffer_.Used() > 0) CutPackets();
   return true;
+}
+
+bool TNewPacketReceiver::TakePacket(TPacketHead& head, uint8_t* body, int32_t capacity) {
+  head = TPacketHead{};
+  uint8_t front[kDataBodyOffset];
+  head.Size = frames_.PeekLength();
+  if (head.Size <= 0 || !frames_.PeekFront(front, std::min(head.Size, kDataBodyOffset))) return false;
+  std::memcpy(&head.Sequence, front + 2, 4);
+  head.Kind = front[6];
+  head.Flag = front[7];
+  if (head.IsData() && head.Size >= kDataBodyOffset) head.BodyLength = front[8] | (front[9] << 8);
+  const bool ok = head.BodyWhole() ? frames_.GetPart(kDataBodyOffset, body, capacity)
+                                   : frames_.GetPart(head.Size, nullptr, 0);
+  // A frame held back while the queue was full can go in now.
+  if (ok && receiveBuffer_.Used() > 0) CutPackets();
+  return ok;
 }
 
 void TNewPacketReceiver::Clear() {

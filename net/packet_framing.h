@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "net/byte_ring.h"
@@ -24,6 +25,24 @@ inline constexpr int32_t kPacketHeaderSize = 8;
 inline constexpr int32_t kMaxPacketSize = 65535;
 // The largest payload whose PacketSize still fits 16 bits.
 inline constexpr int32_t kMaxPacketPayload = kMaxPacketSize - kPacketHeaderSize;
+// A data packet's payload is [u16 length][body]: its body starts here.
+inline constexpr int32_t kDataBodyOffset = kPacketHeaderSize + 2;
+
+// A received packet's header as the connection reads it.
+struct TPacketHead {
+  int32_t Size = 0;  // PacketSize
+  int32_t Sequence = 0;
+  uint8_t Kind = 0;
+  uint8_t Flag = 0;
+  // Data packets: the length word of the payload; -1 for other kinds and
+  // for a data packet too short to hold it.
+  int32_t BodyLength = -1;
+
+  bool IsData() const { return Kind == PACKET_SERVERDATA || Kind == PACKET_SERVERDATAEX; }
+  // A data packet whose length word agrees with its size (a body whose
+  // length disagrees is never handed on).
+  bool BodyWhole() const { return IsData() && BodyLength >= 0 && Size == BodyLength + kDataBodyOffset; }
+};
 
 // The socket's send operation: writes up to count bytes, returns how many it
 // took (negative counts as 0).
@@ -78,6 +97,13 @@ class TNewPacketReceiver {
   // order) and buffers them. False for length <= 0, or when ReceiveBuffer
   // has no room: then a log line is written and ReceiveBuffer is emptied.
   bool PutData(uint8_t* bytes, int32_t length);
+  // The socket's way in, without a staging copy: ReceiveSpace is the free
+  // room of ReceiveBuffer at its write position (empty when full; after a
+  // commit that reached the ring's end, the room past its wrap), and
+  // CommitReceived deciphers the first `length` bytes read into it in place
+  // and buffers them. False when length is outside 1..that room.
+  std::span<uint8_t> ReceiveSpace() { return receiveBuffer_.WritableSpan(); }
+  bool CommitReceived(int32_t length);
   // Moves every whole packet from ReceiveBuffer into the frame queue. A frame
   // the queue cannot take yet stays in ReceiveBuffer (cutting resumes when
   // GetPacket makes room). Returns false once a PacketSize of 0 to 7 was
@@ -87,6 +113,11 @@ class TNewPacketReceiver {
   // The oldest whole packet, header included, into a destination of at least
   // 65535 bytes; *length, when given, receives its size.
   bool GetPacket(uint8_t* destination, int32_t* length = nullptr);
+  // Takes the oldest packet the way the connection reads it: its header into
+  // `head` and, for a whole data packet (head.BodyWhole()), its body straight
+  // into `body`, which has room for `capacity` bytes (a longer body is cut
+  // to that). Nothing else of the packet is copied. False when none is there.
+  bool TakePacket(TPacketHead& head, uint8_t* body, int32_t capacity);
   int32_t Count() const { return frames_.Count(); }
   void Clear();
 
@@ -106,5 +137,4 @@ class TNewPacketReceiver {
   TPacketBuffer frames_;
   bool broken_ = false;
   int32_t badSize_ = 0;
-  std::unique_ptr<uint8_t[]> work_;  // kMaxPacketSize bytes
 };

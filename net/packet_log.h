@@ -1,10 +1,11 @@
-// The connection's log files under "Log/" in the program folder. Failures
-// are swallowed; a log must never take the connection down. Callers never
-// pass secrets.
+// Formatting for the connection's log lines; the lines go through the
+// platform log (platform/log.h). Callers never pass secrets.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/log.h"
 
 // printf into a log line's text (cut at 511 bytes).
 template <typename... Args>
@@ -14,12 +15,9 @@ std::string LogFormat(const char* fmt, Args... args) {
   return line;
 }
 
-// "Log/<file>": one line "[date time]text" + CR LF per call (the packet
-// classes' and the pump's logs).
-void AppendPacketLog(const std::string& fileName, std::string_view text);
-
-// "Log/ClientLoginTrace_<pid>.log": one line "date time.ms text" + CR LF.
-void WriteLoginTrace(const std::string& text);
+// The client trace ("Log/ClientLoginTrace_<pid>.log"), as the login and
+// the windows it drives write it.
+inline void WriteLoginTrace(const std::string& text) { platform::LogTrace(text); }
 
 // Printable ASCII of an outside text for a log line: other bytes as \xNN,
 // at most 64 bytes of the text.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace platform {
 namespace {
 
@@ -37,11 +39,12 @@ const char* IconWord(MessageBoxIcon icon) {
 }
 
 void PrintBox(std::string_view caption, std::string_view text, MessageBoxIcon icon) {
+  // The text ends in exactly one line feed of its own (an empty text gives
+  // an empty line); the log adds that one.
   std::string body = UnixLines(text);
   if (body.empty() || body.back() != '\n') body += '\n';
-  std::fprintf(stderr, "[%s] %.*s\n%s", IconWord(icon), static_cast<int>(caption.size()), caption.data(),
-               body.c_str());
-  std::fflush(stderr);
+  body.pop_back();
+  LogToStderr(std::string("[") + IconWord(icon) + "] " + std::string(caption) + "\n" + body);
 }
 
 bool EnvSet(const char* name) {

@@ -69,6 +69,7 @@ void TcpSocket::ReleaseDescriptor() {
   }
   wantWrite_ = false;
   peerClosed_ = false;
+  readError_ = 0;
 }
 
 void TcpSocket::Open() {
@@ -208,18 +209,19 @@ void TcpSocket::OnFdReady(uint32_t ready) {
   Token token(generation_);
 
   if (ready & kFdReadable) {
-    // A zero-byte peek tells the end of the stream apart from data, so the
-    // read event only runs when there is something to read.
-    char probe;
-    ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) {
-      if (OnRead) OnRead();
+    // The read event's own ReceiveBuf tells data, the end of the stream and
+    // a failure apart; no extra call per event looks ahead. Bytes that no
+    // handler takes are read and dropped, so the end still shows.
+    readError_ = 0;
+    if (OnRead) {
+      OnRead();
       if (!token.Valid()) return;
-    } else if (n == 0) {
-      Close();
-      return;
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      RaiseError(errno);
+    } else {
+      char scratch[4096];
+      ReceiveBuf(scratch, sizeof scratch);
+    }
+    if (readError_ != 0) {
+      RaiseError(readError_);
       return;
     }
   }
@@ -280,7 +282,12 @@ int TcpSocket::ReceiveBuf(void* data, int length) {
   if (state_ != State::kConnected || fd_ < 0 || length <= 0) return 0;
   ssize_t n = ::recv(fd_, data, static_cast<size_t>(length), MSG_DONTWAIT);
   if (n > 0) return static_cast<int>(n);
-  if (n == 0) peerClosed_ = true;  // handled when the read event returns
+  // Both are handled when the read event returns.
+  if (n == 0) {
+    peerClosed_ = true;
+  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    readError_ = errno;
+  }
   return 0;
 }
 

@@ -33,7 +33,9 @@ class TcpSocket {
   // The connection ended: the peer closed it, or Close() ended an open or
   // connecting socket. Runs after the descriptor is gone.
   std::function<void()> OnDisconnect;
-  // Bytes (or the end of the stream) are waiting; the handler calls ReceiveBuf.
+  // Bytes (or the end of the stream, or a failure) are waiting; the handler
+  // calls ReceiveBuf, which gives 0 for the latter two. The socket then
+  // disconnects or reports the error once the handler returns.
   std::function<void()> OnRead;
   // The socket takes bytes again (after connect, after a short write).
   std::function<void()> OnWrite;
@@ -54,7 +56,8 @@ class TcpSocket {
   // now), or -1 when the socket is not connected or failed; a failure is
   // reported through OnError on the next loop turn, never from inside.
   int SendBuf(const void* data, int length);
-  // Reads at most `length` bytes; 0 when none are waiting or the stream ended.
+  // Reads at most `length` bytes; 0 when none are waiting, the stream ended
+  // or the read failed.
   int ReceiveBuf(void* data, int length);
 
   // Stops (and restarts) watching for incoming bytes, so they wait in the
@@ -89,6 +92,7 @@ class TcpSocket {
   WatchId watch_ = 0;
   bool wantWrite_ = false;
   bool peerClosed_ = false;
+  int readError_ = 0;  // a failed read inside the read event, raised after it
   bool readPaused_ = false;
   std::shared_ptr<Resolve> resolve_;
   std::shared_ptr<int> generation_;  // bumped on every Open/Close; guards posted work

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/log.h"
+
 namespace platform {
 namespace {
 
@@ -57,7 +59,7 @@ class FreeTypeRaster final : public TextRaster {
     if (!face_ && lib_) {
       file_ = file;
       if (FT_New_Face(lib_, file.c_str(), 0, &face_) != 0) {
-        std::fprintf(stderr, "font file %s cannot be loaded\n", file.c_str());
+        LogToStderr("font file " + file + " cannot be loaded");
         face_ = nullptr;
         return;
       }

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
@@ -63,9 +64,8 @@ std::string ClassNameOf(const std::type_info& t) {
 namespace {
 
 void DefaultTrace(const std::string& line) {
-  WriteLoginTrace(line);
-  const char* env = std::getenv("CLIENT_CONSOLE_STDERR");
-  if (env && std::strcmp(env, "1") == 0) std::fprintf(stderr, "%s\n", line.c_str());
+  platform::LogTrace(line);
+  platform::LogDebug(line);
 }
 
 // The in-frame error box: a fixed panel centred on the surface with an OK
@@ -496,7 +496,7 @@ void TFrmM::Timer2_dxTimer() {
     LastCaptionTick = GameTick;
     // The window system redraws the title bar on every change: only a new
     // text is handed on.
-    std::string caption = FormatFrameCaption("", ConsoleDateTimeText(), CaptionFrameCount, PingLatency);
+    std::string caption = FormatFrameCaption("", platform::LocalDateTimeText(), CaptionFrameCount, PingLatency);
     if (caption != WindowCaption) {
       WindowCaption = std::move(caption);
       DXDraw->SetTitle(WindowCaption);

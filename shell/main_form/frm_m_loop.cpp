@@ -4,6 +4,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/input_event.h"
+#include "platform/log.h"
 #include "shell/main_form/frm_m.h"
 #include "engine/console.h"
 #include "platform/presenter.h"
@@ -56,7 +57,7 @@ void CreateFrmM() {
     try {
       form->DXDraw->Initialize();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "Client: cannot open the game window: %s\n", e.what());
+      platform::LogToStderr(std::string("Client: cannot open the game window: ") + e.what());
       loop.Quit(1);
       return;
     }

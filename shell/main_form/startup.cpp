@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/event_loop.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/video_driver.h"
@@ -152,9 +153,9 @@ int RunClient(const std::vector<std::string>& args) {
   StartupArguments parsed = ParseStartupArguments(args);
   if (DecideStartMode(parsed) == StartMode::kPatcher) {
     // The patcher window is not built yet.
-    std::fprintf(stderr,
-                 "Client: the patcher (start without -skipupdate) is not available in this build.\n"
-                 "Start the game with: Client -skipupdate\n");
+    platform::LogToStderr(
+        "Client: the patcher (start without -skipupdate) is not available in this build.\n"
+        "Start the game with: Client -skipupdate");
     return 2;
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "engine/kw_check_box.h"
@@ -13,6 +14,7 @@
 #include "engine/kw_panel.h"
 #include "platform/codepage.h"
 #include "tests/support/fake_form_host.h"
+#include "platform/log.h"
 
 TEST(ConsoleTest, StartsHiddenWithOneLineAndEverythingOff) {
   unsetenv("CLIENT_CONSOLE_STDERR");
@@ -203,3 +205,28 @@ TEST(ConsoleWindowTest, CaptionAndLinesAreDrawnAsText) {
   delete KwFontClass;
   KwFontClass = saved;
 }
+
+namespace {
+
+// Making a console fills the log's console slot: a category line logged
+// anywhere reaches the start-up console while its switch is on.
+TEST(ConsoleTest, LogConsoleLinesReachTheStartupConsole) {
+  unsetenv("CLIENT_CONSOLE_STDERR");
+  TFrmConsole c;
+  TFrmConsole* const saved = FrmConsole;
+  FrmConsole = &c;
+  const size_t before = c.Memo1.size();
+  platform::LogConsole(1, "off");
+  c.CheckBoxNet->SetChecked(true);
+  platform::LogConsole(1, "网络 on");
+  FrmConsole = nullptr;
+  platform::LogConsole(1, "no start-up console");
+  FrmConsole = saved;
+  ASSERT_EQ(c.Memo1.size(), before + 1);
+  const std::string& line = c.Memo1.back();
+  const std::string tail = "[网络]网络 on";
+  EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tail.size())), tail);
+  EXPECT_EQ(line.size(), 19 + tail.size()) << "date and time first";
+}
+
+}  // namespace

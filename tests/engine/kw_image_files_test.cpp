@@ -282,17 +282,17 @@ TEST_F(ProgramFolder, LoadFromFileChoosesTheReaderByExtension) {
   std::vector<uint32_t> px = {0xFFF80000, 0xFF00F800};
   Put("UI/Pic.PNG", fixtures::WritePng(2, 1, px));
   TKwImage im;
-  im.LoadFromFile(".\\ui\\pic.png");  // names resolve without regard to case
+  EXPECT_TRUE(im.LoadFromFile(".\\ui\\pic.png"));  // names resolve without regard to case
   ASSERT_EQ(im.Width, 2);
   EXPECT_EQ(im.GetPixel(0, 0), KwRGB(31, 0, 0));
 
   Put("a.bmp", fixtures::WriteBmp8(5, 1, {Rgb(4, 0, 200)}, {0, 0, 0, 0, 0}));
-  im.LoadFromFile(".\\a.bmp");
+  EXPECT_TRUE(im.LoadFromFile(".\\a.bmp"));
   EXPECT_EQ(im.Width, 5);
   EXPECT_EQ(im.GetPixel(4, 0), KwRGB(1, 0, 25));  // the 8-bit reader lifts
 
   Put("b.bmp", fixtures::WriteBmpOf(fixtures::PatternImage(6, 2)));
-  im.LoadFromFile(".\\b.bmp");
+  EXPECT_TRUE(im.LoadFromFile(".\\b.bmp"));
   EXPECT_EQ(im.Bits, fixtures::PatternImage(6, 2).Bits);
 }
 
@@ -306,7 +306,7 @@ TEST_F(ProgramFolder, MissingOrBrokenFilesLoadTheFallback) {
   for (const char* name : {".\\nothere.png", ".\\nothere.bmp", ".\\broken.bmp", ".\\broken.png", ".\\short8.bmp",
                            ".\\nothere.jpg"}) {
     TKwImage im = fixtures::PatternImage(7, 7);
-    im.LoadFromFile(name);
+    EXPECT_FALSE(im.LoadFromFile(name)) << name << ": the fallback is no success";
     EXPECT_TRUE(IsFallback(im)) << name;
   }
 }
@@ -330,9 +330,12 @@ TEST_F(ProgramFolder, WithoutFallbackTheImageIsKeptOrEmptied) {
   im.SaveToStream(out);
   EXPECT_EQ(out.size(), 54u);
 
-  // The fallback file present but broken: swallowed as well.
+  // The fallback file present but broken: reported on stderr, the image
+  // stays empty.
   Put("UI/item/missing_image.bmp", {'B', 'M'});
-  im.LoadFromFile(".\\broken.bmp");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(im.LoadFromFile(".\\broken.bmp"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("fallback picture: "), std::string::npos);
   EXPECT_TRUE(im.IsEmpty());
 }
 

@@ -158,13 +158,14 @@ TEST(KwImageLib, BadLibrariesEndEmptyOrKeepWhatWasRead) {
     const char* what;
     std::vector<uint8_t> bytes;
     int count;
+    bool whole = false;  // read to its end: a library without pictures
   };
   const Case cases[] = {
       {"empty", {}, 0},
       {"not a library", with(0, {'B', 'M', 'P', '!'}), 0},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 500), 0},
-      {"count 0", with(4, {0, 0, 0, 0}), 0},
-      {"negative count", with(4, {0xFF, 0xFF, 0xFF, 0xFF}), 0},
+      {"count 0", with(4, {0, 0, 0, 0}), 0, true},
+      {"negative count", with(4, {0xFF, 0xFF, 0xFF, 0xFF}), 0, true},
       {"count far beyond the data", with(4, {0xFF, 0xFF, 0xFF, 0x7F}), 2},
       {"second picture truncated", std::vector<uint8_t>(good.begin(), good.end() - 1), 1},
       {"second record truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(second) + 10), 1},
@@ -179,19 +180,19 @@ TEST(KwImageLib, BadLibrariesEndEmptyOrKeepWhatWasRead) {
     TKwImageLib lib;
     TKwImage keep = Exact(4, 4, 3);
     lib.AddImage(&keep);
-    lib.LoadFromStream(c.bytes);
+    EXPECT_EQ(lib.LoadFromStream(c.bytes), c.whole) << c.what;
     EXPECT_EQ(lib.Count(), c.count) << c.what;
   }
   // A ZIM0 picture that is zero-sized takes no bytes and does not stop the read.
   TKwImageLib lib;
-  lib.LoadFromStream(fixtures::WriteZim0({}, {{0, 0, 0, 0, {}}, {1, 1, 0, 0, {5, 0, 0, 0}}}));
+  EXPECT_TRUE(lib.LoadFromStream(fixtures::WriteZim0({}, {{0, 0, 0, 0, {}}, {1, 1, 0, 0, {5, 0, 0, 0}}})));
   EXPECT_EQ(lib.Count(), 2);
 }
 
 TEST(KwImageLib, SheetsAreCutRowByRow) {
   TKwImage sheet = Exact(64, 96, 0);
   TKwImageLib lib;
-  lib.LoadFromSheet(fixtures::WriteBmpOf(sheet));
+  EXPECT_TRUE(lib.LoadFromSheet(fixtures::WriteBmpOf(sheet)));
   ASSERT_EQ(lib.Count(), 6);
   const std::pair<int, int> origins[] = {{0, 0}, {32, 0}, {0, 32}, {32, 32}, {0, 64}, {32, 64}};
   for (int i = 0; i < 6; ++i) {
@@ -200,11 +201,11 @@ TEST(KwImageLib, SheetsAreCutRowByRow) {
     EXPECT_EQ(cell->GetPixel(0, 0), sheet.GetPixel(origins[i].first, origins[i].second)) << i;
     EXPECT_EQ(cell->GetPixel(31, 31), sheet.GetPixel(origins[i].first + 31, origins[i].second + 31)) << i;
   }
-  lib.LoadFromSheet(fixtures::WriteBmpOf(Exact(20, 64, 0)));
+  EXPECT_FALSE(lib.LoadFromSheet(fixtures::WriteBmpOf(Exact(20, 64, 0))));
   EXPECT_EQ(lib.Count(), 0);
-  lib.LoadFromSheet(fixtures::WriteBmpOf(Exact(70, 40, 0)));  // partial cells ignored
+  EXPECT_TRUE(lib.LoadFromSheet(fixtures::WriteBmpOf(Exact(70, 40, 0))));  // partial cells ignored
   EXPECT_EQ(lib.Count(), 2);
-  lib.LoadFromSheet(std::vector<uint8_t>{'B', 'M'});
+  EXPECT_FALSE(lib.LoadFromSheet(std::vector<uint8_t>{'B', 'M'}));
   EXPECT_EQ(lib.Count(), 0);
 }
 
@@ -230,9 +231,9 @@ TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
 
   ASSERT_TRUE(fixtures::WriteBytes(folder.Path("Sprite/a.zim"), fixtures::WriteZim1({Exact(4, 4, 1)})));
   TKwImageLib lib;
-  lib.LoadFromFile(".\\sprite\\A.ZIM");
+  EXPECT_TRUE(lib.LoadFromFile(".\\sprite\\A.ZIM"));
   EXPECT_EQ(lib.Count(), 1);
-  lib.LoadFromFile(".\\sprite\\b.zim");
+  EXPECT_FALSE(lib.LoadFromFile(".\\sprite\\b.zim"));
   EXPECT_EQ(lib.Count(), 1);
   ASSERT_EQ(gBoxes.size(), 1u);
   EXPECT_EQ(gBoxes[0].first, "File Not Found : .\\sprite\\b.zim");

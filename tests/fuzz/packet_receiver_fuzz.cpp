@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "net/packet_cipher.h"
@@ -39,19 +40,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (at < stream.size()) {
     const size_t n = std::min<size_t>(1 + step % 97, stream.size() - at);
     step = step * 1103515245u + 12345u;
-    std::vector<uint8_t> piece(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
-    r.PutData(piece.data(), static_cast<int32_t>(n));
-    at += n;
+    std::span<uint8_t> room = r.ReceiveSpace();
+    if ((step & 2) && !room.empty()) {
+      // The socket's way in: straight into the ring's free room, no more.
+      const size_t m = std::min(n, room.size());
+      std::memcpy(room.data(), stream.data() + at, m);
+      Check(r.CommitReceived(static_cast<int32_t>(m)));
+      at += m;
+    } else {
+      std::vector<uint8_t> piece(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
+      r.PutData(piece.data(), static_cast<int32_t>(n));
+      at += n;
+    }
     const bool ok = r.CutPackets();
     Check(ok == !r.StreamBroken());
     if (r.StreamBroken()) Check(r.BadPacketSize() >= 0 && r.BadPacketSize() < kPacketHeaderSize);
     Check(r.Count() >= 0 && r.Count() <= TPacketBuffer::kMaxFrames);
     // Drain some of the time, so the queue also fills up.
-    if (step & 1) {
+    if ((step & 5) == 1) {
       int32_t len = 0;
       while (r.GetPacket(packet.data(), &len)) {
         Check(len >= kPacketHeaderSize && len <= kMaxPacketSize);
         Check((packet[0] | packet[1] << 8) == len);
+      }
+    } else if (step & 1) {
+      // The connection's way out: the head parsed, a whole data body copied.
+      TPacketHead head;
+      while (r.TakePacket(head, packet.data(), static_cast<int32_t>(packet.size()))) {
+        Check(head.Size >= kPacketHeaderSize && head.Size <= kMaxPacketSize);
+        Check(head.BodyLength >= -1 && head.BodyLength <= 65535);
+        if (head.BodyWhole()) Check(head.BodyLength == head.Size - kDataBodyOffset);
+        if (!head.IsData()) Check(head.BodyLength == -1);
       }
     }
     Check(r.ReceiveBuffer().Used() >= 0 && r.ReceiveBuffer().Used() <= ringSize);

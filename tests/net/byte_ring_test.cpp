@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -94,6 +96,56 @@ TEST(ByteRing, StraddlingTheEndKeepsOrderForGetPeekAndSkip) {
   EXPECT_TRUE(ring.Put(Seq(4).data(), 4));
 }
 
+// In-place writes and ring-to-ring moves give the bytes back exactly as Put
+// and Get would, from every start position of both rings.
+TEST(ByteRing, InPlaceWritesAndMovesKeepOrderAcrossBothWraps) {
+  for (int start = 0; start < 7; ++start) {
+    for (int other = 0; other < 5; ++other) {
+      for (int len = 1; len <= 5; ++len) {
+        SCOPED_TRACE(::testing::Message() << start << "/" << other << "/" << len);
+        TBuffer src(7), dst(5);
+        const auto pad = Seq(7);
+        if (start) src.Put(pad.data(), start), src.Skip(start);
+        if (other) dst.Put(pad.data(), other), dst.Skip(other);
+        // Written in place: the room to the end, then the room past the wrap.
+        const auto a = Seq(len, 50);
+        int written = 0;
+        while (written < len) {
+          std::span<uint8_t> room = src.WritableSpan();
+          ASSERT_FALSE(room.empty());
+          const int n = std::min(static_cast<int>(room.size()), len - written);
+          std::copy(a.begin() + written, a.begin() + written + n, room.begin());
+          ASSERT_TRUE(src.Commit(n));
+          written += n;
+        }
+        EXPECT_EQ(src.WritePos(), (start + len) % 7);
+        ASSERT_TRUE(src.MoveTo(dst, len));
+        EXPECT_EQ(src.Used(), 0);
+        EXPECT_EQ(src.ReadPos(), src.WritePos());
+        std::vector<uint8_t> got(static_cast<size_t>(len));
+        ASSERT_TRUE(dst.Get(got.data(), len));
+        EXPECT_EQ(got, a);
+      }
+    }
+  }
+  // Refusals change nothing.
+  TBuffer a(4), b(2);
+  const auto three = Seq(3);
+  a.Put(three.data(), 3);
+  EXPECT_FALSE(a.MoveTo(b, 3)) << "more than the other's room";
+  EXPECT_FALSE(a.MoveTo(b, 4)) << "more than is held";
+  EXPECT_FALSE(a.MoveTo(b, 0));
+  EXPECT_FALSE(a.MoveTo(a, 1));
+  EXPECT_FALSE(a.Commit(2)) << "only one byte of room is left";
+  EXPECT_FALSE(a.Commit(0));
+  EXPECT_EQ(a.Used(), 3);
+  EXPECT_EQ(b.Used(), 0);
+  EXPECT_EQ(a.WritableSpan().size(), 1u);
+  TBuffer none(0);
+  EXPECT_TRUE(none.WritableSpan().empty());
+  EXPECT_FALSE(none.Commit(1));
+}
+
 TEST(FrameQueue, HoldsAt8191FramesAndWrapsToSlotZero) {
   TPacketBuffer q(1 << 16);
   uint8_t frame[3] = {1, 2, 3};
@@ -140,6 +192,42 @@ TEST(FrameQueue, RefusesEmptyAndOversizeFramesAndClears) {
   uint8_t out[16];
   EXPECT_FALSE(q.Get(out));
   EXPECT_TRUE(q.Put(a.data(), 10));
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's head peeked and a part of it taken: the queue moves on by the
+// whole frame whatever part was copied.
+TEST(FrameQueue, PartsOfTheOldestFrameAndFramesMovedFromARing) {
+  TPacketBuffer q(32);
+  TBuffer source(16);
+  const auto a = Seq(10, 1), b = Seq(6, 100);
+  source.Put(a.data(), 10);
+  source.Put(b.data(), 6);
+  EXPECT_FALSE(q.PutFrom(source, 17)) << "more than the source holds";
+  ASSERT_TRUE(q.PutFrom(source, 10));
+  ASSERT_TRUE(q.PutFrom(source, 6));
+  EXPECT_EQ(source.Used(), 0);
+  EXPECT_EQ(q.Count(), 2);
+  uint8_t head[4] = {};
+  EXPECT_FALSE(q.PeekFront(head, 11)) << "longer than the frame";
+  ASSERT_TRUE(q.PeekFront(head, 4));
+  EXPECT_EQ(std::vector<uint8_t>(head, head + 4), Seq(4, 1));
+  std::vector<uint8_t> part(3);
+  int32_t copied = -1;
+  EXPECT_FALSE(q.GetPart(11, part.data(), 3, &copied)) << "skip past the end";
+  ASSERT_TRUE(q.GetPart(5, part.data(), 3, &copied));
+  EXPECT_EQ(copied, 3);
+  EXPECT_EQ(part, Seq(3, 6)) << "bytes 5..7 of the first frame, the rest dropped";
+  std::vector<uint8_t> rest(65535);
+  int32_t len = 0;
+  ASSERT_TRUE(q.Get(rest.data(), &len));
+  EXPECT_EQ(std::vector<uint8_t>(rest.begin(), rest.begin() + len), b);
+  EXPECT_FALSE(q.GetPart(0, rest.data(), 1));
+  EXPECT_FALSE(q.PeekFront(head, 1));
+  EXPECT_EQ(q.Bytes().Used(), 0);
 }
 
 }  // namespace

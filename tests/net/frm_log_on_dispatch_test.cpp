@@ -92,37 +92,48 @@ class DispatchTest : public ::testing::Test {
 using Calls = std::vector<std::string>;
 
 // Every id 0..255 with a body that does nothing of its own (window 0, sub 0,
-// op 0): the handlers called, in order.
+// op 0): the handlers called, in order, are those of the id's route in the
+// catalogue, and only the catalogue's traced ids are traced on arrival.
 TEST_F(DispatchTest, RoutingOfEveryIdFollowsTheCatalogue) {
-  const std::set<int> own(std::begin(mc::kTakenByLogOn), std::end(mc::kTakenByLogOn));
-  const std::set<int> selection(std::begin(mc::kSelectionWindowIds), std::end(mc::kSelectionWindowIds));
+  using mc::LogOnRoute;
   const Calls chain = {"main", "bottom", "attrib"};
+  const std::set<int> traced(std::begin(mc::kEntryTracedIds), std::end(mc::kEntryTracedIds));
   for (int id = 0; id < 256; ++id) {
     SCOPED_TRACE(id);
     calls.clear();
     std::string body(40, '\0');
     body[0] = static_cast<char>(id);
+    const size_t traceBefore = TraceLog().size();
     const bool goOn = Dispatch(body);
-    EXPECT_EQ(goOn, id != SM_CONNECTTHRU);
-    if (selection.count(id)) {
-      EXPECT_EQ(calls, Calls{"selChar"});
-    } else if (id == SM_CONNECTTHRU) {
-      EXPECT_EQ(calls, Calls{"loginTimer"});
-    } else if (id == SM_CLOSE) {
-      EXPECT_EQ(calls, (Calls{"box", "closeMain"}));
-    } else if (own.count(id)) {
-      EXPECT_EQ(calls, Calls{});
-    } else {
-      EXPECT_EQ(calls, chain);
+    const LogOnRoute route = mc::LogOnRouteOf(id);
+    EXPECT_EQ(goOn, route != LogOnRoute::kConnectThru);
+    switch (route) {
+      case LogOnRoute::kSelectionWindow: EXPECT_EQ(calls, Calls{"selChar"}); break;
+      case LogOnRoute::kConnectThru: EXPECT_EQ(calls, Calls{"loginTimer"}); break;
+      case LogOnRoute::kClose: EXPECT_EQ(calls, (Calls{"box", "closeMain"})); break;
+      case LogOnRoute::kWindow:
+      case LogOnRoute::kServerText:
+      case LogOnRoute::kTableDownload: EXPECT_EQ(calls, Calls{}); break;
+      case LogOnRoute::kChain: EXPECT_EQ(calls, chain); break;
     }
+    const std::string enter = "CLIENT MessageProcess enter cmd=" + std::to_string(id) + " ";
+    EXPECT_EQ(TraceLog().find(enter, traceBefore) != std::string::npos, traced.count(id) == 1);
   }
-  // Every id a window of the chain takes reaches it; ids taken twice reach
-  // both of their windows in chain order; ids outside the protocol (14, 132)
-  // and those without effect still go down the whole chain.
+  // The routes name the protocol's own messages: the login window, the
+  // server texts, the hand-over and the close by their ids, and none of the
+  // chain's windows takes an id the first dispatcher keeps.
+  EXPECT_EQ(mc::LogOnRouteOf(SM_WINDOW), LogOnRoute::kWindow);
+  EXPECT_EQ(mc::LogOnRouteOf(SM_MESSAGE), LogOnRoute::kServerText);
+  EXPECT_EQ(mc::LogOnRouteOf(SM_CONNECTTHRU), LogOnRoute::kConnectThru);
+  EXPECT_EQ(mc::LogOnRouteOf(SM_CLOSE), LogOnRoute::kClose);
+  EXPECT_EQ(mc::LogOnRouteOf(-1), LogOnRoute::kChain);
+  EXPECT_EQ(mc::LogOnRouteOf(256), LogOnRoute::kChain);
   using Row = std::span<const uint8_t>;
   for (Row row : {Row(mc::kTakenByMain), Row(mc::kTakenByBottom), Row(mc::kTakenByAttrib)}) {
-    for (int id : row) EXPECT_FALSE(own.count(id)) << id;
+    for (int id : row) EXPECT_EQ(mc::LogOnRouteOf(id), LogOnRoute::kChain) << id;
   }
+  // Ids outside the protocol (14, 132) and those without effect still go
+  // down the whole chain.
   for (int id : {14, 132, 0, 252, 254, 89, 5}) {
     calls.clear();
     Dispatch(std::string(1, static_cast<char>(id)) + std::string(10, '\0'));
@@ -378,16 +389,6 @@ TEST_F(DispatchTest, TableMessagesReachTheirOwnDownloadAndCurrentNamesAreReporte
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "MonsterBookBase_9.sdb"));
   EXPECT_NE(TraceLog().find("EmporiaBase download: refused file name \"MonsterBookBase_9.sdb\""),
             std::string::npos);
-}
-
-TEST_F(DispatchTest, SendIntervalsAreTheCatalogues) {
-  for (int id = 0; id < 256; ++id) {
-    int32_t expected = mc::kDefaultSendInterval;
-    for (const auto& iv : mc::kSendIntervals) {
-      if (iv.id == id) expected = iv.interval;
-    }
-    EXPECT_EQ(MinSendInterval[id], expected) << id;
-  }
 }
 
 }  // namespace

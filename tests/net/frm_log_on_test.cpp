@@ -19,12 +19,14 @@
 #include "build_settings.h"
 #include "engine/console.h"
 #include "engine/game_tick.h"
+#include "net/message_catalogue.h"
 #include "net/packet_cipher.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
+#include "tests/support/text_shape.h"
 #include "engine/kw_check_box.h"
 #include "tests/support/fake_clock.h"
 
@@ -36,15 +38,7 @@ using test_server::Body;
 using test_server::DataPacket;
 using test_server::RawPacket;
 
-// True when `text` starts with `shape`, where 'd' stands for any digit.
-bool StartsWithShape(const std::string& text, const std::string& shape) {
-  if (text.size() < shape.size()) return false;
-  for (size_t i = 0; i < shape.size(); ++i) {
-    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
-      return false;
-  }
-  return true;
-}
+using test_support::StartsWithShape;
 
 struct WirePacket {
   int size;
@@ -144,24 +138,25 @@ TEST_F(FrmLogOnTest, SayIsRefusedInsideItsIntervalAndAcceptedAfterIt) {
   EXPECT_EQ(wire.Packets().size(), 2u);
 }
 
+// Every id 0..255 waits exactly the interval the catalogue gives it (the
+// default for ids it does not list): refused one tick before, taken at it.
 TEST_F(FrmLogOnTest, EachIdWaitsExactlyItsInterval) {
   wire.Install(form);
-  struct Row {
-    int id;
-    int32_t interval;
-  } rows[] = {{0, 55},  {6, 10},  {7, 10},  {8, 20},  {15, 5},  {16, 60},  {37, 0},
-              {50, 10}, {51, 20}, {54, 0},  {62, 0},  {69, 5},  {200, 55}, {255, 55}};
   int32_t t = 5000;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.id);
-    const std::string msg(1, static_cast<char>(r.id));
+  for (int id = 0; id < 256; ++id) {
+    SCOPED_TRACE(id);
+    int32_t interval = message_catalogue::kDefaultSendInterval;
+    for (const auto& iv : message_catalogue::kSendIntervals) {
+      if (iv.id == id) interval = iv.interval;
+    }
+    const std::string msg(1, static_cast<char>(id));
     GameTick = t;
     ASSERT_TRUE(Send(msg));
-    GameTick = t + std::max(r.interval - 1, 0);
-    EXPECT_EQ(form.CanSend(r.id), r.interval == 0);
-    EXPECT_EQ(Send(msg), r.interval == 0);
-    GameTick = t + r.interval;
-    EXPECT_TRUE(form.CanSend(r.id));
+    GameTick = t + std::max(interval - 1, 0);
+    EXPECT_EQ(form.CanSend(id), interval == 0);
+    EXPECT_EQ(Send(msg), interval == 0);
+    GameTick = t + interval;
+    EXPECT_TRUE(form.CanSend(id));
     EXPECT_TRUE(Send(msg));
     t += 1000;
   }

@@ -24,6 +24,7 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/test_server.h"
 
 namespace {
 
@@ -408,6 +409,45 @@ TEST_F(LoginForm, StateTableWithoutAConnection) {
     EXPECT_EQ(form->LoginStamp, row.stamped ? row.tick : row.stamp);
     EXPECT_EQ(Info(), row.info ? row.info : "before");
   }
+  form->sckConnect.Close();
+}
+
+// The open state of each leg while the old socket is still connected: it
+// waits up to 5 s, then starts its leg over; the await state of a leg that
+// is connected goes on.
+TEST_F(LoginForm, OpenStatesWaitForAStillConnectedSocketThenStartTheirLegOver) {
+  Make("A,1.1.1.1,1,a1\n");
+  test_server::TestServer server;
+  ASSERT_TRUE(server.Start());
+  form->sckConnect.Host = "127.0.0.1";
+  form->sckConnect.Port = server.BalancePort();
+  form->sckConnect.Open();
+  for (int i = 0; i < 2000 && !form->sckConnect.Connected(); ++i) loop.RunOnce(5);
+  ASSERT_TRUE(form->sckConnect.Connected());
+  platform::ScopedFakeClock clock(0);
+  const struct {
+    int open, start;
+  } legs[] = {{TFrmLogOn::kBalanceOpen, TFrmLogOn::kBalanceStart},
+              {TFrmLogOn::kLoginOpen, TFrmLogOn::kLoginStart},
+              {TFrmLogOn::kGateOpen, TFrmLogOn::kGateStart}};
+  for (const auto& leg : legs) {
+    SCOPED_TRACE(leg.open);
+    form->LoginState = leg.open;
+    form->LoginStamp = 1000;
+    ctl->info = "before";
+    TimerAt(1000 + 549);
+    EXPECT_EQ(form->LoginState, leg.open);
+    EXPECT_EQ(form->LoginStamp, 1000);
+    TimerAt(1000 + 550);
+    EXPECT_EQ(form->LoginState, leg.start);
+    EXPECT_EQ(form->LoginStamp, 1000 + 550);
+    EXPECT_EQ(Info(), "before");
+    EXPECT_TRUE(form->sckConnect.Connected()) << "only the start state drops the socket";
+  }
+  form->LoginState = TFrmLogOn::kBalanceAwait;
+  TimerAt(5000);
+  EXPECT_EQ(form->LoginState, TFrmLogOn::kBalanceReady);
+  EXPECT_EQ(Info(), "연결 성공.");
   form->sckConnect.Close();
 }
 

@@ -130,10 +130,29 @@ TEST(MessageCatalogueTest, LocalRecordsAndSendersUseTheirOwnSpaces) {
     }
   }
   EXPECT_EQ(sent, EntryIds(mc::kClientMessages));
+  // The send intervals: the protocol's figures, each for a client id.
+  std::map<int, int32_t> intervals;
   for (const auto& iv : mc::kSendIntervals) {
     EXPECT_NE(mc::ClientMessageName(iv.id), nullptr) << static_cast<int>(iv.id);
+    intervals[iv.id] = iv.interval;
   }
   EXPECT_EQ(std::size(mc::kSendIntervals), 11u);
+  EXPECT_EQ(mc::kDefaultSendInterval, 55);
+  EXPECT_EQ(intervals, (std::map<int, int32_t>{{6, 10}, {7, 10}, {8, 20}, {15, 5}, {16, 60}, {37, 0},
+                                               {50, 10}, {51, 20}, {54, 0}, {62, 0}, {69, 5}}));
+}
+
+// The first dispatcher's routes: each id once, each a server id; the derived
+// lists are exactly the ids of their routes.
+TEST(MessageCatalogueTest, FirstDispatcherRoutesTakeEachOfItsIdsOnce) {
+  std::set<int> seen;
+  for (const auto& e : mc::kLogOnRoutes) {
+    EXPECT_TRUE(seen.insert(e.id).second) << "routed twice: " << int(e.id);
+    EXPECT_NE(mc::ServerMessageName(e.id), nullptr) << int(e.id);
+    EXPECT_EQ(mc::LogOnRouteOf(e.id), e.route) << int(e.id);
+  }
+  EXPECT_EQ(seen, Ids(mc::kTakenByLogOn));
+  EXPECT_EQ(Ids(mc::kEntryTracedIds), (std::set<int>{1, 9, 89}));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // then the i/j keystream), independent of net/packet_cipher.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,90 @@ TEST(PacketReceiver, StreamCutAtEveryBoundaryGivesTheSamePackets) {
     }
     EXPECT_EQ(got, packets);
   }
+}
+
+// The connection's way through the receiver: bytes read straight into the
+// ring (also across its wrap) and each packet's header parsed, the body of a
+// whole data packet copied out alone.
+TEST(PacketReceiver, BytesReadIntoTheRingAndPacketsTakenWithTheirHeadParsed) {
+  ServerStream server;
+  const Bytes body = {0x01, 0x02, 0x03, 0x04, 0x05};
+  auto withLength = [](const Bytes& b, int32_t length) {
+    Bytes out = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  server.Add(Plain(11, PACKET_SERVERDATA, withLength(body, 5)));
+  server.Add(Plain(12, PACKET_SERVERDATAEX, withLength(Bytes(300, 0xEE), 300), 0x33));
+  server.Add(Plain(13, PACKET_SERVERDATA, withLength(body, 4)));  // length word disagrees
+  server.Add(Plain(14, PACKET_SERVERDATA, {0x07}));                // no room for a length word
+  server.Add(Plain(15, PACKET_PING, {}));
+  server.Add(Plain(16, 42, {0x01, 0x00, 0x09}));                   // another kind: no body
+  const Bytes wire = server.Wire();
+  struct Want {
+    int32_t size, seq;
+    uint8_t kind, flag;
+    int32_t bodyLength;
+    bool whole;
+  };
+  const Want wants[] = {{15, 11, PACKET_SERVERDATA, 0, 5, true},
+                        {310, 12, PACKET_SERVERDATAEX, 0x33, 300, true},
+                        {15, 13, PACKET_SERVERDATA, 0, 4, false},
+                        {9, 14, PACKET_SERVERDATA, 0, -1, false},
+                        {8, 15, PACKET_PING, 0, -1, false},
+                        {11, 16, 42, 0, -1, false}};
+  // A ring small enough that the stream wraps it several times.
+  TNewPacketReceiver r("Receiver", 400, kKey);
+  size_t fed = 0, taken = 0;
+  Bytes got(400, 0xAA);
+  while (taken < std::size(wants)) {
+    std::span<uint8_t> room = r.ReceiveSpace();
+    const size_t n = std::min({room.size(), wire.size() - fed, size_t{97}});
+    if (n > 0) {
+      std::copy(wire.begin() + fed, wire.begin() + fed + n, room.begin());
+      ASSERT_TRUE(r.CommitReceived(static_cast<int32_t>(n)));
+      fed += n;
+    }
+    ASSERT_TRUE(r.CutPackets());
+    TPacketHead head;
+    while (r.TakePacket(head, got.data(), static_cast<int32_t>(got.size()))) {
+      ASSERT_LT(taken, std::size(wants));
+      const Want& w = wants[taken++];
+      SCOPED_TRACE(w.seq);
+      EXPECT_EQ(head.Size, w.size);
+      EXPECT_EQ(head.Sequence, w.seq);
+      EXPECT_EQ(head.Kind, w.kind);
+      EXPECT_EQ(head.Flag, w.flag);
+      EXPECT_EQ(head.BodyLength, w.bodyLength);
+      EXPECT_EQ(head.BodyWhole(), w.whole);
+      if (w.seq == 11) {
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + 5), body);
+      } else if (w.seq == 12) {
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + 300), Bytes(300, 0xEE));
+      } else {
+        EXPECT_EQ(got[0], 0xEE) << "no body is copied (the last one stays)";
+      }
+    }
+  }
+  EXPECT_EQ(fed, wire.size());
+  EXPECT_EQ(r.Count(), 0);
+  EXPECT_EQ(r.ReceiveBuffer().Used(), 0);
+  // A cut body, and commits the room cannot hold.
+  TNewPacketReceiver small("Receiver", 64, kKey);
+  ServerStream again;
+  again.Add(Plain(1, PACKET_SERVERDATA, withLength(body, 5)));
+  Bytes w2 = again.Wire();
+  ASSERT_TRUE(small.PutData(w2.data(), static_cast<int32_t>(w2.size())));
+  small.CutPackets();
+  uint8_t two[2] = {};
+  TPacketHead head;
+  ASSERT_TRUE(small.TakePacket(head, two, 2));
+  EXPECT_TRUE(head.BodyWhole());
+  EXPECT_EQ(two[0], 0x01);
+  EXPECT_EQ(two[1], 0x02);
+  EXPECT_FALSE(small.TakePacket(head, two, 2));
+  EXPECT_FALSE(small.CommitReceived(0));
+  EXPECT_FALSE(small.CommitReceived(static_cast<int32_t>(small.ReceiveSpace().size()) + 1));
 }
 
 TEST(PacketReceiver, SizesBelowTheHeaderAreReportedAndStopCutting) {

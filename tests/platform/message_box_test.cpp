@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -79,6 +81,14 @@ TEST(MessageBox, HeadlessBoxGoesToStderrWithPlainLineEnds) {
   platform::ShowMessageBox("Client file check", "Missing:\r\n\r\nFile: a\r\nend", MessageBoxIcon::kError);
   std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "[error] Client file check\nMissing:\n\nFile: a\nend\n");
+  // One line end of its own after the text, none added to one it has.
+  const std::pair<const char*, const char*> ends[] = {
+      {"", "[message] c\n\n"}, {"t\r\n", "[message] c\nt\n"}, {"t\n\n", "[message] c\nt\n\n"}};
+  for (const auto& [text, want] : ends) {
+    testing::internal::CaptureStderr();
+    platform::ShowMessageBox("c", text, MessageBoxIcon::kNone);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), want) << text;
+  }
 }
 
 }  // namespace

@@ -189,6 +189,54 @@ TEST(TcpSocket, CloseFromInsideTheConnectEventStopsFurtherEvents) {
   EXPECT_EQ(rec.events, (std::vector<std::string>{"connect", "disconnect"}));
 }
 
+// The read event's own read tells a reset and the end of the stream apart
+// from data: a reset is reported as an error after the handler returns, and
+// a socket with no read handler still sees the peer close.
+TEST(TcpSocket, ResetSeenByTheHandlersReadIsAnErrorAndNoHandlerStillSeesTheEnd) {
+  platform::EventLoop loop;
+  {
+    Listener listener;
+    platform::TcpSocket sock(loop);
+    Recorder rec;
+    rec.Attach(sock);
+    std::vector<int> reads;
+    sock.OnRead = [&] {
+      char buf[64];
+      reads.push_back(sock.ReceiveBuf(buf, sizeof buf));
+      rec.events.push_back("read");
+    };
+    sock.Host = "127.0.0.1";
+    sock.Port = listener.Port();
+    sock.Open();
+    ASSERT_TRUE(Turn(loop, [&] { return rec.Has("write"); }));
+    ASSERT_GE(listener.Accept(), 0);
+    linger hard{1, 0};  // close with a reset
+    setsockopt(listener.Peer(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    listener.ClosePeer();
+    ASSERT_TRUE(Turn(loop, [&] { return rec.Has("disconnect"); }));
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.back(), 0);
+    const std::vector<std::string> tail(rec.events.end() - 3, rec.events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"read", "error 1", "disconnect"}));
+  }
+  {
+    Listener listener;
+    platform::TcpSocket sock(loop);
+    bool connected = false, disconnected = false;
+    sock.OnConnect = [&] { connected = true; };
+    sock.OnDisconnect = [&] { disconnected = true; };
+    sock.Host = "127.0.0.1";
+    sock.Port = listener.Port();
+    sock.Open();
+    ASSERT_TRUE(Turn(loop, [&] { return connected; }));
+    ASSERT_GE(listener.Accept(), 0);
+    ASSERT_EQ(::send(listener.Peer(), "unread", 6, 0), 6);
+    listener.ClosePeer();
+    ASSERT_TRUE(Turn(loop, [&] { return disconnected; }));
+    EXPECT_FALSE(sock.Active());
+  }
+}
+
 TEST(TcpSocket, DestroyingTheSocketInsideItsReadEventIsSafe) {
   platform::EventLoop loop;
   Listener listener;
