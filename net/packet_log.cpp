@@ -55,19 +55,31 @@ void AppendPacketLog(const std::string& fileName, std::string_view text) {
   }
 }
 
+std::string LogTimeStamp(bool withMilliseconds) {
+  timeval tv{};
+  ::gettimeofday(&tv, nullptr);
+  std::tm local{};
+  const time_t secs = tv.tv_sec;
+  localtime_r(&secs, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::string out = stamp;
+  if (withMilliseconds) {
+    std::snprintf(stamp, sizeof stamp, ".%03d", static_cast<int>(tv.tv_usec / 1000));
+    out += stamp;
+  }
+  return out;
+}
+
+void AppendLogFileLine(const std::string& fileName, const std::string& line) {
+  AppendLogLine(fileName, line);
+}
+
 void WriteLoginTrace(const std::string& text) {
   try {
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    std::tm local{};
-    const time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(tv.tv_usec / 1000));
     AppendLogLine("ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log",
-                  stamp + text + "\r\n");
+                  LogTimeStamp() + " " + text + "\r\n");
   } catch (...) {
   }
 }

@@ -21,6 +21,13 @@ void AppendPacketLog(const std::string& fileName, std::string_view text);
 // "Log/ClientLoginTrace_<pid>.log": one line "date time.ms text" + CR LF.
 void WriteLoginTrace(const std::string& text);
 
+// The local time now as "yyyy-mm-dd hh:nn:ss.zzz", or without ".zzz".
+std::string LogTimeStamp(bool withMilliseconds = true);
+
+// Appends `line` as it stands to "Log/<file>", making the folder when
+// missing; every failure is swallowed.
+void AppendLogFileLine(const std::string& fileName, const std::string& line);
+
 // Printable ASCII of an outside text for a log line: other bytes as \xNN,
 // at most 64 bytes of the text.
 std::string LogSafeText(std::string_view text);

@@ -9,9 +9,8 @@ namespace platform {
 namespace {
 // SDL takes no 0 for "no maximum size".
 constexpr int kNoMaximum = 16384;
+}  // namespace
 
-// 15-bit colour to 0x00RRGGBB, each 5-bit channel widened by repeating its
-// high bits (31 -> 255).
 const uint32_t* Rgb555ToXrgbTable() {
   static const std::vector<uint32_t> table = [] {
     std::vector<uint32_t> t(65536);
@@ -23,7 +22,6 @@ const uint32_t* Rgb555ToXrgbTable() {
   }();
   return table.data();
 }
-}  // namespace
 
 // ---- SdlPresenter -----------------------------------------------------------
 

@@ -22,6 +22,10 @@ namespace platform {
 constexpr int kSurfaceWidth = 800;
 constexpr int kSurfaceHeight = 600;
 
+// 15-bit colour to 0x00RRGGBB, each 5-bit channel widened by repeating its
+// high bits (31 -> 255): 65536 entries, built once.
+const uint32_t* Rgb555ToXrgbTable();
+
 // Raised by Initialize when the window or renderer cannot be made.
 class PresenterError : public std::runtime_error {
  public:
