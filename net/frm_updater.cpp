@@ -33,14 +33,6 @@ namespace {
 
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 constexpr const char* kBackgroundPicture = ".\\UI\\updater\\UpdaterBackground.bmp";
 constexpr const char* kBannerPicture = ".\\UI\\updater\\UpdaterBanner.bmp";
 // The plain colours that stand in for missing pictures (system colours).
@@ -191,7 +183,7 @@ TFrmUpdater::TFrmUpdater(std::vector<std::string> args, std::unique_ptr<platform
   LbByte = lay.Add<TKwLabel>("LbByte", 10, 150, 190, 13);
   LbCompany = lay.Add<TKwLabel>("LbCompany", 10, 166, 190, 13);
   BtnRun = lay.Add<TKwButton>("BtnRun", 205, 156, 79, 26);
-  LbStatus = lay.Add<TKwLabel>("LbStatus", 10, 188, 274, 13);
+  LbStatus = lay.Add<TKwLabel>("LbStatus", 6, 189, 282, 13);
 
   for (TKwPanel* p : {Image2, Image1}) p->KDXForm = KwForm;
   Image2->Color = kBackgroundColor;

@@ -6,14 +6,6 @@
 
 namespace {
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // "host:port"; the last ':' splits, so a bracket-less IPv6 host cannot be
 // written (none is needed).
 bool ParseEndpoint(std::string_view text, TServerEndpoint& out) {
@@ -31,9 +23,9 @@ bool ParseEndpoint(std::string_view text, TServerEndpoint& out) {
 }  // namespace
 
 TServerEndpoint TServerEndpointTable::Lookup(std::string_view serverName) const {
-  const std::string name = Folded(serverName);
+  const std::string name = LowerAscii(serverName);
   for (const TServerEndpointRule& r : Rules) {
-    if (name.find(Folded(r.Word)) != std::string::npos) return r.Endpoint;
+    if (name.find(LowerAscii(r.Word)) != std::string::npos) return r.Endpoint;
   }
   return Default;
 }

@@ -59,12 +59,7 @@ void SdlFixedWindow::Close() {
     loop_->SetSdlHandler(nullptr);
     loop_ = nullptr;
   }
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  ReleaseSdlWindow(window_, renderer_, texture_);
 }
 
 void SdlFixedWindow::Centre() {
@@ -80,18 +75,7 @@ void SdlFixedWindow::Hide() {
 }
 
 bool SdlFixedWindow::Present(const uint16_t* pixels, int pitch) {
-  if (!texture_) return false;
-  void* dst = nullptr;
-  int dstPitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &dst, &dstPitch) != 0) return false;
-  const uint32_t* table = Rgb555ToXrgbTable();
-  auto* out = static_cast<uint8_t*>(dst);
-  for (int y = 0; y < height_; ++y) {
-    const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
-    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
-    for (int x = 0; x < width_; ++x) row[x] = table[src[x]];
-  }
-  SDL_UnlockTexture(texture_);
+  if (!UploadRgb555(texture_, pixels, pitch, width_, height_)) return false;
   Render();
   SDL_RenderPresent(renderer_);
   return true;

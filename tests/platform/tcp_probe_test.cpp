@@ -16,36 +16,11 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
-// A bound socket on 127.0.0.1; listening with `backlog` unless negative.
-class Port {
- public:
-  explicit Port(int backlog) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    if (backlog >= 0) {
-      EXPECT_EQ(::listen(fd_, backlog), 0);
-    }
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Port() { Close(); }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int Number() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using Port = test_support::LoopbackPort;
 
 TEST(TestTcpConnect, ListeningPortAnswersAndClosedPortDoesNot) {
   Port open(8);
