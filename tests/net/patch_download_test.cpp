@@ -201,6 +201,34 @@ TEST(PatchDownloadTest, ProgressLine) {
   for (size_t i = 1; i + 1 < o.progress.size(); ++i) EXPECT_EQ(o.progress[i].text, CpText("패치 다운로드중... 0%"));
 }
 
+TEST(PatchDownloadTest, TheLoopKeepsTurningWhileBytesArrive) {
+  HttpsTestServer server;
+  ASSERT_TRUE(server.Ok());
+  HttpsAnswer slow = Answer(200, Body(20000), -1, false, "", 2000);
+  slow.pauseMs = 60;
+  server.Route("/slow", slow);
+  test_support::ScratchProgramFolder dir("patch_download_live");
+  platform::EventLoop loop;
+  int ticks = 0, ticksWhileRunning = 0;
+  TPatchDownload download(loop);
+  download.CaFile = server.CaFile();
+  bool done = false, ok = false;
+  download.OnDone = [&](bool result) {
+    done = true;
+    ok = result;
+  };
+  loop.AddTimer(10, [&] {
+    ++ticks;
+    if (download.Running()) ++ticksWhileRunning;
+  });
+  ASSERT_TRUE(download.Start(server.Url("/slow"), (dir.Path() / "patch.zip").string()));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  loop.RunUntil([&] { return done || std::chrono::steady_clock::now() > until; });
+  EXPECT_TRUE(ok);
+  // Nine pauses of 60 ms: the 10 ms timer ran all along.
+  EXPECT_GE(ticksWhileRunning, 20);
+}
+
 TEST(PatchDownloadTest, ProgressText) {
   struct Row {
     int64_t received, expected, elapsedMs;

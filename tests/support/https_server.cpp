@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +235,7 @@ void HttpsTestServer::HandleConnection(int fd) {
   bool ok = WriteAll(ssl, out);
   const size_t step = answer.writeChunk ? answer.writeChunk : std::max<size_t>(answer.body.size(), 1);
   for (size_t at = 0; ok && at < answer.body.size(); at += step) {
+    if (at > 0 && answer.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.pauseMs));
     std::string piece = answer.body.substr(at, step);
     if (answer.chunked) {
       char size[32];

@@ -25,6 +25,7 @@ struct HttpsAnswer {
   bool chunked = false;        // Transfer-Encoding: chunked (no length)
   std::string location;        // a Location header when set
   size_t writeChunk = 0;       // body bytes per write, 0 = one write
+  int pauseMs = 0;             // wait between two writes of the body
 };
 
 struct HttpsRequestSeen {
