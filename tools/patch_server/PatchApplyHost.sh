@@ -42,6 +42,8 @@ if [ -f "$stage/Balance.ini" ]; then
   log "recorded the new version"
 fi
 
-log "starting the game: $root/Client $*"
+# The arguments may carry a password: they are passed on, never logged.
+log "starting the game: $root/Client ($# arguments)"
 cd "$root" || exit 1
+chmod +x ./Client
 exec ./Client "$@"
