@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/kw_image.h"
 #include "net/patch_steps.h"
 #include "platform/bitmap.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
@@ -52,8 +55,10 @@ class RecordingHost : public TPatchHost {
     statuses.push_back(text);
     log.push_back("STATUS " + text);
   }
+  std::function<void(const std::string&)> onProgress;
   void SetProgress(const std::string& text, int value, int maximum) override {
     progress.push_back({text, value, maximum});
+    if (onProgress) onProgress(text);
     SetStatus(text);
   }
   void ShowDownloadProgress(const std::string& text, int gauge) override { downloadLines.emplace_back(text, gauge); }
@@ -283,6 +288,25 @@ TEST_F(PatchStepsTest, FailuresKeepTheWindowOpenAndNothingRuns) {
       EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "_update/extract"));
     }
   }
+}
+
+TEST_F(PatchStepsTest, UnpackingPastItsTimeBoundFails) {
+  Serve(FixturePatch());
+  // Virtual time from the start of the unpacking step: 120 s pass before
+  // its first slice.
+  std::optional<platform::ScopedFakeClock> clock;
+  host_.onProgress = [&](const std::string& text) {
+    if (text != CpText("패치 파일 확인 완료.")) return;
+    clock.emplace(1000);
+    loop_.Post([&] { (*clock)->Advance(120001); });
+  };
+  TPatchSteps steps(host_, options_);
+  Run(steps);
+  EXPECT_EQ(steps.CurrentState(), TPatchSteps::State::kFailed);
+  EXPECT_TRUE(host_.Logged("ExtractArchive failed=unpacking took longer than 120 s"));
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_NE(boxes_.boxes()[0].text.find("패치 압축 해제"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "installer_argv.txt"));
 }
 
 TEST_F(PatchStepsTest, TheStagingFolderIsClearedWithoutFollowingLinks) {

@@ -40,35 +40,31 @@ std::string WriteZip(const std::vector<ZipFixtureEntry>& entries, const std::str
     const uint32_t crc = Crc32(e.data);
     const uint32_t declared = e.declaredSize < 0 ? uint32_t(e.data.size()) : uint32_t(e.declaredSize);
     const uint32_t flags = (e.encrypted ? 1u : 0u) | (1u << 11);
+    // The fields the local and the central header share, from "version
+    // needed" to the extra-field length.
+    auto shared = [&](std::string& to) {
+      U16(to, 20);
+      U16(to, flags);
+      U16(to, 0);  // stored
+      U16(to, kDosTime);
+      U16(to, kDosDate);
+      U32(to, crc);
+      U32(to, uint32_t(e.data.size()));
+      U32(to, declared);
+      U16(to, uint32_t(e.name.size()));
+      U16(to, 0);
+    };
     U32(out, 0x04034b50);
-    U16(out, 20);
-    U16(out, flags);
-    U16(out, 0);  // stored
-    U16(out, kDosTime);
-    U16(out, kDosDate);
-    U32(out, crc);
-    U32(out, uint32_t(e.data.size()));
-    U32(out, declared);
-    U16(out, uint32_t(e.name.size()));
-    U16(out, 0);
+    shared(out);
     out += e.name;
     out += e.data;
 
     U32(central, 0x02014b50);
     U16(central, (3u << 8) | 20);  // made on Unix
-    U16(central, 20);
-    U16(central, flags);
-    U16(central, 0);
-    U16(central, kDosTime);
-    U16(central, kDosDate);
-    U32(central, crc);
-    U32(central, uint32_t(e.data.size()));
-    U32(central, declared);
-    U16(central, uint32_t(e.name.size()));
-    U16(central, 0);
-    U16(central, 0);
-    U16(central, 0);
-    U16(central, 0);
+    shared(central);
+    U16(central, 0);  // comment length
+    U16(central, 0);  // disk
+    U16(central, 0);  // internal attributes
     U32(central, e.unixMode << 16);
     U32(central, offset);
     central += e.name;
