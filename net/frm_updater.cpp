@@ -149,11 +149,17 @@ std::string BuildLaunchArgs(const std::vector<std::string>& args) {
   return out;
 }
 
-std::vector<std::string> LaunchArgv(const std::string& executable, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {executable, "-skipupdate"};
+std::vector<std::string> GameArgumentList(const std::vector<std::string>& args) {
+  std::vector<std::string> list = {"-skipupdate"};
   for (const std::string& arg : args) {
-    if (LowerAscii(arg) != "-skipupdate") argv.push_back(arg);
+    if (LowerAscii(arg) != "-skipupdate") list.push_back(arg);
   }
+  return list;
+}
+
+std::vector<std::string> LaunchArgv(const std::string& executable, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = GameArgumentList(args);
+  argv.insert(argv.begin(), executable);
   return argv;
 }
 
@@ -253,6 +259,8 @@ TFrmUpdater::TFrmUpdater(std::vector<std::string> args, std::unique_ptr<platform
 
 TFrmUpdater::~TFrmUpdater() {
   *alive_ = false;
+  // The steps call back into the window: they go first.
+  patchSteps_.reset();
   loop_.RemoveTimer(CountdownTimer);
   if (window_) {
     window_->Input = platform::FixedWindowInput{};
@@ -277,7 +285,7 @@ void TFrmUpdater::LoadPictures() {
   KwForm->Changed();
 }
 
-std::string TFrmUpdater::ProgramFolder() const { return platform::ProgramDir() + "/"; }
+std::string TFrmUpdater::ProgramFolder() const { return platform::ProgramDir(); }
 
 void TFrmUpdater::FormShow() {
   SetVisible(true);
@@ -331,9 +339,10 @@ void TFrmUpdater::StartUpdate() {
   Launched = false;
   SetProgress(platform::CpText("업데이트 준비중..."), 0, 100);
 
-  StagingDir = ProgramFolder() + "_update/";
+  const std::string clientRoot = ProgramFolder() + "/";
+  StagingDir = clientRoot + "_update/";
   platform::MakeFolders(StagingDir);
-  WriteLauncherLog("StartUpdate clientRoot=" + ProgramFolder());
+  WriteLauncherLog("StartUpdate clientRoot=" + clientRoot);
   WriteLauncherLog("StartUpdate stagingDir=" + StagingDir);
 
   Decision = DecideUpdate(ReadInstalledVersion(), Arguments, PatchBase);
@@ -450,7 +459,7 @@ void TFrmUpdater::LaunchClient() {
   WriteLauncherLog("LaunchClient prebuild done");
 
   const std::string folder = platform::ProgramDir();
-  const std::string exe = ProgramFolder() + GameExecutable;
+  const std::string exe = ProgramFolder() + "/" + GameExecutable;
   // The log lines carry the password switches' values as asterisks; the
   // game gets the arguments as they are.
   const std::string maskedArgs = ::BuildLaunchArgs(MaskedArguments(Arguments));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "net/patch_steps.h"
 #include "net/server_endpoints.h"
 #include "platform/event_loop.h"
 #include "platform/fixed_window.h"
@@ -58,15 +59,19 @@ std::string ReadUpdaterServerName(const std::string& fallback);
 
 // "-skipupdate", then each argument other than "-skipupdate" (any case) as a
 // blank and the argument in double quotes, its double quotes escaped with a
-// backslash. For log lines and the installer; the game itself is started
-// from an argument vector.
+// backslash. For log lines only; the game and the installer get the
+// arguments as a vector.
 std::string BuildLaunchArgs(const std::vector<std::string>& args);
 
-// The game's argument vector: the executable, "-skipupdate", then the same
-// arguments as BuildLaunchArgs takes, unchanged.
+// The game's arguments: "-skipupdate", then the same arguments as
+// BuildLaunchArgs takes, unchanged.
+std::vector<std::string> GameArgumentList(const std::vector<std::string>& args);
+// The game's argument vector: the executable, then GameArgumentList.
 std::vector<std::string> LaunchArgv(const std::string& executable, const std::vector<std::string>& args);
 
-class TFrmUpdater : public platform::Form {
+// The window is the patch steps' host: they show their progress in it and
+// end it once the installer runs.
+class TFrmUpdater : public platform::Form, public TPatchHost {
  public:
   static constexpr int kWidth = 294;
   static constexpr int kHeight = 206;
@@ -113,10 +118,17 @@ class TFrmUpdater : public platform::Form {
   // The patcher's arguments: what the game is started with after
   // "-skipupdate".
   std::vector<std::string> Arguments;
-  // The program folder with a trailing '/'.
-  std::string ProgramFolder() const;
-  int TargetVersion() const { return Decision.Target; }
-  const std::string& PatchAddress() const { return Decision.Address; }
+  // The program folder, without a trailing '/'.
+  std::string ProgramFolder() const override;
+  int TargetVersion() const override { return Decision.Target; }
+  int InstalledVersion() const override { return Decision.Installed; }
+  std::string ArchiveAddress() const override { return Decision.Address; }
+  // "-skipupdate", then the patcher's arguments.
+  std::vector<std::string> GameArguments() const override { return GameArgumentList(Arguments); }
+  std::string GameExecutableName() const override { return GameExecutable; }
+  // The pictures of Image2 and Image1 (nullptr when plain colours stand in).
+  const TKwImage* BackgroundPicture() const override;
+  const TKwImage* BannerPicture() const override;
 
   // ---- Settings and seams (build settings; tests replace them) ------------
   TServerEndpointTable ServerEndpoints;
@@ -127,6 +139,9 @@ class TFrmUpdater : public platform::Form {
   // Ends the application (asks the loop to quit); closing the window and
   // the installer's start call it.
   std::function<void()> EndApplication;
+  // How the patch steps fetch and check (build settings; tests give their
+  // own server's CA file and key). Their event loop is the window's.
+  TPatchOptions PatchOptions;
 
   // ---- Handlers and steps -------------------------------------------------
   // The show handler: shows and centres the window; the first time, runs
@@ -142,19 +157,27 @@ class TFrmUpdater : public platform::Form {
   void FormClose();
   bool Closed() const { return closed_; }
 
-  void SetStatus(const std::string& text);
-  void SetProgress(const std::string& text, int value, int maximum);
+  void SetStatus(const std::string& text) override;
+  void SetProgress(const std::string& text, int value, int maximum) override;
+  // The download's line: the gauge at gaugeValue of 100, the stamped status
+  // line (not logged) and gaugeValue + "%".
+  void ShowDownloadProgress(const std::string& text, int gaugeValue) override;
   // "Log/Launcher.log": a time stamp, a blank and the text; write errors
   // are ignored.
-  void WriteLauncherLog(const std::string& text);
+  void WriteLauncherLog(const std::string& text) override;
+  void EnableRunButton() override;
+  // The installer runs: Launched, AllowLaunch cleared, the application ends
+  // (the installer starts the game again).
+  void EndPatcher() override;
   void LaunchClient();
   std::string BuildLaunchArgs() const { return ::BuildLaunchArgs(Arguments); }
   void PrebuildMapCaches();
-  // The patch steps: download, check, verify, extract, hand over. Ends with
-  // the installer started (Launched, AllowLaunch false, the application
-  // ends) or, on any failure, with the window open, BtnRun enabled and
-  // AllowLaunch false.
+  // The patch steps: download, check, verify, extract, hand over. They run
+  // on the event loop and end with the installer started (EndPatcher) or,
+  // on any failure, with the window open, BtnRun enabled and AllowLaunch
+  // false.
   void RunPatchSteps();
+  const TPatchSteps* PatchSteps() const { return patchSteps_.get(); }
 
   // Paints the surface now and shows it in the window.
   void Repaint();
@@ -174,6 +197,7 @@ class TFrmUpdater : public platform::Form {
   platform::EventLoop& loop_;
   std::unique_ptr<platform::FixedWindow> window_;
   std::unique_ptr<TKwImage> frame_;
+  std::unique_ptr<TPatchSteps> patchSteps_;
   std::shared_ptr<bool> alive_;
   bool closed_ = false;
   bool buttonHover_ = false;

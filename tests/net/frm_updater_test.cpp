@@ -24,8 +24,10 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/text_raster.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -65,7 +67,9 @@ class Updater : public ::testing::Test {
   TFrmUpdater& Make(std::vector<std::string> args, bool reachable = true) {
     form = std::make_unique<TFrmUpdater>(std::move(args), nullptr, loop);
     form->ServerEndpoints = ParseServerEndpointTable("", "127.0.0.1:3052");
-    form->PatchBase = "https://patch.example/patchfile/updates/";
+    // A patch due here fails at once: the port refuses. The patch steps
+    // against a real server are tested beside this file.
+    form->PatchBase = "https://127.0.0.1:" + std::to_string(refused.Number()) + "/patchfile/updates/";
     form->ConnectTest = [this, reachable](const std::string& host, int port, int ms,
                                           std::function<void(bool)> done) {
       tested.push_back(host + ":" + std::to_string(port) + "/" + std::to_string(ms));
@@ -120,6 +124,8 @@ class Updater : public ::testing::Test {
   }
 
   platform::ScopedFakeTextRaster raster;
+  platform::ScopedMessageBoxRecorder boxes;
+  test_support::LoopbackPort refused{-1};
   test_support::ScratchProgramFolder folder{"updater"};
   platform::EventLoop loop;
   std::unique_ptr<TFrmUpdater> form;
@@ -176,15 +182,14 @@ TEST_F(Updater, VersionSwitchesAndBalanceIniDecideTargetAddressAndBranch) {
   }
 }
 
-TEST_F(Updater, EachBranchEndsAsItShould) {
+TEST_F(Updater, NothingToInstallCountsDownWhenTheServerAnswers) {
   struct Case {
     const char* balance;
     std::vector<std::string> args;
-    const char* doneText;  // nullptr: the patch steps ran
+    const char* doneText;
   } cases[] = {
       {"[ver]\r\nver=260702\r\n", {}, "최신 버전입니다."},
       {"[ver]\r\nver=260702\r\n", {"-updatever=-3"}, "패치 완료."},
-      {"[ver]\r\nver=100\r\n", {}, nullptr},
   };
   for (const Case& c : cases) {
     platform::ScopedFakeClock clock(1000);
@@ -199,32 +204,16 @@ TEST_F(Updater, EachBranchEndsAsItShould) {
     EXPECT_EQ(st[2], "버전을 확인중입니다.");
     EXPECT_EQ(f.Label3->Caption(), "Connected");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "_update"));
-    if (c.doneText) {
-      ASSERT_EQ(st.size(), 5u);
-      EXPECT_EQ(st[3], c.doneText);
-      EXPECT_EQ(st[4], "패치 완료. 5초 후 게임을 실행합니다.");
-      EXPECT_EQ(f.Label4->Caption(), "Terminated.");
-      EXPECT_TRUE(f.AllowLaunch);
-      EXPECT_EQ(f.CountdownLeft, 5);
-      EXPECT_FALSE(f.BtnRun->Enabled()) << "disabled while counting down";
-    } else {
-      // No patch steps in this build: the window stays open, the run
-      // button waits for a click, the game is not allowed to start.
-      EXPECT_TRUE(Logged("RunPatchSteps missing"));
-      EXPECT_FALSE(f.AllowLaunch);
-      EXPECT_TRUE(f.BtnRun->Enabled());
-      EXPECT_EQ(f.Label4->Caption(), "");
-      for (int i = 0; i < 7; ++i) Tick(*clock);
-      EXPECT_FALSE(f.Closed());
-      EXPECT_FALSE(Logged("LaunchClient"));
-      f.RunClick();
-      EXPECT_TRUE(Logged("BtnRunClick close: allowLaunch false"));
-      EXPECT_TRUE(Logged("FormClose skip launch: allowLaunch false"));
-      EXPECT_FALSE(Logged("LaunchClient"));
-      EXPECT_TRUE(f.Closed());
-    }
+    ASSERT_EQ(st.size(), 5u);
+    EXPECT_EQ(st[3], c.doneText);
+    EXPECT_EQ(st[4], "패치 완료. 5초 후 게임을 실행합니다.");
+    EXPECT_EQ(f.Label4->Caption(), "Terminated.");
+    EXPECT_TRUE(f.AllowLaunch);
+    EXPECT_EQ(f.CountdownLeft, 5);
+    EXPECT_FALSE(f.BtnRun->Enabled()) << "disabled while counting down";
+    EXPECT_EQ(f.PatchSteps(), nullptr);
   }
-  EXPECT_EQ(tested, (std::vector<std::string>(3, "127.0.0.1:3052/2000")));
+  EXPECT_EQ(tested, (std::vector<std::string>(2, "127.0.0.1:3052/2000")));
 }
 
 // ---- The start of the game ---------------------------------------------------------
@@ -244,7 +233,7 @@ TEST_F(Updater, GameGetsTheArgumentsUnchangedWhileTheLogMasksPasswords) {
   EXPECT_EQ(folder.Read("args"), expected);
   EXPECT_EQ(folder.Read("where"), std::filesystem::canonical(folder.Path()).string() + "\n");
 
-  const std::string exe = f.ProgramFolder() + "Client";
+  const std::string exe = f.ProgramFolder() + "/Client";
   const std::string shown = R"(-skipupdate "-webid" "me" "-pw" "********" "-webpass=********" "say \"hi\"" "two words")";
   EXPECT_TRUE(Logged("LaunchClient args=" + shown + "\r\n"));
   EXPECT_TRUE(Logged("LaunchClient cmd=\"" + exe + "\" " + shown + "\r\n"));

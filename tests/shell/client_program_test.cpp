@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/startup.h"
+#include "tests/support/loopback_port.h"
 
 extern char** environ;
 
@@ -114,9 +115,13 @@ TEST_F(ClientProgramTest, InAnEmptyFolderShowsTheFileMessageAndFails) {
 
 TEST_F(ClientProgramTest, WithoutTheGameSwitchRunsThePatcherUntilAskedToEnd) {
   fs::path client = CopyClient();
-  // No "Balance.ini": a patch is due, and with no patch steps in this build
-  // the window stays open. The process asked to end closes it.
-  std::vector<std::string> argv = {client.string(), "-pw", "hidden"};
+  // No "Balance.ini": a patch is due. Its address refuses the connection,
+  // so the patch steps fail and the window stays open. The process asked
+  // to end closes it.
+  test_support::LoopbackPort refused(-1);
+  ASSERT_TRUE(refused.Ok());
+  const std::string address = "https://127.0.0.1:" + std::to_string(refused.Number()) + "/patch.zip";
+  std::vector<std::string> argv = {client.string(), "-pw", "hidden", "-updateurl=" + address};
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
@@ -132,8 +137,9 @@ TEST_F(ClientProgramTest, WithoutTheGameSwitchRunsThePatcherUntilAskedToEnd) {
     std::ifstream in(dir_ / "Log" / "Launcher.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  for (int i = 0; i < 1000 && log().find("RunPatchSteps missing") == std::string::npos; ++i) usleep(10 * 1000);
-  EXPECT_NE(log().find("RunPatchSteps missing"), std::string::npos) << log();
+  for (int i = 0; i < 1000 && log().find("PATCH ERROR stage=") == std::string::npos; ++i) usleep(10 * 1000);
+  EXPECT_NE(log().find("DownloadFile failed url=" + address), std::string::npos) << log();
+  EXPECT_NE(log().find("PATCH ERROR stage="), std::string::npos) << log();
   ::kill(pid, SIGTERM);
   int st = 0;
   waitpid(pid, &st, 0);
@@ -146,6 +152,8 @@ TEST_F(ClientProgramTest, WithoutTheGameSwitchRunsThePatcherUntilAskedToEnd) {
   std::ifstream err(errPath, std::ios::binary);
   const std::string errText((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_EQ(errText.find("Client file check"), std::string::npos) << errText;
+  // The failed patch's box (on stderr without a window system).
+  EXPECT_NE(errText.find("Orvane 자동 패치 오류"), std::string::npos) << errText;
 }
 
 TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
