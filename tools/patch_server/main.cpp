@@ -2,9 +2,11 @@
 // folder on 127.0.0.1 ("/patchfile/updates/<version>/patch.zip" is
 // ROOT/patchfile/updates/<version>/patch.zip), with a CA and certificate it
 // makes at start; the CA certificate is written to CAFILE for the client to
-// trust. Prints one line per request. Runs until interrupted.
+// trust. Prints one line per request. Runs until interrupted. With
+// --seconds, each file's body is spread over about that many seconds, so
+// that a person watching the trial sees the download go on.
 //
-//   patch_server --root ROOT --ca CAFILE [--port N]
+//   patch_server --root ROOT --ca CAFILE [--port N] [--seconds S]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +33,16 @@ bool SafeRequestPath(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string root, ca;
-  long port = 0;
+  long port = 0, seconds = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--root") root = argv[i + 1];
     else if (flag == "--ca") ca = argv[i + 1];
     else if (flag == "--port") port = std::strtol(argv[i + 1], nullptr, 10);
+    else if (flag == "--seconds") seconds = std::strtol(argv[i + 1], nullptr, 10);
   }
-  if (root.empty() || ca.empty() || port < 0 || port > 65535 || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: patch_server --root ROOT --ca CAFILE [--port N]\n");
+  if (root.empty() || ca.empty() || port < 0 || port > 65535 || seconds < 0 || seconds > 600 || argc % 2 == 0) {
+    std::fprintf(stderr, "usage: patch_server --root ROOT --ca CAFILE [--port N] [--seconds S]\n");
     return 2;
   }
   fixtures::HttpsTestServer server(ca, uint16_t(port));
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "patch_server: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;
   }
-  server.SetHandler([root](const std::string& path, fixtures::HttpsAnswer& answer) {
+  server.SetHandler([root, seconds](const std::string& path, fixtures::HttpsAnswer& answer) {
     namespace fs = std::filesystem;
     std::printf("patch_server: GET %s\n", path.c_str());
     std::fflush(stdout);
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
     answer = {};
     answer.body = ss.str();
     answer.writeChunk = 16384;
+    const size_t pieces = (answer.body.size() + answer.writeChunk - 1) / answer.writeChunk;
+    if (seconds > 0 && pieces > 1) answer.pauseMs = int(seconds * 1000 / long(pieces - 1));
     return true;
   });
   std::printf("patch_server: https://127.0.0.1:%u/ serving %s, CA in %s\n", unsigned(server.Port()), root.c_str(),
