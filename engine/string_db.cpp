@@ -68,13 +68,6 @@ std::string FirstField(const std::string& line) {
   return p == std::string::npos ? line : line.substr(0, p);
 }
 
-std::string LowerAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return r;
-}
-
 // Fails for a missing file as for an unreadable one.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return platform::ReadWholeFile(platform::ResolvePath(path), bytes);

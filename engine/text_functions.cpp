@@ -191,6 +191,14 @@ std::string EscapeQuote(std::string_view text) {
 
 std::string FilterChatText(std::string_view text) { return std::string(text); }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 std::size_t SetWordString(void* target, std::size_t capacity, std::string_view text) {
   if (capacity < 2) return 0;
   std::size_t n = std::min({text.size(), kWordStringMaxWrite, capacity - 2});

@@ -93,6 +93,10 @@ std::int64_t GetFileSizeByName(std::string_view path);
 // zero.
 std::size_t StrToCharArray(char* target, std::size_t capacity, std::string_view text);
 
+// ASCII-only case folding: bytes A to Z become a to z, every other byte
+// (two-byte characters included) stays.
+std::string LowerAscii(std::string_view text);
+
 // Blank trimming for texts read from files and messages: every byte up to
 // the space (controls included) goes at both ends, as the game's text
 // routines trim.

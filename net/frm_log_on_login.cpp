@@ -77,14 +77,14 @@ const char* const kIniSection = "CLIENT";
 
 }  // namespace
 
-std::string MaskedCommandLine(const std::vector<std::string>& args) {
+std::vector<std::string> MaskedArguments(const std::vector<std::string>& args) {
   static constexpr const char* kMask = "********";
-  std::string out;
+  std::vector<std::string> out;
+  out.reserve(args.size());
   bool maskNext = false;
   for (const std::string& arg : args) {
-    if (!out.empty()) out += ' ';
     if (maskNext) {
-      out += kMask;
+      out.push_back(kMask);
       maskNext = false;
       continue;
     }
@@ -92,14 +92,22 @@ std::string MaskedCommandLine(const std::vector<std::string>& args) {
     size_t at = 0;
     if (IsPassSwitch(Lower(arg), withValue, at)) {
       if (withValue) {
-        out += arg.substr(0, at);
-        out += kMask;
+        out.push_back(arg.substr(0, at) + kMask);
       } else {
-        out += arg;
+        out.push_back(arg);
         maskNext = true;
       }
       continue;
     }
+    out.push_back(arg);
+  }
+  return out;
+}
+
+std::string MaskedCommandLine(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& arg : MaskedArguments(args)) {
+    if (!out.empty()) out += ' ';
     out += arg;
   }
   return out;

@@ -1,5 +1,6 @@
 #include "shell/main_form/startup.h"
 #include "shell/main_form/frm_m.h"
+#include "net/frm_updater.h"
 
 #include <sys/stat.h>
 
@@ -152,11 +153,13 @@ int RunClient(const std::vector<std::string>& args) {
   // The command line decides the mode.
   StartupArguments parsed = ParseStartupArguments(args);
   if (DecideStartMode(parsed) == StartMode::kPatcher) {
-    // The patcher window is not built yet.
-    platform::LogToStderr(
-        "Client: the patcher (start without -skipupdate) is not available in this build.\n"
-        "Start the game with: Client -skipupdate");
-    return 2;
+    // The patcher window is the only window; closing it ends the loop. The
+    // map libraries' loaders it warms are bound in MapCacheLoaders by the
+    // start-up once the world's loaders exist.
+    if (!CreateFrmUpdater(args)) return 1;
+    int code = loop.Run();
+    DestroyFrmUpdater();
+    return code;
   }
 
   // Nothing is created when the client folder is incomplete.

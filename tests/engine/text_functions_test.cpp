@@ -249,6 +249,13 @@ TEST(EscapeQuoteTest, ApostrophesBecomeTheTwoByteQuote) {
   EXPECT_EQ(FilterChatText(korean + "'x"), korean + "'x");
 }
 
+TEST(LowerAsciiTest, FoldsOnlyTheBytesAToZ) {
+  const string korean = platform::CpText("가");  // B0 A1: no byte in A..Z
+  EXPECT_EQ(LowerAscii("Town.OBJ-" + korean + "[Z]@"), "town.obj-" + korean + "[z]@");
+  // A byte rule: a trail byte in A..Z is folded like any other.
+  EXPECT_EQ(LowerAscii("\x81\x41"), "\x81\x61");
+}
+
 TEST(WordStringTest, WriteCapsAt4093AndReadAccepts1To4095) {
   std::vector<unsigned char> buf(4200, 0xEE);
   string text(5000, 'x');

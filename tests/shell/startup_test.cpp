@@ -150,11 +150,8 @@ TEST_F(ClientFolderTest, NamesAreFoundWhateverTheirCase) {
 
 TEST_F(ClientFolderTest, ProgramBodyStopsBeforeAnyWindow) {
   platform::ScopedMessageBoxRecorder boxes;
-  // Patcher mode is not built yet: no check, no box, a failure status.
-  EXPECT_NE(RunClient({}), 0);
-  EXPECT_TRUE(boxes.boxes().empty());
-  EXPECT_FALSE(IsFolder("Log"));
-  // Game mode in an incomplete folder: one box, failure.
+  // (Patcher mode opens its window without this check: the program test
+  // runs it.) Game mode in an incomplete folder: one box, failure.
   EXPECT_NE(RunClient({"-skipupdate"}), 0);
   EXPECT_EQ(boxes.boxes().size(), 1u);
   EXPECT_TRUE(IsFolder("Log"));

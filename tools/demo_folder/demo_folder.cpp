@@ -18,6 +18,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/world_art.h"
+#include "tests/support/updater_art.h"
 
 namespace {
 
@@ -128,6 +129,15 @@ int main(int argc, char** argv) {
                            ",Local test server\r\n";
   if (!login_art::WriteLoginArt(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
+    return 1;
+  }
+  // The patcher's files: the installed patch version is the client's own,
+  // and the server name leads to the local test server's balance port.
+  if (!updater_art::WriteUpdaterArt(root) ||
+      !platform::WriteFileAtomic(root + "/Balance.ini", "[ver]\r\nver=260702\r\n") ||
+      !platform::WriteFileAtomic(root + "/Client.ini", std::string("[CLIENT]\r\nservername=") +
+                                                           build_settings::kDefaultServerName + "\r\n")) {
+    std::fprintf(stderr, "demo_folder: cannot write the patcher files\n");
     return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());
