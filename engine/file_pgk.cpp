@@ -14,6 +14,7 @@
 
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -132,13 +133,8 @@ void TFileList::Clear() {
 
 namespace {
 
-int32_t GetI32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void PutI32(uint8_t* p, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
-}
+int32_t GetI32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
+void PutI32(uint8_t* p, int32_t v) { platform::WriteLe32(p, uint32_t(v)); }
 
 void LogLine(const std::string& path, const char* what) {
   std::fprintf(stderr, "archive %s: %s\n", path.c_str(), what);

@@ -7,6 +7,7 @@
 #include "engine/image_bytes.h"
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -21,11 +22,11 @@ void SystemBox(const std::string& text, const std::string& caption) {
 constexpr size_t kZimHeader = 1036;
 constexpr size_t kZimRecord = 20;
 
-using image_bytes::Le16;
+using platform::ReadLe16;
 using image_bytes::LiftChannel;
-using image_bytes::PutLe16;
-using image_bytes::PutLe32;
-int32_t I32(const uint8_t* p) { return int32_t(image_bytes::Le32(p)); }
+using platform::AppendLe16;
+using platform::AppendLe32;
+int32_t I32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
 
 char Up(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
 bool MagicIs(std::span<const uint8_t> b, const char* magic, size_t n) {
@@ -115,7 +116,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = colours[src[i]];
     } else {
       im.SetExactSize(w, h);
-      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = Le16(src + 2 * i);
+      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = ReadLe16(src + 2 * i);
     }
     pos += need;
     im.TransparentColor = FTransparentColor;
@@ -133,14 +134,14 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
     default: return;
   }
   if (bytes.size() < countAt + 2) throw ShortRead();
-  const uint32_t count = Le16(bytes.data() + countAt);
+  const uint32_t count = ReadLe16(bytes.data() + countAt);
   if (bytes.size() < first) throw ShortRead();
   size_t pos = first;
   auto startsBmp = [&](size_t at) { return bytes.size() - at >= 2 && bytes[at] == 'B' && bytes[at + 1] == 'M'; };
   for (uint32_t n = 0; n < count; ++n) {
     if (startsBmp(pos)) break;  // the table ended early
     if (bytes.size() - pos < entry) throw ShortRead();
-    TKwImage blank(32, 32, int16_t(Le16(bytes.data() + pos + pxAt)), int16_t(Le16(bytes.data() + pos + pyAt)));
+    TKwImage blank(32, 32, int16_t(ReadLe16(bytes.data() + pos + pxAt)), int16_t(ReadLe16(bytes.data() + pos + pyAt)));
     AddImage(&blank);
     pos += entry;
   }
@@ -156,18 +157,18 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
 
 void TKwImageLib::SaveToStream(std::vector<uint8_t>& out) const {
   out.insert(out.end(), {'Z', 'I', 'M', '1'});
-  PutLe32(out, uint32_t(Count()));
-  PutLe32(out, FTransparentColor);
+  AppendLe32(out, uint32_t(Count()));
+  AppendLe32(out, FTransparentColor);
   out.insert(out.end(), 1024, 0);
   for (const auto& im : FImages) {
     const bool has = !im->IsEmpty();
-    PutLe32(out, uint32_t(has ? im->Width : 0));
-    PutLe32(out, uint32_t(has ? im->Height : 0));
-    PutLe32(out, uint32_t(im->Px));
-    PutLe32(out, uint32_t(im->Py));
-    PutLe32(out, 0);
+    AppendLe32(out, uint32_t(has ? im->Width : 0));
+    AppendLe32(out, uint32_t(has ? im->Height : 0));
+    AppendLe32(out, uint32_t(im->Px));
+    AppendLe32(out, uint32_t(im->Py));
+    AppendLe32(out, 0);
     if (!has) continue;
-    for (uint16_t v : im->Bits) PutLe16(out, v);
+    for (uint16_t v : im->Bits) AppendLe16(out, v);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/kw_image.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "tests/support/data_fixtures.h"
@@ -29,7 +30,7 @@ std::vector<uint8_t> ReadAll(const std::string& p) {
 }
 
 int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+  return int32_t(platform::ReadLe32(b.data() + at));
 }
 
 class PgkTest : public ::testing::Test {
