@@ -7,6 +7,7 @@
 
 #include "engine/image_bytes.h"
 #include "engine/kw_image.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
@@ -25,21 +26,7 @@ std::string LowerExt(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string e = path.substr(dot);
-  for (auto& c : e)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return e;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+  return platform::AsciiLowerCopy(std::string_view(path).substr(dot));
 }
 
 std::vector<uint8_t> ReadGameFile(const std::string& path) {
@@ -60,7 +47,7 @@ void Release(TKwImage& im) {
 void LoadFallback(TKwImage& im, const std::string& requested) {
   std::string fallback = platform::ResolvePath(kFallbackPicture);
   std::string wanted = platform::ResolvePath(requested);
-  if (SameIgnoringCase(fallback, wanted) || !platform::PathExists(kFallbackPicture)) return;
+  if (platform::AsciiSameIgnoringCase(fallback, wanted) || !platform::PathExists(kFallbackPicture)) return;
   try {
     im.LoadFromBitmapFile(kFallbackPicture);
   } catch (...) {

@@ -1,7 +1,6 @@
 #include "net/packet_log.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -13,26 +12,13 @@
 
 namespace {
 
-// Creates a folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    ::mkdir(part.c_str(), 0755);
-  }
-  ::mkdir(path.c_str(), 0755);
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Appends a whole line to "Log/<file>", making the folder when missing. One
 // write on a descriptor opened for appending, so lines of two writers never
 // interleave.
 void AppendLogLine(const std::string& fileName, const std::string& line) {
   try {
     const std::string folder = platform::ResolvePath(".\\Log");
-    if (!MakeFolders(folder)) return;
+    if (!platform::MakeFolders(folder)) return;
     const std::string path = folder + "/" + fileName;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
