@@ -6,7 +6,7 @@
 
 #include "engine/file_pgk.h"
 #include "engine/kw_font.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "engine/string_db.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/image_bytes.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_files.h"
 #include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/byte_order.h"
@@ -18,7 +17,6 @@ const char kFallbackPicture[] = ".\\UI\\item\\missing_image.bmp";
 
 using platform::ReadLe16;
 using platform::ReadLe32;
-using image_bytes::LiftChannel;
 using platform::AppendLe16;
 using platform::AppendLe32;
 
@@ -114,7 +112,7 @@ void TKwImage::LoadFrom8BitStream(std::span<const uint8_t> bytes) {
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* p = d.Info.Palette[i];  // blue, green, red, reserved
-    colours[i] = KwRGB(LiftChannel(p[2]), LiftChannel(p[1]), LiftChannel(p[0]));
+    colours[i] = KwRGB(KwLiftChannel(p[2]), KwLiftChannel(p[1]), KwLiftChannel(p[0]));
   }
   std::vector<uint16_t> px(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y) {

@@ -4,8 +4,7 @@
 // early (keeping what was read) instead of reading or allocating wildly.
 #include <stdexcept>
 
-#include "engine/image_bytes.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
 #include "platform/byte_order.h"
 #include "platform/codepage.h"
@@ -23,7 +22,6 @@ constexpr size_t kZimHeader = 1036;
 constexpr size_t kZimRecord = 20;
 
 using platform::ReadLe16;
-using image_bytes::LiftChannel;
 using platform::AppendLe16;
 using platform::AppendLe32;
 int32_t I32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
@@ -99,7 +97,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
   const uint8_t* palette = bytes.data() + 12;  // red, green, blue, unused
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i)
-    colours[i] = KwRGB(LiftChannel(palette[i * 4]), LiftChannel(palette[i * 4 + 1]), LiftChannel(palette[i * 4 + 2]));
+    colours[i] = KwRGB(KwLiftChannel(palette[i * 4]), KwLiftChannel(palette[i * 4 + 1]), KwLiftChannel(palette[i * 4 + 2]));
   size_t pos = kZimHeader;
   for (int32_t n = 0; n < count; ++n) {
     if (bytes.size() - pos < kZimRecord) throw ShortRead();

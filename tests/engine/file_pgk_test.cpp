@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
 #include "platform/byte_order.h"
 #include "platform/codepage.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_files.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"

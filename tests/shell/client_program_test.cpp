@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/file_pgk.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/startup.h"
