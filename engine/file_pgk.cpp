@@ -12,8 +12,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -133,13 +134,8 @@ void TFileList::Clear() {
 
 namespace {
 
-int32_t GetI32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void PutI32(uint8_t* p, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
-}
+int32_t GetI32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
+void PutI32(uint8_t* p, int32_t v) { platform::WriteLe32(p, uint32_t(v)); }
 
 void LogLine(const std::string& path, const char* what) {
   platform::LogToStderr("archive " + path + ": " + what);

@@ -83,7 +83,7 @@ class Tfilepgk {
   Tfilepgk& operator=(const Tfilepgk&) = delete;
 
   bool IsExist(std::string_view name) const;
-  // Present: stream := the entry's unscrambled bytes. Absent: untouched.
+  // Present: stream gets the entry's unscrambled bytes. Absent: untouched.
   bool LoadStream(std::string_view name, std::vector<uint8_t>& stream);
   // Clears image to 0 (size kept); a present non-empty entry is read as BMP.
   // A corrupt BMP raises the loader's exception.

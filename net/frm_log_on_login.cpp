@@ -14,6 +14,7 @@
 #include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
 #include "engine/text_functions.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -23,14 +24,6 @@
 namespace {
 
 using platform::CpText;
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -90,7 +83,7 @@ std::vector<std::string> MaskedArguments(const std::vector<std::string>& args) {
     }
     bool withValue = false;
     size_t at = 0;
-    if (IsPassSwitch(Lower(arg), withValue, at)) {
+    if (IsPassSwitch(platform::AsciiLowerCopy(arg), withValue, at)) {
       if (withValue) {
         out.push_back(arg.substr(0, at) + kMask);
       } else {
@@ -220,7 +213,7 @@ void TFrmLogOn::ParseCommandLine() {
   const std::vector<std::string> args =
       Login.arguments ? Login.arguments() : platform::ProcessArguments();
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string lower = Lower(args[i]);
+    const std::string lower = platform::AsciiLowerCopy(args[i]);
     const bool hasNext = i + 1 < args.size();
     bool withValue = false;
     size_t at = 0;

@@ -691,7 +691,7 @@ void TFrmM::Timer2_dx1Timer() {
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
     UpdateEventFlash(GameTick);
     DrawErrorBox();
-    // 35-37. Present; a surface in the wrong state ends the frame quietly.
+    // Show the frame; a surface in the wrong state ends the frame quietly.
     try {
       PresentFrame();
     } catch (const platform::InvalidOperation&) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/event_loop.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -17,14 +18,6 @@
 platform::Entry<void()> StartupWarmUpHook;
 
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A whole decimal number with an optional sign that fits 32 bits, else 0.
 int NumberOrZero(std::string_view s) {
@@ -43,11 +36,6 @@ int NumberOrZero(std::string_view s) {
   return static_cast<int>(v);
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -63,7 +51,7 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
   StartupArguments out;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string lower = LowerAscii(arg);
+    std::string lower = platform::AsciiLowerCopy(arg);
     if (lower.find("-skipupdate") != std::string::npos) out.skipUpdate = true;
     if (lower.starts_with("-updatever=")) {
       out.updateVersion = NumberOrZero(std::string_view(arg).substr(11));
@@ -75,7 +63,7 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
   // "-webid" is a value there, while the walk above still sees it as is.
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string lower = LowerAscii(arg);
+    std::string lower = platform::AsciiLowerCopy(arg);
     bool hasNext = i + 1 < args.size();
     if (lower == "-webid") {
       if (hasNext) out.webLoginId = args[++i];
@@ -106,7 +94,7 @@ std::span<const char* const> CreatedClientFolders() { return kCreatedFolders; }
 bool CheckClientFiles() {
   std::vector<std::string> missing;
   for (const char* name : kRequiredFiles) {
-    if (!IsFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
+    if (!platform::IsRegularFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
   }
   for (const char* name : kRequiredFolders) {
     if (!IsFolder(platform::ResolvePath(name))) missing.push_back(std::string("Folder: ") + name);

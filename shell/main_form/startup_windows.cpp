@@ -1,12 +1,12 @@
 // The windows the program creates at start-up, in the order they are
-// created. The order binds: the main form comes first because it makes the
-// world objects, the sound manager and the settings file the later windows
-// use; the attribute window (4th) makes the character-state stores before the
-// bottom bar (5th) and every window after it; the login window is 47th. Every
-// window lives until the program ends. A window joins by giving its factory
-// here when it is built; until then its row holds nullptr and is skipped.
-// Windows made on demand (the confirmation dialog, pop-up lists, the guild
-// creation and guild browser windows) are not in this list.
+// created. The order matters where one window uses what another makes: the
+// main form comes first because it makes the world objects, the sound manager
+// and the settings file every later window uses, and the attribute window
+// stands ahead of the bottom bar because it makes the character-state stores
+// the bar and the windows after it read. Every window lives until the
+// program ends. A window joins by giving its factory here when it is built;
+// until then its row holds nullptr and is skipped. Windows made on demand
+// (the confirmation dialog, pop-up lists, the guild windows) are not here.
 #include "shell/main_form/startup.h"
 
 #include "character/frm_bottom.h"

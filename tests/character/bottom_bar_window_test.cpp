@@ -20,6 +20,7 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ uint32_t Rgb(uint16_t c) {
 
 TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const auto dir = std::filesystem::temp_directory_path() / ("bar_window_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  platform::SetProgramDir(dir.string());
+  test_support::ScratchProgramFolder folder("bar_window");
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -103,7 +102,6 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   delete KwFontClass;
   KwFontClass = nullptr;
   SDL_Quit();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

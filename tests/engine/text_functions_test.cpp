@@ -10,7 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -323,8 +323,8 @@ class FileSizeTest : public ::testing::Test {
     std::ofstream(dir_ / "Data" / "Table.bin", std::ios::binary) << "12345";
     std::ofstream(dir_ / "empty.txt", std::ios::binary);
   }
-  fixtures::ScopedProgramFolder folder_;
-  std::filesystem::path dir_ = folder_.dir();
+  test_support::ScratchProgramFolder folder_;
+  std::filesystem::path dir_ = folder_.Path();
 };
 
 TEST_F(FileSizeTest, SizeOfAGameFileOrMinusOne) {

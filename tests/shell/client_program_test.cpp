@@ -20,6 +20,7 @@
 #include "net/frm_updater.h"
 #include "net/server_endpoints.h"
 #include "build_settings.h"
+#include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"

@@ -10,7 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +80,8 @@ class ClientFolderTest : public ::testing::Test {
     for (const char* d : {"UI", "sprite", "wav", "effect", "ect"}) Folder(d);
   }
   bool IsFolder(const std::string& name) { return fs::is_directory(dir_ + "/" + name); }
-  fixtures::ScopedProgramFolder folder_;
-  const std::string& dir_ = folder_.dir();
+  test_support::ScratchProgramFolder folder_;
+  const std::string dir_ = folder_.Path().string();
 };
 
 TEST_F(ClientFolderTest, EmptyFolderListsEverythingInOrderInOneBox) {
