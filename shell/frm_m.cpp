@@ -33,6 +33,7 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "shell/frm_m_dialogs.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -158,6 +159,7 @@ void TFrmM::FormCreate() {
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
+  BindShellDialogs(*this);
   created_ = true;
 }
 
@@ -165,6 +167,7 @@ void TFrmM::FormDestroy() {
   if (!created_) return;
   created_ = false;
   destroying_ = true;
+  UnbindShellDialogs();
   if (ClientIni) {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
@@ -623,6 +626,7 @@ void TFrmM::Timer2_dx1Timer() {
         continue;
       BackBuffer->PaintForm(e->KwForm);
     }
+    ShellDialogsFrame(*this);
     DrawEquipmentSeam();
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())

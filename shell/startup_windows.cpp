@@ -12,7 +12,10 @@
 #include "character/frm_bottom.h"
 #include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
+#include "shell/dialogs/help_window.h"
+#include "shell/dialogs/message_boxes.h"
 #include "shell/frm_m.h"
+#include "shell/frm_m_dialogs.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -25,12 +28,12 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
-    {"TFrmSearch", "FrmSearch", nullptr},
-    {"TFrmQuantity", "FrmQuantity", nullptr},
+    {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
+    {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
     {"TFrmDepository", "FrmDepository", nullptr},
     {"TFrmMiniMap", "FrmMiniMap", nullptr},
-    {"TFrmcMessageBox", "FrmcMessageBox", nullptr},
+    {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
     {"TfrmWearItemUser", "frmWearItemUser", nullptr},
@@ -50,7 +53,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmCharAttrib", "frmCharAttrib", nullptr},
     {"TfrmItemHelp", "frmItemHelp", nullptr},
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
-    {"TFrmPassEtc", "FrmPassEtc", nullptr},
+    {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
     {"TfrmGuild", "frmGuild", nullptr},
     {"TFrmWearItem", "FrmWearItem", nullptr},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
@@ -58,10 +61,10 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmAuction", "frmAuction", nullptr},
     {"TfrmAuctionBuy", "frmAuctionBuy", nullptr},
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},
-    {"TfrmPopMsg", "frmPopMsg", nullptr},
-    {"TfrmHelp", "frmHelp", nullptr},
+    {"TfrmPopMsg", "frmPopMsg", &CreateFrmPopMsgRow},
+    {"TfrmHelp", "frmHelp", &CreateFrmHelp},
     {"TFrmChat", "FrmChat", nullptr},
-    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
+    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", &CreateFrmMsgBoxTemp},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
     {"TFrmLogOn", "FrmLogOn", &CreateFrmLogOn},
