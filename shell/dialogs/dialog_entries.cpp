@@ -35,7 +35,7 @@ void DialogPlaceForm(platform::Form* form, int kind) { DialogEntries.PlaceForm(f
 void LoadUiPicture(const char* name, TKwImage& image) {
   if (!BmpPgk) return;
   try {
-    BmpPgk->LoadImage(name, image);
+    BmpPgk->LoadImageUtf8(name, image);
   } catch (const std::exception&) {
     // A damaged picture leaves the window without it; the window still opens.
     image = TKwImage();

@@ -126,8 +126,8 @@ void DialogAddForm(platform::Form* form, TKwForm* kwForm);
 void DialogRemoveForm(platform::Form* form, TKwForm* kwForm);
 void DialogBringToFront(platform::Form* form, TKwForm* kwForm);
 void DialogPlaceForm(platform::Form* form, int kind);
-// A picture of the user-interface archive; a missing archive or entry
-// leaves it empty.
+// A picture of the user-interface archive by its UTF-8 name; a missing
+// archive or entry leaves it empty.
 void LoadUiPicture(const char* name, TKwImage& image);
 // The four pictures of a kit button from the user-interface archive.
 class TKwButton;
