@@ -20,7 +20,6 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/dialogs/quantity_dialog.h"
 #include "shell/frm_m.h"
-#include "shell/frm_m_dialogs.h"
 #include "shell/window_registry.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/image_fixtures.h"
@@ -57,7 +56,10 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     form.SetDisplayMode(0);
     form.DXDrawInitialize();
 
-    CreateFrmMsgBoxTemp();
+    // Windows of their own: the start-up rows of other tests may have made
+    // the program's instances already.
+    TfrmMsgBoxTemp textBox;
+    textBox.FormCreate();
     std::string text;
     for (int i = 1; i <= 30; ++i) text += "Line " + std::to_string(i) + " of the notice\r\n";
     TNetMessage* msg = new TNetMessage();
@@ -65,16 +67,18 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     body += std::string(1, char(7)) + '\0' + "Welcome";
     body += std::string(1, char(text.size() & 0xFF)) + char(text.size() >> 8) + text;
     MsgAssign(*msg, body.data(), int32_t(body.size()));
-    frmMsgBoxTemp->ShowServerBox(*msg);
+    textBox.ShowServerBox(*msg);
     delete msg;
 
     TfrmConfirmDialog* question = NewConfirmDialog();
     question->StoredText = "Kim";
     question->ShowDialog(1, "", "Kim wants to be your friend.");
-    CreateFrmQuantityRow();
+    TFrmQuantity count;
+    count.FormCreate();
+    KwFormNeighbours.FrmQuantity = &count;
     form.MouseSurfaceX = 300;
     form.MouseSurfaceY = 60;
-    FrmQuantity->ShowQuantity(3, 5, "How many?", 20, 4, 0);
+    count.ShowQuantity(3, 5, "How many?", 20, 4, 0);
 
     for (int i = 0; i < 40; ++i) {
       SDL_Event ev;
@@ -97,8 +101,8 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     EXPECT_EQ(at(275 + 174 + 5, 68 + 5), Rgb(dialog_art::CancelColor()));
     // The count dialog at the mouse (+2, +20), over the question: its frame
     // line runs where the question shows its panel.
-    ASSERT_EQ(FrmQuantity->Left(), 302);
-    ASSERT_EQ(FrmQuantity->Top(), 80);
+    ASSERT_EQ(count.Left(), 302);
+    ASSERT_EQ(count.Top(), 80);
     EXPECT_EQ(at(320, 80), Rgb(KwRGB(24, 22, 16)));
     EXPECT_EQ(at(302 + 46 + 5, 80 + 56 + 5), Rgb(dialog_art::OkColor()));
     // The text box at the top left: its panel beside the list, white lines
@@ -119,10 +123,6 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     EXPECT_EQ(form.KwFormOf(question), nullptr);
 
     KwFormNeighbours = TKwFormNeighbours{};
-    delete FrmQuantity;
-    FrmQuantity = nullptr;
-    delete frmMsgBoxTemp;
-    frmMsgBoxTemp = nullptr;
     form.FormClose();
     form.FormDestroy();
     FrmM = nullptr;
