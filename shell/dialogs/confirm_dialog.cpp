@@ -291,10 +291,7 @@ void TfrmConfirmDialog::LoadSkin() {
   KwForm->BackImage = std::make_unique<TKwImage>();
   LoadUiPicture("添加队友好友窗口.bmp", *KwForm->BackImage);
   KwForm->HasBackImage = true;
-  LoadButtonPictures(BtnOk, "通用_确认_弹起.bmp", "通用_确认_按下.bmp", "通用_确认_鼠标.bmp",
-                     "通用_确认_禁止.bmp");
-  LoadButtonPictures(BtnCancel, "通用_取消_弹起.bmp", "通用_取消_按下.bmp", "通用_取消_鼠标.bmp",
-                     "通用_取消_禁止.bmp");
+  LoadOkCancelPictures(BtnOk, BtnCancel);
   // The pictures gave the buttons their size; their places stand.
   BtnOk->SetBounds(118, 68, BtnOk->Width(), BtnOk->Height());
   BtnCancel->SetBounds(174, 68, BtnCancel->Width(), BtnCancel->Height());
@@ -460,8 +457,7 @@ void TfrmConfirmDialog::KeyDown(uint16_t& key, platform::ShiftState shift) {
 
 void TfrmConfirmDialog::MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) {
   platform::Form::MouseDown(b, s, x, y);
-  if (b == platform::MouseButton::Left) DialogEntries.StartFormDrag(this, x, y);
-  DialogBringToFront(this, KwForm);
+  DialogBackgroundPress(this, KwForm, b, x, y);
 }
 
 // ---------------------------------------------------------------- the open list

@@ -72,3 +72,14 @@ std::string CpFormat(const char* utf8Pattern, std::initializer_list<std::string>
   out += platform::CpText(pattern.substr(from));
   return out;
 }
+
+void LoadOkCancelPictures(TKwButton* ok, TKwButton* cancel) {
+  LoadButtonPictures(ok, "通用_确认_弹起.bmp", "通用_确认_按下.bmp", "通用_确认_鼠标.bmp", "通用_确认_禁止.bmp");
+  LoadButtonPictures(cancel, "通用_取消_弹起.bmp", "通用_取消_按下.bmp", "通用_取消_鼠标.bmp",
+                     "通用_取消_禁止.bmp");
+}
+
+void DialogBackgroundPress(platform::Form* form, TKwForm* kwForm, platform::MouseButton b, int x, int y) {
+  if (b == platform::MouseButton::Left) DialogEntries.StartFormDrag(form, x, y);
+  DialogBringToFront(form, kwForm);
+}

@@ -133,6 +133,11 @@ void LoadUiPicture(const char* name, TKwImage& image);
 class TKwButton;
 void LoadButtonPictures(TKwButton* button, const char* up, const char* down, const char* mouse,
                         const char* disabled);
+// The common OK and Cancel pictures.
+void LoadOkCancelPictures(TKwButton* ok, TKwButton* cancel);
+// A press on a dialog's background: the left button starts moving it, any
+// button brings it to the front.
+void DialogBackgroundPress(platform::Form* form, TKwForm* kwForm, platform::MouseButton b, int x, int y);
 // A game text made from a UTF-8 pattern: each "%s" or "%d" takes the next
 // argument (code-page bytes, numbers already written out); the pattern's
 // pieces go through the code-page literal conversion.

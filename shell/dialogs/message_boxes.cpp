@@ -63,13 +63,6 @@ void LoadScrollPictures(TKwListBox* list) {
   list->SetScrollTrackImages(&held, &normal);
 }
 
-void GiveOkCancelPictures(TKwButton* ok, TKwButton* cancel) {
-  LoadButtonPictures(ok, "通用_确认_弹起.bmp", "通用_确认_按下.bmp", "通用_确认_鼠标.bmp",
-                     "通用_确认_禁止.bmp");
-  LoadButtonPictures(cancel, "通用_取消_弹起.bmp", "通用_取消_按下.bmp", "通用_取消_鼠标.bmp",
-                     "通用_取消_禁止.bmp");
-}
-
 void LoadBack(TKwForm* form, const char* archiveName, const char* fileName) {
   form->BackImage = std::make_unique<TKwImage>();
   if (archiveName) LoadUiPicture(archiveName, *form->BackImage);
@@ -176,7 +169,7 @@ void TFrmcMessageBox::LoadSkin() {
   LoadBack(KwForm, nullptr, ".\\UI\\NEWUI\\message.bmp");
   if (!KwForm->BackImage->IsEmpty())
     SetBounds(Left(), Top(), KwForm->BackImage->Width, KwForm->BackImage->Height);
-  GiveOkCancelPictures(KwButtonOK, KwButtonCanCel);
+  LoadOkCancelPictures(KwButtonOK, KwButtonCanCel);
   KwButtonOK->SetBounds(33, 109, 52, 22);
   KwButtonCanCel->SetBounds(147, 109, 52, 22);
   const uint16_t cyan = ColorToKwColor(0xFFFF00);
@@ -236,8 +229,7 @@ void TFrmcMessageBox::KwButtonCanCelClick() { Answer(false); }
 
 void TFrmcMessageBox::MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) {
   platform::Form::MouseDown(b, s, x, y);
-  if (b == platform::MouseButton::Left) DialogEntries.StartFormDrag(this, x, y);
-  DialogBringToFront(this, KwForm);
+  DialogBackgroundPress(this, KwForm, b, x, y);
 }
 
 bool TFrmcMessageBox::AskModal(const std::string& caption, const std::string& text) {
@@ -401,7 +393,7 @@ void TFrmSearch::FormCreate() {
   // The buttons' own pictures have no source here: the common OK and
   // Cancel pictures stand in, at the buttons' places.
   for (TKwButton* b : {BtnOk, BtnCancel}) b->SetKDXForm(KwForm);
-  GiveOkCancelPictures(BtnOk, BtnCancel);
+  LoadOkCancelPictures(BtnOk, BtnCancel);
   BtnOk->SetBounds(145, 39, 36, 16);
   BtnCancel->SetBounds(145, 63, 36, 16);
   KwComboBox1->SetKDXForm(KwForm);

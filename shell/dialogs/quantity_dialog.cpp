@@ -58,10 +58,7 @@ void TFrmQuantity::LoadSkin() {
   KwForm->BackImage = std::make_unique<TKwImage>();
   KwForm->BackImage->LoadFromFile(".\\UI\\NEWUI\\quantity2.bmp");
   KwForm->HasBackImage = true;
-  LoadButtonPictures(BtnOK, "通用_确认_弹起.bmp", "通用_确认_按下.bmp", "通用_确认_鼠标.bmp",
-                     "通用_确认_禁止.bmp");
-  LoadButtonPictures(BtnCancel, "通用_取消_弹起.bmp", "通用_取消_按下.bmp", "通用_取消_鼠标.bmp",
-                     "通用_取消_禁止.bmp");
+  LoadOkCancelPictures(BtnOK, BtnCancel);
   KwButton1->SetVisible(false);
   KwForm->Changed();
 }

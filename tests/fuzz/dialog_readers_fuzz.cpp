@@ -9,6 +9,7 @@
 
 #include "engine/kw_font.h"
 #include "net/net_message.h"
+#include "platform/event_loop.h"
 #include "platform/text_raster.h"
 #include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/dialog_entries.h"
@@ -41,31 +42,51 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   static auto msg = std::make_unique<TNetMessage>();
-  if (size < 1) return 0;
-  MsgAssign(*msg, data, static_cast<int32_t>(size));
-  msg->Data[0] = kIds[data[0] % sizeof kIds];
-  frmPopMsg->HandleRequest(*msg);
-  frmPopMsg->QueueRequest(*msg);
-  TfrmConfirmDialog* d = NewConfirmDialog();
-  d->HandleRequest(*msg);
-  d->BtnOkClick();
-  d->BtnCancelClick();
-  for (TfrmConfirmDialog* open : OpenConfirmDialogs())
-    if (open->Visible()) open->BtnOkClick();
-  FreeClosedConfirmDialogs();
-  FrmQuantity->HandleShowCount(*msg);
-  FrmQuantity->BtnOKClick();
-  frmMsgBoxTemp->ShowServerBox(*msg);
-  FrmcMessageBox->HandleWindowMessage(*msg);
-  FrmPassEtc->HandleWindowMessage(*msg);
-  FrmPassEtc->KwButtonCancelClick();
-  Check(frmPopMsg->Lists[0]->Count() <= 20);
-  Check(FrmQuantity->DefaultCount <= FrmQuantity->MaxCount || FrmQuantity->MaxCount <= 0);
-  // Queued invitations stay until their icon is clicked: keep the lists short.
-  if (frmPopMsg->Lists[0]->Count() > 15) {
-    while (frmPopMsg->Lists[0]->Count() > 0) frmPopMsg->IconClick(1);
-    FreeAllConfirmDialogs();
-    frmPopMsg->Lists[0]->RequestDialogs.clear();
+  if (size < 2) return 0;
+  // The first byte picks the reader, the second the message id.
+  MsgAssign(*msg, data + 1, static_cast<int32_t>(size - 1));
+  msg->Data[0] = kIds[data[1] % sizeof kIds];
+  switch (data[0] % 6) {
+    case 0:
+      frmPopMsg->HandleRequest(*msg);
+      frmPopMsg->QueueRequest(*msg);
+      for (TfrmConfirmDialog* open : OpenConfirmDialogs())
+        if (open->Visible()) open->BtnOkClick();
+      platform::EventLoop::Main().RunOnce(0);  // the sweep a close posted
+      break;
+    case 1: {
+      TfrmConfirmDialog* d = NewConfirmDialog();
+      d->HandleRequest(*msg);
+      if (data[0] & 0x80)
+        d->BtnOkClick();
+      else
+        d->BtnCancelClick();
+      d->CloseDialog();
+      platform::EventLoop::Main().RunOnce(0);  // the sweep a close posted
+      break;
+    }
+    case 2:
+      FrmQuantity->HandleShowCount(*msg);
+      Check(FrmQuantity->MaxCount <= 0 || FrmQuantity->DefaultCount <= FrmQuantity->MaxCount);
+      FrmQuantity->BtnOKClick();
+      break;
+    case 3:
+      frmMsgBoxTemp->ShowServerBox(*msg);
+      break;
+    case 4:
+      FrmcMessageBox->HandleWindowMessage(*msg);
+      break;
+    default:
+      FrmPassEtc->HandleWindowMessage(*msg);
+      FrmPassEtc->KwButtonCancelClick();
+      break;
   }
+  Check(frmPopMsg->Lists[0]->Count() <= 20);
+  // Each input leaves nothing behind: the queued invitations are opened and
+  // every dialog closed and freed.
+  while (frmPopMsg->Lists[0]->Count() > 0) frmPopMsg->IconClick(1);
+  for (TfrmConfirmDialog* open : OpenConfirmDialogs()) open->CloseDialog();
+  platform::EventLoop::Main().RunOnce(0);
+  Check(OpenConfirmDialogs().empty());
   return 0;
 }
