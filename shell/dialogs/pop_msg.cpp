@@ -7,6 +7,7 @@
 #include "engine/kw_list_box.h"
 #include "net/net_message.h"
 #include "net/packet_log.h"
+#include "platform/clock.h"
 #include "platform/form_layout.h"
 #include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/dialog_entries.h"
@@ -168,7 +169,7 @@ void TfrmPopMsg::ShowIcon(int listKind, bool visible) {
 }
 
 void TfrmPopMsg::AnimateIcons(int32_t tick) {
-  if (!Visible() || tick - IconStepTick <= 10) return;
+  if (!Visible() || platform::WrappedDiff(uint32_t(tick), uint32_t(IconStepTick)) <= 10) return;
   IconFrame = IconFrame >= 4 ? 0 : IconFrame + 1;
   IconStepTick = tick;
   for (int i = 0; i < 3; ++i) {
