@@ -7,6 +7,7 @@ set(CLIENT_PATCH_BASE "https://127.0.0.1/patchfile/updates/" CACHE STRING "Base 
 set(CLIENT_PATCH_PUBLIC_KEY "" CACHE STRING "Ed25519 public key (hex) the patch archive signatures are checked against")
 set(CLIENT_PATCH_CA_FILE "" CACHE STRING "CA certificate file the patch download trusts in place of the system store (local trials only)")
 set(CLIENT_HOME_PAGE "https://127.0.0.1/" CACHE STRING "Home page address")
+set(CLIENT_HELP_SITE "https://127.0.0.1" CACHE STRING "Help web server (the help page is /help/help.htm on it)")
 set(CLIENT_BOARD_PAGE "https://127.0.0.1/board/" CACHE STRING "Web-board address")
 set(CLIENT_ACCOUNT_BUTTON "1" CACHE STRING "1 when the login window offers the account button")
 set(CLIENT_PSEUDO_ACCOUNT "" CACHE STRING "Pseudo-account of the account window")

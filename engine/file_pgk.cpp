@@ -323,6 +323,13 @@ void Tfilepgk::LoadImage(std::string_view name, TKwImage& image) {
   if (LoadStream(name, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
 }
 
+void Tfilepgk::LoadImageUtf8(std::string_view utf8Name, TKwImage& image) {
+  image.Clear(0);
+  std::vector<uint8_t> bytes;
+  const TFileRecord* r = FFileList.Find(pgk::UpperAscii(utf8Name));
+  if (r && ReadEntry(*r, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
+}
+
 void Tfilepgk::LoadGraphic(std::string_view name, platform::Bitmap& graphic) {
   std::vector<uint8_t> bytes;
   if (LoadStream(name, bytes) && !bytes.empty()) graphic.LoadFromBmp(bytes);
@@ -359,8 +366,15 @@ bool Tfilepgk::ReadBuffer(void* buffer, size_t count) {
 }
 
 void Tfilepgk::AddFile(const std::string& path, std::span<const uint8_t> stream) {
+  AddStoredFile(pgk::StoredName(pgk::BareName(path)), stream);
+}
+
+void Tfilepgk::AddFileUtf8(const std::string& utf8Name, std::span<const uint8_t> stream) {
+  AddStoredFile(pgk::UpperAscii(pgk::BareName(utf8Name)), stream);
+}
+
+void Tfilepgk::AddStoredFile(std::string name, std::span<const uint8_t> stream) {
   if (!FReadWrite || FFd < 0) return;
-  std::string name = pgk::StoredName(pgk::BareName(path));
   if (name.empty() || name.size() > size_t(pgk::kMaxNameLength)) {
     LogLine(FPath, "entry name empty or too long, not added");
     return;

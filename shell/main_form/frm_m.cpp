@@ -36,6 +36,7 @@
 #include "social/frm_email.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
+#include "shell/main_form/frm_m_dialogs.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -165,6 +166,7 @@ void TFrmM::FormCreate() {
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
+  BindShellDialogs(*this);
   created_ = true;
 }
 
@@ -172,6 +174,7 @@ void TFrmM::FormDestroy() {
   if (!created_) return;
   created_ = false;
   destroying_ = true;
+  UnbindShellDialogs();
   if (ClientIni) {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
@@ -685,6 +688,7 @@ void TFrmM::Timer2_dx1Timer() {
         continue;
       BackBuffer->PaintForm(e->KwForm);
     }
+    ShellDialogsFrame(*this);
     DrawEquipmentSeam();
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())

@@ -13,7 +13,10 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
+#include "shell/dialogs/help_window.h"
+#include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/frm_m_dialogs.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -26,12 +29,12 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
-    {"TFrmSearch", "FrmSearch", nullptr},
-    {"TFrmQuantity", "FrmQuantity", nullptr},
+    {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
+    {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
     {"TFrmDepository", "FrmDepository", nullptr},
     {"TFrmMiniMap", "FrmMiniMap", nullptr},
-    {"TFrmcMessageBox", "FrmcMessageBox", nullptr},
+    {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
     {"TfrmWearItemUser", "frmWearItemUser", nullptr},
@@ -51,7 +54,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmCharAttrib", "frmCharAttrib", nullptr},
     {"TfrmItemHelp", "frmItemHelp", nullptr},
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
-    {"TFrmPassEtc", "FrmPassEtc", nullptr},
+    {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
     {"TfrmGuild", "frmGuild", nullptr},
     {"TFrmWearItem", "FrmWearItem", nullptr},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
@@ -59,10 +62,10 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmAuction", "frmAuction", nullptr},
     {"TfrmAuctionBuy", "frmAuctionBuy", nullptr},
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},
-    {"TfrmPopMsg", "frmPopMsg", nullptr},
-    {"TfrmHelp", "frmHelp", nullptr},
+    {"TfrmPopMsg", "frmPopMsg", &CreateFrmPopMsgRow},
+    {"TfrmHelp", "frmHelp", &CreateFrmHelp},
     {"TFrmChat", "FrmChat", nullptr},
-    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
+    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", &CreateFrmMsgBoxTemp},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
     {"TFrmLogOn", "FrmLogOn", &CreateFrmLogOn},

@@ -122,6 +122,16 @@ def write_all():
             "split_on_trail_byte": b"\x01" + b"\xb0" + b"\xb0\xa1\xb0,rest",
             "empty_marker_pattern": b"\x00%s and %d %",
         },
+        "dialog_readers": {
+            # first byte % 6 picks the reader (0x80: answer with OK), the second
+            # % 11 the message id; the rest is the body after the id byte
+            "request_cut_after_kind": bytes([0x80, 0]) + b"\x01",
+            "confirm_text_longer_than_body": bytes([1, 1]) + b"\x05" + le16(4000) + b"abc",
+            "count_max_below_default": bytes([2, 0]) + le32(10) + le32(0xFFFFFFFF) + le32(20),
+            "text_box_empty": bytes([3, 9]),
+            "special_window_cut": bytes([4, 10]) + b"\x02",
+            "password_prompt_long_name": bytes([5, 10]) + b"\x7f" + b"n" * 300,
+        },
         "tile_library": {
             # first byte: bit 0 companion, both low bits raw bytes; else the
             # magic is written in and the next four bytes are the header's
