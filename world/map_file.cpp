@@ -1,0 +1,32 @@
+#include "world/map_file.h"
+
+#include "world/library_records.h"
+#include "world/world_caps.h"
+
+namespace {
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+}  // namespace
+
+TMapCell DecodeMapCell(const uint8_t* r) {
+  TMapCell c;
+  c.GroundTile = U16(r + 0);
+  c.GroundFrame = r[2];
+  c.OverlayTile = U16(r + 3);
+  c.OverlayFrame = r[5];
+  c.ObjectId = U16(r + 6);
+  c.ObjectFrame = r[8];
+  c.RoofId = U16(r + 9);
+  c.Flags = r[map_format::kCellFlagsOffset];
+  return c;
+}
+
+TMapHeaderResult ReadMapHeader(TLibrarySource& source, TMapHeader& header) {
+  uint8_t b[map_format::kHeaderSize];
+  if (!source.Read(0, b, sizeof b)) return TMapHeaderResult::Short;
+  if (!library_records::MagicIs(b, "ZIMMAP2\0")) return TMapHeaderResult::BadMagic;
+  const int32_t w = library_records::I32(b + 20), h = library_records::I32(b + 24);
+  if (!world_caps::MapSizeFits(w, h)) return TMapHeaderResult::BadSize;
+  header.Width = w;
+  header.Height = h;
+  return TMapHeaderResult::Ok;
+}
