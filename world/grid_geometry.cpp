@@ -12,12 +12,12 @@ constexpr int32_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // Into 0..359.
 int32_t WrapDegrees(int64_t a) { return int32_t(((a % 360) + 360) % 360); }
 
-// Nearest integer, halves to the even neighbour (the default rounding mode).
-int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
-
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
 }  // namespace
+
+// The default rounding mode rounds halves to even.
+int32_t RoundHalfEven(double v) { return int32_t(std::nearbyint(v)); }
 
 void GetNextPosition(int32_t direction, int32_t& x, int32_t& y) {
   if (direction < 0 || direction > 7) return;
@@ -54,12 +54,12 @@ int32_t GetChebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t GetDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
   if (dx > 255 || dy > 255) return 1000;
-  return RoundEven(std::sqrt(double(dx * dx + dy * dy)));
+  return RoundHalfEven(std::sqrt(double(dx * dx + dy * dy)));
 }
 
 int32_t GetAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const double a = std::atan2(double(y1) - double(y2), double(x1) - double(x2));
-  return WrapDegrees(RoundEven(a * 180.0 / std::numbers::pi - 90.0));
+  return WrapDegrees(RoundHalfEven(a * 180.0 / std::numbers::pi - 90.0));
 }
 
 int32_t AngleToDir(int32_t angle) {
@@ -80,6 +80,6 @@ int32_t TurnTowardAngle(int32_t current, int32_t target, int32_t step) {
 
 void MoveByAngle(int32_t angle, int32_t distance, int32_t& x, int32_t& y) {
   const double r = (double(angle) - 90.0) * std::numbers::pi / 180.0;
-  x += RoundEven(double(distance) * std::cos(r));
-  y += RoundEven(double(distance) * std::sin(r));
+  x += RoundHalfEven(double(distance) * std::cos(r));
+  y += RoundHalfEven(double(distance) * std::sin(r));
 }

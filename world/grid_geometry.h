@@ -15,6 +15,9 @@
 // The same-cell direction.
 constexpr int32_t kDirNone = 8;
 
+// The rounding of every operation below: nearest, halves to even.
+int32_t RoundHalfEven(double v);
+
 // Moves (x, y) one cell in direction 0..7; other values change nothing.
 void GetNextPosition(int32_t direction, int32_t& x, int32_t& y);
 // Direction from the signs of x2-x1 and y2-y1; 8 for the same point.
@@ -29,8 +32,9 @@ int32_t GetChebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int32_t GetDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Bearing from point 1 to point 2 in 0..359 (0 north, 90 east).
 int32_t GetAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// ((angle + 22) div 45) mod 8 for 0..359; angles of 360 and more give 0, and
-// negative angles still give a direction in 0..7.
+// ((angle + 22) div 45) mod 8 for 0..359; angles of 360 and more give 0;
+// a negative angle gives the direction of angle + 360 (never one outside
+// 0..7).
 int32_t AngleToDir(int32_t angle);
 // current turned toward target by at most step degrees along the shorter
 // way (target itself when it is closer than step); result in 0..359.
