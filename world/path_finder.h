@@ -14,6 +14,9 @@
 // whole runs of the open list by their largest F, and one snapshot of the
 // occupied cells per search.
 #pragma once
+#include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -117,29 +120,48 @@ class TcSearchPathClass {
   struct Node {
     int32_t F = 0, H = 0, G = 0, X = 0, Y = 0;
     int32_t Parent = -1;
-    int32_t Children[8];
-    uint8_t ChildCount = 0;
     bool Closed = false;
   };
-  // A run of the open list with an upper bound of its F values; runs are
-  // kept in list order in FRunOrder.
-  struct OpenRun {
-    std::vector<int32_t> Nodes;
-    size_t Front = 0;  // nodes before it have left the list
-    int32_t MaxF = 0;
+  // A node of the open list with its F beside it, so that a run is scanned
+  // without visiting the nodes (the copy may overstate a cost that dropped
+  // since; see OpenInsert).
+  struct OpenEntry {
+    int32_t F;
+    int32_t Node;
   };
+  // A run of the open list: entries [Front, Count) are in the list. Runs
+  // are kept in list order in FRunOrder, each with an upper bound of its F
+  // values at the same place in FRunMax; a run is split in two when full.
+  static constexpr int32_t kRunCapacity = 16;
+  struct OpenRun {
+    int32_t Front = 0, Count = 0;
+    OpenEntry Entries[kRunCapacity];
+  };
+  // Every run before Position holds only nodes whose F is below F.
+  struct SkipMark {
+    int32_t F = INT32_MAX;
+    size_t Position = 0;
+  };
+  static constexpr size_t kSkipMarks = 4;
 
   int32_t Search(int32_t sx, int32_t sy, int32_t tx, int32_t ty);
   void Expand(int32_t n, int32_t tx, int32_t ty);
+  template <int DX, int DY>
+  void Visit(int32_t n, int32_t x0, int32_t y0, int32_t g, int32_t tx, int32_t ty, bool inner, ptrdiff_t here);
   int32_t NodeAt(int32_t x, int32_t y) const;
   void SetNodeAt(int32_t x, int32_t y, int32_t node);
   bool Movable(int32_t x, int32_t y) const;
-  void AddChild(Node& parent, int32_t child);
+  int32_t NewNode(int32_t x, int32_t y, int32_t h, int32_t g, int32_t parent);
   void Improve(int32_t node, int32_t parent, int32_t g);
   void PropagateFrom(int32_t node);
   int32_t OpenFirst() const;
   void OpenPopFirst();
   void OpenInsert(int32_t node);
+  void KeepRoom(size_t position);
+  void SplitRun(size_t position);
+  size_t SkipStart(int32_t f) const;
+  void Mark(int32_t f, size_t position);
+  OpenRun& NewRun();
   void PrepareGrid();
   void ResetSearch();
 
@@ -152,11 +174,16 @@ class TcSearchPathClass {
   // Nodes whose cells lie outside the map (only the start and the target
   // can).
   std::vector<int32_t> FOutside;
+  // Runs in use are the first FRunsUsed; the rest wait for reuse.
   std::vector<OpenRun> FRuns;
+  size_t FRunsUsed = 0;
+  std::array<SkipMark, kSkipMarks> FSkip{};
   std::vector<int32_t> FRunOrder;
+  std::vector<int32_t> FRunMax;
   size_t FRunHead = 0;
   std::vector<int32_t> FUpdateStack;
   int32_t FWidth = 0, FHeight = 0;
+  int32_t FTargetX = 0, FTargetY = 0;
   int32_t FExpansions = 0;
 };
 
