@@ -296,7 +296,9 @@ TEST(PathFinder, AnUnreachableTargetUsesTheWholeBudgetAndEndsOnTheBestOpenNode) 
     EXPECT_EQ(cSearchPathClass->LastExpansions(), c.budget) << c.sx;
     EXPECT_EQ(CheckPathShape(grid.maper, grid.occupied, r, c.sx, c.sy, tx, ty), "");
     ReferenceSearch ref(grid.maper, grid.occupied);
-    if (c.budget == 3000) EXPECT_EQ(ref.FindPath(c.sx, c.sy, tx, ty), r);
+    if (c.budget == 3000) {
+      EXPECT_EQ(ref.FindPath(c.sx, c.sy, tx, ty), r);
+    }
   }
 }
 
@@ -398,7 +400,9 @@ TEST(PathFinder, IndexedSearchMatchesTheListWalkingSearchOnSeededMazes) {
     const Result got = Find(grid.maper, sx, sy, tx, ty);
     ASSERT_EQ(got, want) << "maze " << maze << " " << w << "x" << h << " from " << sx << "," << sy << " to " << tx
                          << "," << ty;
-    if (got.ok) EXPECT_EQ(CheckPathShape(grid.maper, grid.occupied, got, sx, sy, tx, ty), "") << maze;
+    if (got.ok) {
+      EXPECT_EQ(CheckPathShape(grid.maper, grid.occupied, got, sx, sy, tx, ty), "") << maze;
+    }
     improvements += ref.closedImprovements;
     partial += got.ok && !(got.rx == tx && got.ry == ty);
     failed += !got.ok;
