@@ -1,6 +1,7 @@
 #include "world/library_records.h"
 
 #include "engine/console.h"
+#include "engine/file_pgk.h"
 
 namespace library_records {
 
@@ -19,8 +20,38 @@ void DecodePixels(const std::vector<uint8_t>& bytes, std::vector<uint16_t>& pixe
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
 }
 
-void LogRefusedName(const char* what, const std::string& name) {
-  ConsoleLog(FrmConsole, 2, std::string(what) + " name refused: " + name);
+LibraryRoute RouteLibrary(const char* what, const std::string& name) {
+  if (!IsSafeLibraryName(name)) {
+    ConsoleLog(FrmConsole, 2, std::string(what) + " name refused: " + name);
+    return LibraryRoute::kRefused;
+  }
+  return ArchiveHolds(MapPgk, name) ? LibraryRoute::kArchive : LibraryRoute::kFile;
+}
+
+bool LoadRecordPixels(TRecordPixels& pixels, const std::string& fileName, std::unique_ptr<TLibrarySource>& libStream,
+                      int32_t dataOffset, int64_t bytes) {
+  if (pixels.Loaded) return true;
+  if (pixels.Failed) return false;
+  std::unique_ptr<TLibrarySource> archived;
+  TLibrarySource* src = nullptr;
+  if (ArchiveHolds(MapPgk, fileName)) {
+    archived = OpenArchiveSource(MapPgk, fileName);
+    src = archived.get();
+  } else {
+    if (!libStream && !fileName.empty()) libStream = OpenFileSource(fileName);
+    src = libStream.get();
+  }
+  if (!src) return false;
+  std::vector<uint8_t> raw;
+  // A companion's offset is only a claim: the read is checked against the
+  // library's real size before anything is allocated.
+  if (!src->ReadBytes(dataOffset, bytes, raw)) {
+    pixels.Failed = true;
+    return false;
+  }
+  DecodePixels(raw, pixels.Pixels);
+  pixels.Loaded = true;
+  return true;
 }
 
 }  // namespace library_records

@@ -58,7 +58,6 @@ void ConvertOldRecord(const uint8_t* old, std::array<uint8_t, object_format::kRe
   std::memcpy(&out[309], old + 288, 16);
 }
 
-int64_t PixelBytes(const TObjectRecord& r) { return int64_t(r.FrameCount) * r.Width * r.Height * 2; }
 
 // The loose companion is used when it is not older than its library.
 bool CompanionFresh(const std::string& companion, const std::string& library) {
@@ -98,12 +97,8 @@ void TObjectDataList::Clear() {
 }
 
 void TObjectDataList::RebuildIndex() {
-  Index.fill(-1);
   EmptyFrameCache();
-  for (size_t i = 0; i < Records.size(); ++i) {
-    const int32_t id = Records[i]->Id;
-    if (id >= 0 && id < world_caps::kLibraryIdCount) Index[size_t(id)] = int32_t(i);
-  }
+  library_records::BuildIndex(Index, Records);
 }
 
 TObjectDataList::Kind TObjectDataList::KindOf(TLibrarySource* source) {
@@ -115,14 +110,11 @@ TObjectDataList::Kind TObjectDataList::KindOf(TLibrarySource* source) {
 }
 
 void TObjectDataList::LoadFrom(const std::string& name) {
-  if (!IsSafeLibraryName(name)) {
-    library_records::LogRefusedName("object library", name);
-    return;
+  switch (library_records::RouteLibrary("object library", name)) {
+    case library_records::LibraryRoute::kArchive: LoadFromArchive(name); break;
+    case library_records::LibraryRoute::kFile: LoadFromFile(name); break;
+    case library_records::LibraryRoute::kRefused: break;
   }
-  if (ArchiveHolds(MapPgk, name))
-    LoadFromArchive(name);
-  else
-    LoadFromFile(name);
 }
 
 void TObjectDataList::LoadFromArchive(const std::string& name) {
@@ -198,28 +190,20 @@ void TObjectDataList::LoadFromBytes(std::span<const uint8_t> library, std::span<
 
 bool TObjectDataList::Scan(TLibrarySource& source, Kind kind) {
   uint8_t head[object_format::kHeaderSize];
-  if (!source.Read(0, head, sizeof head) || !MagicIs(head, kind == Kind::kOld ? kOldMagic : kCurrentMagic))
+  const bool old = kind == Kind::kOld;
+  if (!source.Read(0, head, sizeof head) || !MagicIs(head, old ? kOldMagic : kCurrentMagic)) return false;
+  const size_t recordSize = old ? object_format::kOldRecordSize : object_format::kRecordSize;
+  if (!library_records::ScanRecords(source, object_format::kHeaderSize, I32(head + 8), recordSize, Records,
+                                    [old](const uint8_t* p, int32_t dataOffset) {
+                                      auto r = std::make_unique<TObjectRecord>();
+                                      if (old)
+                                        ConvertOldRecord(p, r->Raw);
+                                      else
+                                        std::memcpy(r->Raw.data(), p, object_format::kRecordSize);
+                                      PutI32(&r->Raw[kDataOffsetAt], dataOffset);
+                                      return DecodeRecord(*r) ? std::move(r) : nullptr;
+                                    }))
     return false;
-  const int32_t count = I32(head + 8);
-  const size_t recordSize = kind == Kind::kOld ? object_format::kOldRecordSize : object_format::kRecordSize;
-  int64_t pos = object_format::kHeaderSize;
-  uint8_t rec[object_format::kRecordSize];
-  for (int32_t n = 0; n < count; ++n) {
-    if (!source.Read(pos, rec, recordSize)) return false;
-    auto r = std::make_unique<TObjectRecord>();
-    if (kind == Kind::kOld)
-      ConvertOldRecord(rec, r->Raw);
-    else
-      std::memcpy(r->Raw.data(), rec, recordSize);
-    pos += int64_t(recordSize);
-    if (pos > std::numeric_limits<int32_t>::max()) return false;
-    PutI32(&r->Raw[kDataOffsetAt], int32_t(pos));
-    if (!DecodeRecord(*r)) return false;
-    const int64_t pixels = PixelBytes(*r);
-    if (pixels > source.Size() - pos) return false;
-    pos += pixels;
-    Records.push_back(std::move(r));
-  }
   RebuildIndex();
   return true;
 }
@@ -227,18 +211,13 @@ bool TObjectDataList::Scan(TLibrarySource& source, Kind kind) {
 bool TObjectDataList::ReadCompanion(TLibrarySource& source) {
   uint8_t head[object_format::kHeaderSize];
   if (!source.Read(0, head, sizeof head) || !MagicIs(head, kCompanionMagic)) return false;
-  const int32_t count = I32(head + 8);
-  if (count > 0) {
-    std::vector<uint8_t> bytes;
-    if (!source.ReadBytes(object_format::kHeaderSize, int64_t(count) * object_format::kRecordSize, bytes))
-      return false;
-    for (int32_t n = 0; n < count; ++n) {
-      auto r = std::make_unique<TObjectRecord>();
-      std::memcpy(r->Raw.data(), bytes.data() + size_t(n) * object_format::kRecordSize, object_format::kRecordSize);
-      if (!DecodeRecord(*r)) return false;
-      Records.push_back(std::move(r));
-    }
-  }
+  if (!library_records::ReadCompanionRecords(source, object_format::kHeaderSize, I32(head + 8),
+                                             object_format::kRecordSize, Records, [](const uint8_t* p) {
+                                               auto r = std::make_unique<TObjectRecord>();
+                                               std::memcpy(r->Raw.data(), p, object_format::kRecordSize);
+                                               return DecodeRecord(*r) ? std::move(r) : nullptr;
+                                             }))
+    return false;
   RebuildIndex();
   return true;
 }
@@ -254,28 +233,7 @@ void TObjectDataList::WriteCompanion(const std::string& companion) const {
 }
 
 bool TObjectDataList::LoadPixels(TObjectRecord& r) {
-  if (r.PixelsLoaded) return true;
-  if (r.PixelsFailed) return false;
-  std::unique_ptr<TLibrarySource> archived;
-  TLibrarySource* src = nullptr;
-  if (ArchiveHolds(MapPgk, FFileName)) {
-    archived = OpenArchiveSource(MapPgk, FFileName);
-    src = archived.get();
-  } else {
-    if (!LibStream && !FFileName.empty()) LibStream = OpenFileSource(FFileName);
-    src = LibStream.get();
-  }
-  if (!src) return false;
-  std::vector<uint8_t> bytes;
-  // A companion's offset is only a claim: the read is checked against the
-  // library's real size before anything is allocated.
-  if (!src->ReadBytes(r.DataOffset, PixelBytes(r), bytes)) {
-    r.PixelsFailed = true;
-    return false;
-  }
-  library_records::DecodePixels(bytes, r.Pixels);
-  r.PixelsLoaded = true;
-  return true;
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, r.PixelBytes());
 }
 
 void TObjectDataList::CopyFrame(const TObjectRecord& r, int32_t frame, TKwImage& image) const {
@@ -284,7 +242,7 @@ void TObjectDataList::CopyFrame(const TObjectRecord& r, int32_t frame, TKwImage&
   image.Py = r.Py;
   image.TransparentColor = 0;
   const size_t framePixels = size_t(r.Width) * size_t(r.Height);
-  std::copy_n(r.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, image.Bits.begin());
+  std::copy_n(r.Pixels.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, image.Bits.begin());
 }
 
 const TKwImage* TObjectDataList::GetImage(int32_t id, int32_t frame) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/kw_image.h"
+#include "world/library_records.h"
 #include "world/library_source.h"
 #include "world/world_caps.h"
 
@@ -40,9 +41,9 @@ struct TObjectRecord {
   int32_t Px = 0, Py = 0;  // from the cell's top-left pixel
   int32_t FrameDelay = 0;  // ticks between animation frames
   int32_t DataOffset = 0;
-  std::vector<uint16_t> Pixels;
-  bool PixelsLoaded = false;
-  bool PixelsFailed = false;
+  // Every frame, once read.
+  library_records::TRecordPixels Pixels;
+  int64_t PixelBytes() const { return int64_t(FrameCount) * Width * Height * 2; }
 };
 
 class TObjectDataList {

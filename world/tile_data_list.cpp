@@ -26,13 +26,24 @@ bool DecodeRecord(const uint8_t* p, TTileRecord& r) {
   r.Width = I32(p + 17);
   r.Height = I32(p + 21);
   r.DataOffset = I32(p + 89);
-  const int64_t frames = int64_t(r.FramesA) * int64_t(r.FramesB) * int64_t(r.FramesC);
+  // The three factors can overflow even 64 bits together; a product inside
+  // the cap has no factor beyond it, unless another factor is 0.
+  int64_t frames = 0;
+  if (r.FramesA != 0 && r.FramesB != 0 && r.FramesC != 0) {
+    for (int32_t f : {r.FramesA, r.FramesB, r.FramesC})
+      if (f < -world_caps::kMaxLibraryFrames || f > world_caps::kMaxLibraryFrames) return false;
+    frames = int64_t(r.FramesA) * r.FramesB * r.FramesC;
+  }
   if (!world_caps::LibraryImageFits(r.Width, r.Height, frames, true)) return false;
   r.FrameCount = int32_t(frames);
   return true;
 }
 
-int64_t PixelBytes(const TTileRecord& r) { return int64_t(r.FrameCount) * r.Width * r.Height * 2; }
+std::unique_ptr<TTileRecord> Decode(const uint8_t* p) {
+  auto r = std::make_unique<TTileRecord>();
+  if (!DecodeRecord(p, *r)) return nullptr;
+  return r;
+}
 
 // A loose companion counts only when it is there and starts with its magic.
 bool LooseCompanionValid(const std::string& name) {
@@ -58,22 +69,15 @@ void TTileDataList::Clear() {
 }
 
 void TTileDataList::RebuildIndex() {
-  Index.fill(-1);
-  for (size_t i = 0; i < Records.size(); ++i) {
-    const int32_t id = Records[i]->Id;
-    if (id >= 0 && id < world_caps::kLibraryIdCount) Index[size_t(id)] = int32_t(i);
-  }
+  library_records::BuildIndex(Index, Records);
 }
 
 void TTileDataList::LoadFrom(const std::string& name) {
-  if (!IsSafeLibraryName(name)) {
-    library_records::LogRefusedName("tile library", name);
-    return;
+  switch (library_records::RouteLibrary("tile library", name)) {
+    case library_records::LibraryRoute::kArchive: LoadFromArchive(name); break;
+    case library_records::LibraryRoute::kFile: LoadFromFile(name); break;
+    case library_records::LibraryRoute::kRefused: break;
   }
-  if (ArchiveHolds(MapPgk, name))
-    LoadFromArchive(name);
-  else
-    LoadFromFile(name);
 }
 
 bool TTileDataList::LoadCompanion(const std::string& companion, bool fromArchive) {
@@ -128,21 +132,13 @@ void TTileDataList::LoadFromBytes(std::span<const uint8_t> library, std::span<co
 bool TTileDataList::ScanLibrary(TLibrarySource& source) {
   uint8_t header[tile_format::kHeaderSize];
   if (!source.Read(0, header, sizeof header) || !MagicIs(header, kLibraryMagic)) return false;
-  const int32_t count = I32(header + 8);
-  int64_t pos = tile_format::kHeaderSize;
-  uint8_t rec[tile_format::kRecordSize];
-  for (int32_t n = 0; n < count; ++n) {
-    if (!source.Read(pos, rec, sizeof rec)) return false;
-    auto r = std::make_unique<TTileRecord>();
-    if (!DecodeRecord(rec, *r)) return false;
-    pos += tile_format::kRecordSize;
-    if (pos > std::numeric_limits<int32_t>::max()) return false;
-    r->DataOffset = int32_t(pos);
-    const int64_t pixels = PixelBytes(*r);
-    if (pixels > source.Size() - pos) return false;
-    pos += pixels;
-    Records.push_back(std::move(r));
-  }
+  if (!library_records::ScanRecords(source, tile_format::kHeaderSize, I32(header + 8), tile_format::kRecordSize,
+                                    Records, [](const uint8_t* p, int32_t dataOffset) {
+                                      auto r = Decode(p);
+                                      if (r) r->DataOffset = dataOffset;
+                                      return r;
+                                    }))
+    return false;
   RebuildIndex();
   return true;
 }
@@ -150,45 +146,15 @@ bool TTileDataList::ScanLibrary(TLibrarySource& source) {
 bool TTileDataList::ReadCompanion(TLibrarySource& source) {
   uint8_t header[tile_format::kHeaderSize];
   if (!source.Read(0, header, sizeof header) || !MagicIs(header, kCompanionMagic)) return false;
-  const int32_t count = I32(header + 8);
-  if (count <= 0) {
-    RebuildIndex();
-    return true;
-  }
-  std::vector<uint8_t> bytes;
-  if (!source.ReadBytes(tile_format::kHeaderSize, int64_t(count) * tile_format::kRecordSize, bytes)) return false;
-  for (int32_t n = 0; n < count; ++n) {
-    auto r = std::make_unique<TTileRecord>();
-    if (!DecodeRecord(bytes.data() + size_t(n) * tile_format::kRecordSize, *r)) return false;
-    Records.push_back(std::move(r));
-  }
+  if (!library_records::ReadCompanionRecords(source, tile_format::kHeaderSize, I32(header + 8),
+                                             tile_format::kRecordSize, Records, Decode))
+    return false;
   RebuildIndex();
   return true;
 }
 
 bool TTileDataList::LoadPixels(TTileRecord& r) {
-  if (r.PixelsLoaded) return true;
-  if (r.PixelsFailed) return false;
-  std::unique_ptr<TLibrarySource> archived;
-  TLibrarySource* src = nullptr;
-  if (ArchiveHolds(MapPgk, FFileName)) {
-    archived = OpenArchiveSource(MapPgk, FFileName);
-    src = archived.get();
-  } else {
-    if (!LibStream && !FFileName.empty()) LibStream = OpenFileSource(FFileName);
-    src = LibStream.get();
-  }
-  if (!src) return false;
-  std::vector<uint8_t> bytes;
-  // A companion's offset is only a claim: the read is checked against the
-  // library's real size before anything is allocated.
-  if (!src->ReadBytes(r.DataOffset, PixelBytes(r), bytes)) {
-    r.PixelsFailed = true;
-    return false;
-  }
-  library_records::DecodePixels(bytes, r.Pixels);
-  r.PixelsLoaded = true;
-  return true;
+  return library_records::LoadRecordPixels(r.Pixels, FFileName, LibStream, r.DataOffset, r.PixelBytes());
 }
 
 const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {
@@ -199,6 +165,6 @@ const TKwImage* TTileDataList::GetTileImage(int32_t id, int32_t frame) {
   if (!LoadPixels(r)) return &Blank;
   WorkImage.Setsize(r.Width, r.Height);
   const size_t framePixels = size_t(r.Width) * size_t(r.Height);
-  std::copy_n(r.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, WorkImage.Bits.begin());
+  std::copy_n(r.Pixels.Pixels.begin() + ptrdiff_t(size_t(frame) * framePixels), framePixels, WorkImage.Bits.begin());
   return &WorkImage;
 }

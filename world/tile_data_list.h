@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/kw_image.h"
+#include "world/library_records.h"
 #include "world/library_source.h"
 #include "world/world_caps.h"
 
@@ -31,10 +32,9 @@ struct TTileRecord {
   int32_t DataOffset = 0;
   // FramesA * FramesB * FramesC, checked against the caps when read.
   int32_t FrameCount = 0;
-  // Every frame once read; PixelsFailed marks pixels that are not there.
-  std::vector<uint16_t> Pixels;
-  bool PixelsLoaded = false;
-  bool PixelsFailed = false;
+  // Every frame, once read.
+  library_records::TRecordPixels Pixels;
+  int64_t PixelBytes() const { return int64_t(FrameCount) * Width * Height * 2; }
 };
 
 class TTileDataList {

@@ -138,6 +138,10 @@ TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
     EXPECT_EQ(lib.Count(), l.count) << l.archive;
     EXPECT_EQ(lib.Images(0)->Width, l.width0) << l.archive;
   }
+  // The map archive holds the world's tile, object and roof libraries.
+  Tfilepgk map(".\\map.pgk", false);
+  for (const char* entry : {"demo.til", "demoobj.obj", "demoobj.hdf", "demoroof.obj", "demoroof.hdf"})
+    EXPECT_TRUE(map.IsExist(entry)) << entry;
   Tfilepgk bmp(".\\bmp.pgk", false);
   TKwImage picture(4, 4);
   bmp.LoadImage("SAMPLE.BMP", picture);

@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/image_bytes.h"
+
 namespace fixtures {
 
 namespace {
 
 void P8(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)); }
-void P16(std::vector<uint8_t>& o, uint32_t v) {
-  P8(o, v);
-  P8(o, v >> 8);
-}
-void P32(std::vector<uint8_t>& o, uint32_t v) {
-  P16(o, v & 0xFFFF);
-  P16(o, v >> 16);
-}
+using image_bytes::PutLe16;
+using image_bytes::PutLe32;
 void Put32(uint8_t* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
@@ -32,19 +28,33 @@ void AppendPixels(std::vector<uint8_t>& o, const Fixture& f, int32_t frames, Pix
   const int64_t n = f.storedPixels ? *f.storedPixels : all;
   for (int64_t i = 0; i < n; ++i) {
     if (f.pixels) {
-      P16(o, i < int64_t(f.pixels->size()) ? (*f.pixels)[size_t(i)] : 0);
+      PutLe16(o, i < int64_t(f.pixels->size()) ? (*f.pixels)[size_t(i)] : 0);
       continue;
     }
     const int64_t framePixels = std::max<int64_t>(int64_t(f.width) * f.height, 1);
     const int32_t frame = int32_t(i / framePixels);
     const int64_t at = i % framePixels;
     const int32_t w = std::max(f.width, 1);
-    P16(o, pixel(f.id, frame, int32_t(at % w), int32_t(at / w), f.height));
+    PutLe16(o, pixel(f.id, frame, int32_t(at % w), int32_t(at / w), f.height));
   }
 }
 
 int64_t StoredPixels(int64_t frames, int32_t w, int32_t h, const std::optional<int64_t>& stored) {
   return stored ? *stored : std::max<int64_t>(frames, 0) * std::max(w, 0) * std::max(h, 0);
+}
+
+// Where each record's pixels start: after the header, each record, and the
+// pixels of the records before it.
+template <typename Fixture, typename FramesFn>
+std::vector<int32_t> DataOffsets(const std::vector<Fixture>& items, int64_t header, int64_t record, FramesFn frames) {
+  std::vector<int32_t> offsets;
+  int64_t pos = header;
+  for (const Fixture& f : items) {
+    pos += record;
+    offsets.push_back(int32_t(pos));
+    pos += 2 * StoredPixels(frames(f), f.width, f.height, f.storedPixels);
+  }
+  return offsets;
 }
 
 }  // namespace
@@ -68,8 +78,8 @@ std::vector<uint8_t> WriteZimMap2(const MapFixture& map) {
   std::vector<uint8_t> o;
   Magic(o, map.magic);
   o.resize(20, 0);
-  P32(o, uint32_t(map.width));
-  P32(o, uint32_t(map.height));
+  PutLe32(o, uint32_t(map.width));
+  PutLe32(o, uint32_t(map.height));
   const int32_t cols = map.blockColumns.value_or(std::max(map.width, 0) / 40);
   const int32_t rows = map.blockRows.value_or(std::max(map.height, 0) / 40);
   for (int32_t by = 0; by < rows; ++by) {
@@ -78,13 +88,13 @@ std::vector<uint8_t> WriteZimMap2(const MapFixture& map) {
       for (int32_t r = 0; r < 40; ++r) {
         for (int32_t c = 0; c < 40; ++c) {
           const MapCellFixture cell = map.cell ? map.cell(bx * 40 + c, by * 40 + r) : MapCellFixture{};
-          P16(o, cell.groundTile);
+          PutLe16(o, cell.groundTile);
           P8(o, cell.groundFrame);
-          P16(o, cell.overlayTile);
+          PutLe16(o, cell.overlayTile);
           P8(o, cell.overlayFrame);
-          P16(o, cell.objectId);
+          PutLe16(o, cell.objectId);
           P8(o, cell.objectFrame);
-          P16(o, cell.roofId);
+          PutLe16(o, cell.roofId);
           P8(o, cell.flags);
         }
       }
@@ -123,20 +133,13 @@ void TileRecord(std::vector<uint8_t>& o, const TileFixture& t, int32_t dataOffse
 
 void TileHeader(std::vector<uint8_t>& o, const std::string& magic, int32_t count) {
   Magic(o, magic);
-  P32(o, uint32_t(count));
+  PutLe32(o, uint32_t(count));
   o.resize(4108, 0);
 }
 }  // namespace
 
 std::vector<int32_t> TileDataOffsets(const std::vector<TileFixture>& tiles) {
-  std::vector<int32_t> offsets;
-  int64_t pos = 4108;
-  for (const TileFixture& t : tiles) {
-    pos += 113;
-    offsets.push_back(int32_t(pos));
-    pos += 2 * StoredPixels(int64_t(t.framesA) * t.framesB * t.framesC, t.width, t.height, t.storedPixels);
-  }
-  return offsets;
+  return DataOffsets(tiles, 4108, 113, [](const TileFixture& t) { return int64_t(t.framesA) * t.framesB * t.framesC; });
 }
 
 std::vector<uint8_t> WriteZimTil2(const std::vector<TileFixture>& tiles, const LibraryOptions& options) {
@@ -207,19 +210,12 @@ void OldObjectRecord(std::vector<uint8_t>& o, const ObjectFixture& f) {
 
 void ObjectHeader(std::vector<uint8_t>& o, const std::string& magic, int32_t count) {
   Magic(o, magic);
-  P32(o, uint32_t(count));
+  PutLe32(o, uint32_t(count));
 }
 }  // namespace
 
 std::vector<int32_t> ObjectDataOffsets(const std::vector<ObjectFixture>& objects, bool old) {
-  std::vector<int32_t> offsets;
-  int64_t pos = 12;
-  for (const ObjectFixture& f : objects) {
-    pos += old ? 308 : 329;
-    offsets.push_back(int32_t(pos));
-    pos += 2 * StoredPixels(old ? 1 : f.frameCount, f.width, f.height, f.storedPixels);
-  }
-  return offsets;
+  return DataOffsets(objects, 12, old ? 308 : 329, [old](const ObjectFixture& f) { return int64_t(old ? 1 : f.frameCount); });
 }
 
 std::vector<uint8_t> WriteZimObj3(const std::vector<ObjectFixture>& objects, const LibraryOptions& options) {

@@ -33,13 +33,14 @@ class LibraryTestFolder {
     fixtures::WriteBytes(Disk("map.pgk"), fixtures::WritePgk("map.pgk", entries));
     MapPgk = new Tfilepgk(".\\map.pgk", false);
   }
-  // Sets a file's modification time `seconds` from now.
+  // Sets a file's modification time `seconds` from one moment fixed when
+  // the folder was made (so equal ages are equal times).
   void Age(const std::string& name, int seconds) const {
-    std::filesystem::last_write_time(Disk(name), std::filesystem::file_time_type::clock::now() +
-                                                     std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(Disk(name), base_ + std::chrono::seconds(seconds));
   }
 
  private:
   fixtures::ScopedProgramFolder folder_;
   Tfilepgk* saved_;
+  std::filesystem::file_time_type base_ = std::filesystem::file_time_type::clock::now();
 };

@@ -17,6 +17,7 @@
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
+#include "tests/support/world_art.h"
 
 namespace {
 
@@ -50,12 +51,16 @@ bool WriteArchives(const std::string& root) {
   const std::vector<uint8_t> effect = fixtures::WriteEffectLib(
       '1', {{-8, -8}, {-12, -10}},
       {fixtures::WriteBmpOf(fixtures::PatternImage(16, 16, 3)), fixtures::WriteBmpOf(fixtures::PatternImage(24, 20, 4))});
+  // The map archive: the world's tile, object and roof libraries.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> mapFiles;
+  for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
   const Archive archives[] = {
       {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
       {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
       {"eft.pgk", {{"sample.eft", effect}}},
+      {"map.pgk", mapFiles},
       {"eft_w.pgk", {}},
       {"temp.pgk", {}},
   };
