@@ -39,14 +39,11 @@ TMap::TMap()
 TMap::~TMap() = default;
 
 void TMap::LoadFrom(const std::string& fileName, int32_t x, int32_t y) {
-  if (!IsSafeLibraryName(fileName)) {
-    library_records::LogRefusedName("map", fileName);
-    return;
+  switch (library_records::RouteLibrary("map", fileName)) {
+    case library_records::LibraryRoute::kRefused: break;
+    case library_records::LibraryRoute::kArchive: LoadFromArchive(fileName, x, y); break;
+    case library_records::LibraryRoute::kFile: LoadFromFile(fileName, x, y); break;
   }
-  if (ArchiveHolds(MapPgk, fileName))
-    LoadFromArchive(fileName, x, y);
-  else
-    LoadFromFile(fileName, x, y);
 }
 
 void TMap::LoadFromFile(const std::string& fileName, int32_t x, int32_t y) {

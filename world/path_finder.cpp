@@ -50,12 +50,12 @@ void LoadGrid(TcMaper& maper, TLibrarySource& source) {
 }  // namespace
 
 void TcMaper::cLoadMapFrom(const std::string& fileName) {
-  if (!IsSafeLibraryName(fileName)) {
-    library_records::LogRefusedName("map", fileName);
-    return;
+  std::unique_ptr<TLibrarySource> source;
+  switch (library_records::RouteLibrary("map", fileName)) {
+    case library_records::LibraryRoute::kRefused: return;
+    case library_records::LibraryRoute::kArchive: source = OpenArchiveSource(MapPgk, fileName); break;
+    case library_records::LibraryRoute::kFile: source = OpenFileSource(fileName); break;
   }
-  std::unique_ptr<TLibrarySource> source =
-      ArchiveHolds(MapPgk, fileName) ? OpenArchiveSource(MapPgk, fileName) : OpenFileSource(fileName);
   if (source) LoadGrid(*this, *source);
 }
 
