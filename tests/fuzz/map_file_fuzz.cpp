@@ -25,7 +25,8 @@
 namespace {
 
 const std::string& Folder() {
-  static const std::string dir = [] {
+  // Never destroyed, so the clean-up at exit can still read it.
+  static const std::string& dir = *new std::string([] {
     // In memory where the system offers it: rewriting a file on disk every
     // input would make the disk, not the parser, the bottleneck.
     const std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
@@ -37,7 +38,7 @@ const std::string& Folder() {
       std::filesystem::remove_all(Folder(), ec);
     });
     return d;
-  }();
+  }());
   return dir;
 }
 
