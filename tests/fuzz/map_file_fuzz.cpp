@@ -1,12 +1,14 @@
 // Any bytes as a map file: loaded into the map window from a loose file,
-// the centre walked across blocks and off the map, and read as the
-// passability grid from the file and from memory. Loads raise only the
+// the centre walked across blocks and off the map (without a tile library:
+// the ground drawing only reads cells, and its tiles have their own target),
+// and read as the passability grid from the file and from memory. Loads raise only the
 // map's own texts; every cell outside the map reads as zero; the grid always
 // holds one byte per cell of its size.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -16,10 +18,8 @@
 #include "platform/paths.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/world_fixtures.h"
 #include "world/map.h"
 #include "world/path_finder.h"
-#include "world/tile_data_list.h"
 #include "world/world_caps.h"
 
 namespace {
@@ -40,15 +40,6 @@ const std::string& Folder() {
     return d;
   }());
   return dir;
-}
-
-TTileDataList& Tiles() {
-  static TTileDataList* tiles = [] {
-    auto* t = new TTileDataList();
-    t->LoadFromBytes(fixtures::WriteZimTil2({{.id = 0}, {.id = 1, .framesA = 3}, {.id = 5119}}));
-    return t;
-  }();
-  return *tiles;
 }
 
 int32_t I16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
@@ -95,12 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!(mode & 4) && bytes.size() > 28) {
       const size_t want = 28 + size_t(data[1]) * 600 + size_t(data[2]) * 37;
-      for (size_t i = bytes.size(), body = bytes.size() - 28; i < want; ++i) bytes.push_back(bytes[28 + (i - 28) % body]);
+      const size_t body = bytes.size() - 28;
+      size_t at = bytes.size();
+      bytes.resize(std::max(want, at));
+      for (; at < bytes.size(); at += body)
+        std::memcpy(bytes.data() + at, bytes.data() + 28, std::min(body, bytes.size() - at));
     }
   }
   fixtures::WriteBytes(dir + "/fuzz.map", bytes);
 
-  TileDataList = (mode & 16) ? &Tiles() : nullptr;
   // One window for the whole run, as the client keeps one: each load
   // replaces what the last input left.
   static TMap& map = *new TMap();
@@ -111,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(map.FileName.empty());
   }
   CheckWindow(map);
-  for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{41, 0}, std::pair{0, -41}, std::pair{-200, 90}}) {
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{41, -41}, std::pair{-200, 90}}) {
     try {
       map.SetCenter(cx + dx, cy + dy);
     } catch (const std::exception& e) {
@@ -119,7 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckWindow(map);
   }
-  TileDataList = nullptr;
 
   TcMaper maper;
   for (int from = 0; from < 2; ++from) {
