@@ -1,5 +1,7 @@
 #include "world/map_file.h"
 
+#include <stdexcept>
+
 #include "world/library_records.h"
 #include "world/world_caps.h"
 
@@ -29,4 +31,18 @@ TMapHeaderResult ReadMapHeader(TLibrarySource& source, TMapHeader& header) {
   header.Width = w;
   header.Height = h;
   return TMapHeaderResult::Ok;
+}
+
+TMapHeader ReadMapHeaderOrRaise(TLibrarySource& source, const char* shortText) {
+  TMapHeader header;
+  switch (ReadMapHeader(source, header)) {
+    case TMapHeaderResult::Ok:
+      return header;
+    case TMapHeaderResult::Short:
+      throw std::runtime_error(shortText);
+    case TMapHeaderResult::BadMagic:
+    case TMapHeaderResult::BadSize:
+      break;
+  }
+  throw std::runtime_error("Not a valid Image Library File");
 }

@@ -65,3 +65,6 @@ enum class TMapHeaderResult {
 // Reads and checks the header. The size check comes before any caller
 // allocates by the header's width and height.
 TMapHeaderResult ReadMapHeader(TLibrarySource& source, TMapHeader& header);
+// The same, raising std::runtime_error: shortText for a header cut short,
+// "Not a valid Image Library File" for a wrong magic or size.
+TMapHeader ReadMapHeaderOrRaise(TLibrarySource& source, const char* shortText);
