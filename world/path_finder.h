@@ -135,7 +135,8 @@ class TcSearchPathClass {
   static constexpr int32_t kRunCapacity = 16;
   struct OpenRun {
     int32_t Front = 0, Count = 0;
-    OpenEntry Entries[kRunCapacity];
+    // Twice the capacity: an insertion moves a fixed kRunCapacity entries.
+    OpenEntry Entries[2 * kRunCapacity];
   };
   // Every run before Position holds only nodes whose F is below F.
   struct SkipMark {

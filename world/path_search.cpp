@@ -145,7 +145,9 @@ void TcSearchPathClass::OpenInsert(int32_t node) {
       const int32_t now = FNodes[size_t(e[i].Node)].F;
       e[i].F = now;
       if (now >= f) {
-        for (int32_t j = r.Count; j > i; --j) e[j] = e[j - 1];
+        // A move of fixed size (past the live entries, into the spare half)
+        // is a few vector moves rather than a library call.
+        std::memmove(e + i + 1, e + i, sizeof(OpenEntry) * kRunCapacity);
         e[i] = {f, node};
         ++r.Count;
         Mark(f, k);
