@@ -132,6 +132,14 @@ def write_all():
             "special_window_cut": bytes([4, 10]) + b"\x02",
             "password_prompt_long_name": bytes([5, 10]) + b"\x7f" + b"n" * 300,
         },
+        "map_file": {
+            # byte 0 lays the input out (bit 0: raw, bit 1: sizes as given,
+            # bit 3: the lower-case magic); bytes 1-4 the centre (signed)
+            "centre_off_map_negative": b"\x00" + le16(0xFFF0) + le16(0xFFF0) + b"\x00" * 40,
+            "sizes_as_given_huge": b"\x02" + le16(5) + le16(5) + b"\x00" * 12 + le32(0x7FFFFFFF) + le32(0x7FFFFFFF),
+            "lower_case_magic": b"\x08" + le16(0) + le16(0) + b"\x00" * 30,
+            "raw_cut_header": b"\x01" + le16(0) + le16(0) + b"ZIMMAP2\x00" + b"\x01\x02",
+        },
         "tile_library": {
             # first byte: bit 0 companion, both low bits raw bytes; else the
             # magic is written in and the next four bytes are the header's

@@ -6,6 +6,7 @@
 // fixtures::WriteBytes or put them into an archive as a fixtures::PgkEntry.
 // Plain library code: no test framework in here.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,7 +54,11 @@ struct TileFixture {
   std::optional<std::vector<uint16_t>> pixels{};
   // Pixel words actually stored (hostile records, truncation); none: all.
   std::optional<int64_t> storedPixels{};
-  int32_t FrameCount() const { return framesA * framesB * framesC; }
+  // Hostile records multiply past 32 bits: the count saturates.
+  int32_t FrameCount() const {
+    const __int128 n = __int128(framesA) * framesB * framesC;
+    return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : int32_t(n);
+  }
 };
 // The pixel (x, y) of frame `frame` of tile `id` in generated tiles: the
 // first pixel of a frame is id + 1, the second frame + 1, the rest a
