@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/frm_m.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Setup {
     dir = std::filesystem::temp_directory_path() / ("frame_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     platform::SetProgramDir(dir.string());
+    scene_art::WriteIconLibraries(dir.string());
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
     form->Trace = nullptr;

@@ -1,10 +1,13 @@
-// The 800x600 15-bit back buffer the frame paints into and presents from.
-// The drawing calls are virtual so a test can record the paint order.
+// The frame's drawing calls on the one 800x600 15-bit back buffer, the
+// world's BackScreen: the frame paints its windows into the same picture
+// the scene is drawn into, and the view width it sets is the scene's. The
+// calls are virtual so a test can record the paint order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/kw_image.h"
+#include "world/back_screen.h"
 
 class TKwForm;
 
@@ -13,8 +16,13 @@ class TFrameBackBuffer {
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  TFrameBackBuffer() : Image(kWidth, kHeight) {}
+  // Over `screen`; the default is the global BackScreen, made here when it
+  // does not exist yet (FormCreate then keeps it).
+  explicit TFrameBackBuffer(TBackScreen& screen) : Image(screen.BackBuffer), ViewWidth(screen.ViewWidth) {}
+  TFrameBackBuffer() : TFrameBackBuffer(GlobalBackScreen()) {}
   virtual ~TFrameBackBuffer() = default;
+  TFrameBackBuffer(const TFrameBackBuffer&) = delete;
+  TFrameBackBuffer& operator=(const TFrameBackBuffer&) = delete;
 
   // Black over the whole buffer.
   virtual void Clear();
@@ -29,9 +37,13 @@ class TFrameBackBuffer {
   int Pitch() const { return Image.Width; }
   uint16_t Pixel(int x, int y) const { return Image.Row(y)[x]; }
 
-  TKwImage Image;
-  // The world view's width (800 less the docked equipment window).
-  int ViewWidth = kWidth;
+  // BackScreen's picture and view width (800 less the docked equipment
+  // window).
+  TKwImage& Image;
+  int32_t& ViewWidth;
+
+ private:
+  static TBackScreen& GlobalBackScreen();
 };
 
 constexpr uint16_t KwRGB555(int r, int g, int b) {

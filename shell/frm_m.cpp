@@ -33,8 +33,10 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/back_screen.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
+#include "world/zim_class.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -152,14 +154,25 @@ void TFrmM::FormCreate() {
   AttribEdgeImage = new TKwImage();
   if (BmpPgk) BmpPgk->LoadImage("attribleft.bmp", *AttribEdgeImage);
   AttribEdgeImage->TransparentColor = 0;
-  // The back buffer the frame paints into.
-  if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
+  // The back buffer the scene and the frame paint into.
+  if (!BackScreen) BackScreen = new TBackScreen();
+  if (!BackBuffer) BackBuffer = new TFrameBackBuffer(*BackScreen);
   // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
   // The world's libraries, filled by each new map.
   if (!TileDataList) TileDataList = new TTileDataList();
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
+  // The image libraries. Without the item or magic icons the form cannot be
+  // made: what is made so far is freed and the error goes on to start-up.
+  try {
+    if (!ZimClass) ZimClass = new TZimClass();
+  } catch (...) {
+    created_ = true;
+    FormDestroy();
+    throw;
+  }
+  if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -176,6 +189,10 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete ZimClass;
+  ZimClass = nullptr;
+  delete EtcZimClass;
+  EtcZimClass = nullptr;
   delete TileDataList;
   TileDataList = nullptr;
   delete ObjectDataList;
@@ -186,6 +203,8 @@ void TFrmM::FormDestroy() {
   MapDragItem = nullptr;
   delete BackBuffer;
   BackBuffer = nullptr;
+  delete BackScreen;
+  BackScreen = nullptr;
   delete BoldFont;
   BoldFont = nullptr;
   delete MapIntroImage;
@@ -551,7 +570,7 @@ void TFrmM::DrawErrorBox() {
 }
 
 void TFrmM::PresentFrame() {
-  if (!DXDraw->UpdateSurface(BackBuffer->Pixels(), BackBuffer->Pitch())) {
+  if (!BackScreen || !BackScreen->Draw_Surface(*DXDraw)) {
     if (Trace) Trace("DXDRAW BackScreen.Draw_Surface returned false");
     // There is no second canvas to draw on: the surface is the only path.
   }

@@ -55,6 +55,10 @@ std::span<const StartupWindow> StartupWindows();
 // Creates the windows of `list` in order, skipping those not built yet;
 // returns how many were created.
 int CreateStartupWindows(std::span<const StartupWindow> list);
+// The same; an error raised while creating them (a library the client
+// cannot start without is missing) frees the main form, shows one error box
+// with the error's text and gives false.
+bool CreateStartupWindowsOrReport(std::span<const StartupWindow> list);
 
 // Runs after the windows exist and before the message loop: the warm-up of
 // the last map's libraries sets it. May stay empty.

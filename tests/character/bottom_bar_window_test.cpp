@@ -19,13 +19,14 @@
 #include "shell/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/pixel_checks.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
-// The presenter widens each 5-bit channel by repeating its high bits.
+// The frame's 32-bit form of a 15-bit colour.
 uint32_t Rgb(uint16_t c) {
-  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
-  return widen((c >> 10) & 31) << 16 | widen((c >> 5) & 31) << 8 | widen(c & 31);
+  return test_support::PresentedRgb(c);
 }
 
 TEST(BottomBarWindow, BarAndStripReachTheScreen) {
@@ -33,6 +34,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   const auto dir = std::filesystem::temp_directory_path() / ("bar_window_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   platform::SetProgramDir(dir.string());
+  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -89,7 +91,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       int white = 0;
       for (int y = strip.Top(); y < strip.Top() + strip.Height(); ++y)
         for (int x = strip.Left(); x < strip.Left() + strip.Width(); ++x)
-          white += at(x, y) == 0xFFFFFF;
+          white += at(x, y) == Rgb(KwRGB(31, 31, 31));
       EXPECT_GT(white, 20);
       FrmStageChallenge = nullptr;
       FrmBottom = nullptr;

@@ -33,6 +33,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 #include "tests/support/sdl_events.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ class LoginRoutedInput : public ::testing::Test {
     SurfaceFirstInit = 1;
     auto p = std::make_unique<platform::FakePresenter>();
     presenter = p.get();
+    ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
     main->FormCreate();

@@ -18,6 +18,8 @@
 #include "engine/console.h"
 #include "shell/startup.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/pixel_checks.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
     std::ofstream(dir / f).flush();
   platform::SetProgramDir(dir.string());
+  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
 
   platform::Form win;
   win.SetBounds(300, 200, 100, 80);
@@ -169,12 +172,12 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   ASSERT_EQ(h, 600);
   EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_start.png",
                                                px, w, h));
-  EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, test_support::PresentedRgb(KwRGB(0, 31, 0)));
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
 
   EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, desktop.w, desktop.h}, {0, 800, 600}}));
   EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
-  EXPECT_EQ(greenInMode1, 0x00FF00u) << "the window stretched two to one in mode 1";
+  EXPECT_EQ(greenInMode1, test_support::PresentedRgb(KwRGB(0, 31, 0))) << "the window stretched two to one in mode 1";
   EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
 
   platform::IniFile ini(".\\ClientIni.ini");

@@ -22,6 +22,7 @@
 #include "engine/kw_font.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/scene_art.h"
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "engine/console.h"
@@ -74,6 +75,12 @@ class LoggingPresenter : public platform::Presenter {
     if (throwInvalidOnUpdate) throw platform::InvalidOperation("locked");
     return f.UpdateSurface(p, pitch);
   }
+  bool LockSurface(platform::SurfaceLock& lock) override {
+    log_->push_back("update");
+    if (throwInvalidOnUpdate) throw platform::InvalidOperation("locked");
+    return f.LockSurface(lock);
+  }
+  void UnlockSurface() override { f.UnlockSurface(); }
   void Flip() override { log_->push_back("flip"); f.Flip(); }
   void SetStretch(bool on) override { f.SetStretch(on); }
   bool Stretch() const override { return f.Stretch(); }
@@ -108,6 +115,7 @@ class FrmMTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform::SetProgramDir(dir_.string());
+    ASSERT_TRUE(scene_art::WriteIconLibraries(dir_.string()));
     CurrentDisplayMode = 0;
     DisplayScaled = 0;
     AppActive = 0;

@@ -23,6 +23,12 @@ std::string CheckPixelFacts(const TKwImage& image, const std::vector<PixelFact>&
 std::string CheckImageMatches(const TKwImage& image, int32_t width, int32_t height,
                               const std::function<uint16_t(int32_t, int32_t)>& expected, const std::string& tag);
 
+// What the frame shows on a 32-bit window for a 15-bit colour: each 5-bit
+// channel moved to the top of its byte (31 shows as 248).
+constexpr uint32_t PresentedRgb(uint16_t c) {
+  return uint32_t((c >> 10) & 31) << 19 | uint32_t((c >> 5) & 31) << 11 | uint32_t(c & 31) << 3;
+}
+
 // A picture as a PNG, each 5-bit channel spread over 8 bits.
 bool SaveImagePng(const TKwImage& image, const std::string& path);
 
