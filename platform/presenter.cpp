@@ -282,7 +282,9 @@ void FakePresenter::UnlockSurface() {
   if (!locked) return;
   locked = false;
   ++unlocks;
-  if (lockBitsPerPixel != 16 || lockRedMask != 0x7C00 || lockGreenMask != 0x03E0) return;
+  if (lockBitsPerPixel != 16 || lockRedMask != 0x7C00 || lockGreenMask != 0x03E0 ||
+      LockPitch() < kSurfaceWidth * 2)
+    return;
   surface.resize(static_cast<size_t>(kSurfaceWidth) * kSurfaceHeight);
   for (int y = 0; y < kSurfaceHeight; ++y)
     std::memcpy(&surface[static_cast<size_t>(y) * kSurfaceWidth], &lockBytes[static_cast<size_t>(y) * LockPitch()],

@@ -69,7 +69,8 @@ class TImageLibFileList {
   // An entry with an empty library, stamped with the current GameTick.
   TImageFiledata* AddEmpty(const std::string& name);
   // The glow variant of a cached library in a colour: four outlined
-  // pictures per base picture (picture 4k + v, v = 0 brightest ring ... 3),
+  // pictures per base picture (picture 4k + v, rings from the darkest at
+  // v = 0 to the brightest at v = 3),
   // read from the glow archive EftWPgk when it holds them, else made here
   // and stored there. None when the base library is not in the cache.
   std::shared_ptr<TKwImageLib> GetGlowLib(const std::string& baseName, uint16_t colour);

@@ -30,6 +30,10 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/zim_class.h"
+#include "world/back_screen.h"
+#include "shell/startup.h"
+#include "platform/message_box.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -593,10 +597,63 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   ASSERT_NE(ObjectDataList, nullptr);
   ASSERT_NE(RoofDataList, nullptr);
   EXPECT_NE(ObjectDataList, RoofDataList);
+  ASSERT_NE(BackScreen, nullptr);
+  ASSERT_NE(ZimClass, nullptr);
+  ASSERT_NE(EtcZimClass, nullptr);
+  EXPECT_EQ(ZimClass->ItemLib.Count(), 20);
   form->FormDestroy();
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
   EXPECT_EQ(RoofDataList, nullptr);
+  EXPECT_EQ(BackScreen, nullptr);
+  EXPECT_EQ(ZimClass, nullptr);
+  EXPECT_EQ(EtcZimClass, nullptr);
+}
+
+TEST_F(FrmMTest, FrameAndSceneShareOneBackBufferAndViewWidth) {
+  CreateReady();
+  ASSERT_NE(BackScreen, nullptr);
+  EXPECT_EQ(&form->BackBuffer->Image, &BackScreen->BackBuffer);
+  EXPECT_EQ(&form->BackBuffer->ViewWidth, &BackScreen->ViewWidth);
+  // What the frame paints lands in the scene's picture, and that picture
+  // is what it presents.
+  form->BackBuffer->FillRect(0, 0, 2, 2, KwRGB555(3, 4, 5));
+  EXPECT_EQ(BackScreen->BackBuffer.GetPixel(1, 1), KwRGB555(3, 4, 5));
+  back->throwOnClear = true;  // a frame error: the next frame shows its box
+  form->Timer2_dxTimer();
+  back->throwOnClear = false;
+  form->Timer2_dxTimer();
+  ASSERT_EQ(presenter->f.surface.size(), 800u * 600u);
+  EXPECT_NE(BackScreen->BackBuffer.GetPixel(400, 300), 0);
+  EXPECT_EQ(presenter->f.surface, BackScreen->BackBuffer.Bits);
+}
+
+TEST_F(FrmMTest, MissingIconLibraryFailsCreationNamingTheFileAndFreesWhatWasMade) {
+  for (const char* name : {"newmagic.zim", "item.zim"}) {
+    std::filesystem::remove(dir_ / name);
+    auto f = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
+    try {
+      f->FormCreate();
+      ADD_FAILURE() << "created without " << name;
+    } catch (const TMissingLibraryError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(BackScreen, nullptr);
+    EXPECT_EQ(TileDataList, nullptr);
+    EXPECT_EQ(ZimClass, nullptr);
+    EXPECT_EQ(ClientIni, nullptr);
+    f.reset();
+  }
+  // Start-up turns it into one box naming the file, and gives up.
+  platform::ScopedMessageBoxRecorder boxes;
+  static const StartupWindow list[] = {{"TFrmM", "FrmM", [] {
+                                          FrmM = new TFrmM(std::make_unique<platform::FakePresenter>());
+                                          FrmM->FormCreate();
+                                        }}};
+  EXPECT_FALSE(CreateStartupWindowsOrReport(list));
+  EXPECT_EQ(FrmM, nullptr);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("\"item.zim\""), std::string::npos) << boxes.boxes()[0].text;
 }
 
 // A game window of the given size, registered with the main form.
