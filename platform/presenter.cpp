@@ -267,7 +267,8 @@ int FakePresenter::LockPitch() const {
 bool FakePresenter::LockSurface(SurfaceLock& lock) {
   lock = SurfaceLock{};
   if (!CanDraw() || failLock || locked) return false;
-  lockBytes.assign(static_cast<size_t>(LockPitch()) * kSurfaceHeight, 0);
+  const size_t bytes = static_cast<size_t>(LockPitch()) * kSurfaceHeight;
+  if (lockBytes.size() != bytes) lockBytes.assign(bytes, 0);
   lock.BitsPerPixel = lockBitsPerPixel;
   lock.RedMask = lockRedMask;
   lock.GreenMask = lockGreenMask;

@@ -155,8 +155,9 @@ class FakePresenter final : public Presenter {
   void Finalize() override { initialized = false; }
   bool CanDraw() const override { return initialized && !lost; }
   bool UpdateSurface(const uint16_t* pixels, int pitch) override;
-  // Lends `lockBytes` in the format below; an unlock of a 16-bit 5-5-5 lock
-  // also fills `surface` and counts an update.
+  // Lends `lockBytes` (zero when first made, then what the last lock left)
+  // in the format below; an unlock of a 16-bit 5-5-5 lock also fills
+  // `surface` and counts an update.
   bool LockSurface(SurfaceLock& lock) override;
   void UnlockSurface() override;
   void Flip() override { ++flips; }

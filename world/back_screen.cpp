@@ -29,6 +29,29 @@ int32_t CameraStep(int32_t d, int32_t limit) {
   return std::clamp(step, -limit, limit);
 }
 
+// The 5-6-5 conversion takes four pixels a step as the lanes of one 64-bit
+// word; kWidth is a multiple of 4.
+static_assert(TBackScreen::kWidth % 4 == 0);
+
+void To565Row(const uint16_t* src, uint8_t* dst) {
+  for (int32_t x = 0; x < TBackScreen::kWidth; x += 4) {
+    uint64_t q;
+    std::memcpy(&q, src + x, 8);
+    q = (q & 0x001F001F001F001Full) | ((q & 0x7FE07FE07FE07FE0ull) << 1);
+    std::memcpy(dst + size_t(x) * 2, &q, 8);
+  }
+}
+
+void To32Row(const uint16_t* __restrict src, uint8_t* dst) {
+  // Per pixel: the compiler widens this to its own vector lanes, which
+  // beats spreading 64-bit words by hand.
+  auto* __restrict out = reinterpret_cast<uint32_t*>(dst);
+  for (int32_t x = 0; x < TBackScreen::kWidth; ++x) {
+    const uint32_t p = src[x];
+    out[x] = ((p & 0x7C00) << 9) | ((p & 0x03E0) << 6) | ((p & 0x001F) << 3);
+  }
+}
+
 }  // namespace
 
 TBackScreen::TBackScreen() : BackBuffer(kWidth, kHeight) {
@@ -148,20 +171,9 @@ bool TBackScreen::Draw_Surface(platform::LockableSurface& surface) const {
       std::memcpy(lock.Bits + size_t(y) * size_t(lock.Pitch), BackBuffer.Row(y), kWidth * sizeof(uint16_t));
   } else if (ok && lock.BitsPerPixel == 16) {
     // Any other 16-bit surface is taken as 5-6-5: green and red move up one.
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const uint16_t* src = BackBuffer.Row(y);
-      auto* dst = reinterpret_cast<uint16_t*>(lock.Bits + size_t(y) * size_t(lock.Pitch));
-      for (int32_t x = 0; x < kWidth; ++x) dst[x] = uint16_t((src[x] & 0x001F) | ((src[x] & 0x7FE0) << 1));
-    }
+    for (int32_t y = 0; y < kHeight; ++y) To565Row(BackBuffer.Row(y), lock.Bits + size_t(y) * size_t(lock.Pitch));
   } else if (ok) {
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const uint16_t* src = BackBuffer.Row(y);
-      auto* dst = reinterpret_cast<uint32_t*>(lock.Bits + size_t(y) * size_t(lock.Pitch));
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const uint32_t p = src[x];
-        dst[x] = ((p & 0x7C00) << 9) | ((p & 0x03E0) << 6) | ((p & 0x001F) << 3);
-      }
-    }
+    for (int32_t y = 0; y < kHeight; ++y) To32Row(BackBuffer.Row(y), lock.Bits + size_t(y) * size_t(lock.Pitch));
   }
   surface.UnlockSurface();
   return ok;

@@ -17,6 +17,7 @@
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
+#include "tests/support/scene_art.h"
 #include "tests/support/world_art.h"
 
 namespace {
@@ -54,11 +55,14 @@ bool WriteArchives(const std::string& root) {
   // The map archive: the world's tile, object and roof libraries.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mapFiles;
   for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
+  // The miscellaneous archive: the rain and snow particles.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> ectFiles = {{"sample.zim", fixtures::WriteZim1(misc)}};
+  for (fixtures::PgkEntry& e : scene_art::EctArchiveEntries()) ectFiles.emplace_back(e.name, std::move(e.data));
   const Archive archives[] = {
-      {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
+      {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}, {"item1000.bmp", scene_art::ItemSheetBmp()}}},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
-      {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
+      {"ect.pgk", ectFiles},
       {"eft.pgk", {{"sample.eft", effect}}},
       {"map.pgk", mapFiles},
       {"eft_w.pgk", {}},
@@ -116,6 +120,12 @@ int main(int argc, char** argv) {
   if (!platform::MakeFolders(root + "/UI/item") ||
       !fixtures::WriteBytes(fallback, fixtures::WriteBmpOf(fixtures::PatternImage(32, 32, 5)))) {
     std::fprintf(stderr, "demo_folder: cannot write %s\n", fallback.c_str());
+    return 1;
+  }
+  // The item and magic icons the main form needs, the character painter's
+  // markers and the windows' miscellaneous pictures.
+  if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }
   if (!WriteArchives(root)) {
