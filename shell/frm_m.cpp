@@ -34,6 +34,7 @@
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
 #include "world/back_screen.h"
+#include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 #include "world/zim_class.h"
@@ -159,10 +160,11 @@ void TFrmM::FormCreate() {
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer(*BackScreen);
   // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
-  // The world's libraries, filled by each new map.
+  // The world's libraries and map window, filled by each new map.
   if (!TileDataList) TileDataList = new TTileDataList();
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
+  if (!Map) Map = new TMap();
   // The image libraries. Without the item or magic icons the form cannot be
   // made: what is made so far is freed and the error goes on to start-up.
   try {
@@ -193,6 +195,8 @@ void TFrmM::FormDestroy() {
   ZimClass = nullptr;
   delete EtcZimClass;
   EtcZimClass = nullptr;
+  delete Map;
+  Map = nullptr;
   delete TileDataList;
   TileDataList = nullptr;
   delete ObjectDataList;
@@ -201,6 +205,7 @@ void TFrmM::FormDestroy() {
   RoofDataList = nullptr;
   delete MapDragItem;
   MapDragItem = nullptr;
+  // The frame's seam first: it draws into the back buffer's picture.
   delete BackBuffer;
   BackBuffer = nullptr;
   delete BackScreen;

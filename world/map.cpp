@@ -80,16 +80,7 @@ void TMap::LoadFromArchive(const std::string& fileName, int32_t x, int32_t y) {
 }
 
 void TMap::LoadWindow(TLibrarySource& source, int32_t x, int32_t y) {
-  TMapHeader header;
-  switch (ReadMapHeader(source, header)) {
-    case TMapHeaderResult::Ok:
-      break;
-    case TMapHeaderResult::Short:
-      throw std::runtime_error("Map file read failed");
-    case TMapHeaderResult::BadMagic:
-    case TMapHeaderResult::BadSize:
-      throw std::runtime_error("Not a valid Image Library File");
-  }
+  const TMapHeader header = ReadMapHeaderOrRaise(source, "Map file read failed");
   Width = header.Width;
   Height = header.Height;
   std::fill(Cells.begin(), Cells.end(), TMapCell{});

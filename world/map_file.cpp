@@ -1,5 +1,7 @@
 #include "world/map_file.h"
 
+#include <stdexcept>
+
 #include "world/library_records.h"
 #include "world/world_caps.h"
 
@@ -20,13 +22,14 @@ TMapCell DecodeMapCell(const uint8_t* r) {
   return c;
 }
 
-TMapHeaderResult ReadMapHeader(TLibrarySource& source, TMapHeader& header) {
+TMapHeader ReadMapHeaderOrRaise(TLibrarySource& source, const char* shortText) {
   uint8_t b[map_format::kHeaderSize];
-  if (!source.Read(0, b, sizeof b)) return TMapHeaderResult::Short;
-  if (!library_records::MagicIs(b, "ZIMMAP2\0")) return TMapHeaderResult::BadMagic;
+  if (!source.Read(0, b, sizeof b)) throw std::runtime_error(shortText);
   const int32_t w = library_records::I32(b + 20), h = library_records::I32(b + 24);
-  if (!world_caps::MapSizeFits(w, h)) return TMapHeaderResult::BadSize;
+  if (!library_records::MagicIs(b, "ZIMMAP2\0") || !world_caps::MapSizeFits(w, h))
+    throw std::runtime_error("Not a valid Image Library File");
+  TMapHeader header;
   header.Width = w;
   header.Height = h;
-  return TMapHeaderResult::Ok;
+  return header;
 }

@@ -55,13 +55,9 @@ struct TMapHeader {
   int64_t BlocksEnd() const { return BlockOffset(0, BlockRows()); }
 };
 
-enum class TMapHeaderResult {
-  Ok,
-  Short,     // fewer than 28 bytes
-  BadMagic,  // not "ZIMMAP2"
-  BadSize,   // width or height outside 1 .. kMaxMapSide, or more than kMaxMapCells cells
-};
-
-// Reads and checks the header. The size check comes before any caller
-// allocates by the header's width and height.
-TMapHeaderResult ReadMapHeader(TLibrarySource& source, TMapHeader& header);
+// Reads and checks the header (the size check comes before any caller
+// allocates by the header's width and height). Raises std::runtime_error:
+// shortText for a header cut short, "Not a valid Image Library File" for a
+// wrong magic, or a width or height outside 1 .. kMaxMapSide or more than
+// kMaxMapCells cells.
+TMapHeader ReadMapHeaderOrRaise(TLibrarySource& source, const char* shortText);

@@ -16,16 +16,7 @@ namespace {
 // Every check is made before the grid is touched, so a bad file leaves the
 // previous grid whole.
 void LoadGrid(TcMaper& maper, TLibrarySource& source) {
-  TMapHeader header;
-  switch (ReadMapHeader(source, header)) {
-    case TMapHeaderResult::Ok:
-      break;
-    case TMapHeaderResult::Short:
-      throw std::runtime_error("Stream read error");
-    case TMapHeaderResult::BadMagic:
-    case TMapHeaderResult::BadSize:
-      throw std::runtime_error("Not a valid Image Library File");
-  }
+  const TMapHeader header = ReadMapHeaderOrRaise(source, "Stream read error");
   if (source.Size() < header.BlocksEnd()) throw std::runtime_error("Stream read error");
   const size_t width = size_t(header.Width);
   std::vector<uint8_t> flags(width * size_t(header.Height), 0);

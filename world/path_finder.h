@@ -146,8 +146,14 @@ class TcSearchPathClass {
 
   int32_t Search(int32_t sx, int32_t sy, int32_t tx, int32_t ty);
   void Expand(int32_t n, int32_t tx, int32_t ty);
+  struct TCellArrays {
+    const uint8_t* Flags;
+    const uint8_t* Occupied;
+    int32_t* Index;
+  };
   template <int DX, int DY>
-  void Visit(int32_t n, int32_t x0, int32_t y0, int32_t g, int32_t tx, int32_t ty, bool inner, ptrdiff_t here);
+  void Visit(const TCellArrays& cells, int32_t n, int32_t x0, int32_t y0, int32_t g, int32_t tx, int32_t ty,
+             bool inner, ptrdiff_t here);
   int32_t NodeAt(int32_t x, int32_t y) const;
   void SetNodeAt(int32_t x, int32_t y, int32_t node);
   bool Movable(int32_t x, int32_t y) const;

@@ -146,7 +146,7 @@ void TcSearchPathClass::OpenInsert(int32_t node) {
       const int32_t now = FNodes[size_t(e[i].Node)].F;
       e[i].F = now;
       if (now >= f) {
-        std::memmove(e + i + 1, e + i, size_t(r.Count - i) * sizeof(OpenEntry));
+        for (int32_t j = r.Count; j > i; --j) e[j] = e[j - 1];
         e[i] = {f, node};
         ++r.Count;
         Mark(f, k);
@@ -279,14 +279,15 @@ int32_t TcSearchPathClass::NewNode(int32_t x, int32_t y, int32_t h, int32_t g, i
 // One neighbour of node n, direction (DX, DY), taken when free or the
 // target. inner: n lies away from the map's edges, so the cell is inside.
 template <int DX, int DY>
-[[gnu::always_inline]] inline void TcSearchPathClass::Visit(int32_t n, int32_t x0, int32_t y0, int32_t g, int32_t tx, int32_t ty,
-                                     bool inner, ptrdiff_t here) {
+[[gnu::always_inline]] inline void TcSearchPathClass::Visit(const TCellArrays& cells, int32_t n, int32_t x0,
+                                                            int32_t y0, int32_t g, int32_t tx, int32_t ty, bool inner,
+                                                            ptrdiff_t here) {
   const int32_t x = x0 + DX, y = y0 + DY;
   const ptrdiff_t at = here + ptrdiff_t(DY) * FWidth + DX;
   int32_t known;
   if (inner) {
-    if (((Maper->Flags[size_t(at)] & 3) | FOccupied[size_t(at)]) != 0 && !(x == tx && y == ty)) return;
-    known = FNodeIndex[size_t(at)];
+    if (((cells.Flags[at] & 3) | cells.Occupied[at]) != 0 && !(x == tx && y == ty)) return;
+    known = cells.Index[at];
   } else {
     if (!(Movable(x, y) || (x == tx && y == ty))) return;
     known = NodeAt(x, y);
@@ -300,7 +301,7 @@ template <int DX, int DY>
   }
   const int32_t id = NewNode(x, y, Manhattan(x, y, tx, ty), g, n);
   if (inner)
-    FNodeIndex[size_t(at)] = id;
+    cells.Index[at] = id;
   else
     SetNodeAt(x, y, id);
   OpenInsert(id);
@@ -312,14 +313,16 @@ void TcSearchPathClass::Expand(int32_t n, int32_t tx, int32_t ty) {
   const int32_t g = FNodes[size_t(n)].G + 1;
   const bool inner = x0 >= 1 && y0 >= 1 && x0 < FWidth - 1 && y0 < FHeight - 1;
   const ptrdiff_t here = inner ? ptrdiff_t(y0) * FWidth + x0 : 0;
-  Visit<0, -1>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<1, -1>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<1, 0>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<1, 1>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<0, 1>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<-1, 1>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<-1, 0>(n, x0, y0, g, tx, ty, inner, here);
-  Visit<-1, -1>(n, x0, y0, g, tx, ty, inner, here);
+  // The cell arrays do not move during a search.
+  const TCellArrays cells{Maper ? Maper->Flags.data() : nullptr, FOccupied.data(), FNodeIndex.data()};
+  Visit<0, -1>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<1, -1>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<1, 0>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<1, 1>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<0, 1>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<-1, 1>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<-1, 0>(cells, n, x0, y0, g, tx, ty, inner, here);
+  Visit<-1, -1>(cells, n, x0, y0, g, tx, ty, inner, here);
 }
 
 int32_t TcSearchPathClass::Search(int32_t sx, int32_t sy, int32_t tx, int32_t ty) {

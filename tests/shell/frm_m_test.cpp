@@ -30,8 +30,9 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
-#include "world/zim_class.h"
 #include "world/back_screen.h"
+#include "world/map.h"
+#include "world/zim_class.h"
 #include "shell/startup.h"
 #include "platform/message_box.h"
 #include "world/object_data_list.h"
@@ -597,6 +598,7 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   ASSERT_NE(ObjectDataList, nullptr);
   ASSERT_NE(RoofDataList, nullptr);
   EXPECT_NE(ObjectDataList, RoofDataList);
+  ASSERT_NE(Map, nullptr);
   ASSERT_NE(BackScreen, nullptr);
   ASSERT_NE(ZimClass, nullptr);
   ASSERT_NE(EtcZimClass, nullptr);
@@ -605,6 +607,7 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
   EXPECT_EQ(RoofDataList, nullptr);
+  EXPECT_EQ(Map, nullptr);
   EXPECT_EQ(BackScreen, nullptr);
   EXPECT_EQ(ZimClass, nullptr);
   EXPECT_EQ(EtcZimClass, nullptr);

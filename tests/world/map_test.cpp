@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -215,6 +216,15 @@ TEST(Map, ShortFilesMissingMapsAndRefusedNames) {
   }
   EXPECT_NO_THROW(map.LoadFrom(".\\Town.MAP", 10, 10));
   EXPECT_EQ(map.FileName, ".\\Town.MAP");
+  // A name that is there but cannot be opened as a file.
+  std::filesystem::create_directory(folder.Disk("folder.map"));
+  try {
+    map.LoadFrom("folder.map", 1, 2);
+    ADD_FAILURE() << "a folder opened as a map";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Map ERROR1 file=folder.map x=1 y=2 msg=Map file open failed");
+  }
+  EXPECT_EQ(map.FileName, "");
 }
 
 TEST(Map, AnArchivedMapIsReadOnceAndThenServedFromMemory) {
