@@ -53,13 +53,14 @@ void SdlPresenter::Initialize() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw PresenterError(std::string("renderer: ") + SDL_GetError());
-  // A 15-bit texture only where the renderer takes it natively (the back
-  // buffer is then one row copy); otherwise the renderer's own 32-bit RGB:
-  // SDL's generic conversion of a 15-bit texture costs several times the
-  // whole rest of a frame.
+  // A 15-bit texture only where an accelerated renderer takes it natively
+  // (the back buffer is then one row copy); otherwise the renderer's own
+  // 32-bit RGB. The software renderer lists 15 bits too, but converts them
+  // with SDL's generic blit, which costs several times the whole rest of a
+  // frame.
   textureFormat_ = SDL_PIXELFORMAT_RGB888;
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) {
     for (uint32_t i = 0; i < info.num_texture_formats; ++i)
       if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB555) textureFormat_ = SDL_PIXELFORMAT_RGB555;
   }

@@ -24,10 +24,8 @@
 
 namespace {
 
-// The frame's 32-bit form of a 15-bit colour.
-uint32_t Rgb(uint16_t c) {
-  return test_support::PresentedRgb(c);
-}
+// The colours below are compared as the 15-bit colours presented.
+uint16_t Rgb(uint16_t c) { return c; }
 
 TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -76,7 +74,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
                                                    px, w, h));
       ASSERT_EQ(w, 800);
       ASSERT_EQ(h, 600);
-      auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+      auto at = [&](int x, int y) { return test_support::PresentedTo555(px[static_cast<size_t>(y) * w + x]); };
       const int top = 600 - 117;
       // The notice row (third) on its grey, the right end of the first row
       // on the row colour for background 0.

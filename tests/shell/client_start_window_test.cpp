@@ -172,12 +172,12 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   ASSERT_EQ(h, 600);
   EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_start.png",
                                                px, w, h));
-  EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, test_support::PresentedRgb(KwRGB(0, 31, 0)));
+  EXPECT_EQ(test_support::PresentedTo555(px[250 * 800 + 350]), KwRGB(0, 31, 0));
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
 
   EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, desktop.w, desktop.h}, {0, 800, 600}}));
   EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
-  EXPECT_EQ(greenInMode1, test_support::PresentedRgb(KwRGB(0, 31, 0))) << "the window stretched two to one in mode 1";
+  EXPECT_EQ(test_support::PresentedTo555(greenInMode1), KwRGB(0, 31, 0)) << "the window stretched two to one in mode 1";
   EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
 
   platform::IniFile ini(".\\ClientIni.ini");

@@ -23,10 +23,12 @@ std::string CheckPixelFacts(const TKwImage& image, const std::vector<PixelFact>&
 std::string CheckImageMatches(const TKwImage& image, int32_t width, int32_t height,
                               const std::function<uint16_t(int32_t, int32_t)>& expected, const std::string& tag);
 
-// What the frame shows on a 32-bit window for a 15-bit colour: each 5-bit
-// channel moved to the top of its byte (31 shows as 248).
-constexpr uint32_t PresentedRgb(uint16_t c) {
-  return uint32_t((c >> 10) & 31) << 19 | uint32_t((c >> 5) & 31) << 11 | uint32_t(c & 31) << 3;
+// A pixel read back from the window (0xRRGGBB) as the 15-bit colour the
+// frame presented: the top five bits of each byte. The frame's 32-bit form
+// puts each channel there (31 shows as 248); a renderer that takes the
+// 15-bit texture widens it by repeating the bits (31 shows as 255).
+constexpr uint16_t PresentedTo555(uint32_t rgb) {
+  return uint16_t(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
 }
 
 // A picture as a PNG, each 5-bit channel spread over 8 bits.
