@@ -19,11 +19,13 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
 struct Setup {
   explicit Setup(std::unique_ptr<platform::Presenter> p, int windows) {
+    scene_art::WriteIconLibraries(folder.Path().string());
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
     form->Trace = nullptr;

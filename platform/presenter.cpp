@@ -118,11 +118,19 @@ void SdlPresenter::Initialize() {
   }
   renderer_ = CreateCheapestRenderer(window_);
   if (!renderer_) throw PresenterError(std::string("renderer: ") + SDL_GetError());
-  // The surface is kept in the window's own 32-bit format and the 15-bit
-  // back buffer converted on upload through a table: SDL's generic 15-bit
-  // path costs several times the whole rest of a frame.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               kSurfaceWidth, kSurfaceHeight);
+  // A 15-bit texture only where an accelerated renderer takes it natively
+  // (the back buffer is then one row copy); otherwise the renderer's own
+  // 32-bit RGB. The software renderer lists 15 bits too, but converts them
+  // with SDL's generic blit, which costs several times the whole rest of a
+  // frame.
+  textureFormat_ = SDL_PIXELFORMAT_RGB888;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) {
+    for (uint32_t i = 0; i < info.num_texture_formats; ++i)
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB555) textureFormat_ = SDL_PIXELFORMAT_RGB555;
+  }
+  texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, kSurfaceWidth,
+                               kSurfaceHeight);
   if (!texture_) throw PresenterError(std::string("texture: ") + SDL_GetError());
   if (shown_) SDL_ShowWindow(window_);
 }
@@ -132,7 +140,43 @@ void SdlPresenter::Finalize() { ReleaseSdlWindow(window_, renderer_, texture_); 
 bool SdlPresenter::CanDraw() const { return window_ && renderer_ && texture_; }
 
 bool SdlPresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
-  return UploadRgb555(texture_, pixels, pitch, kSurfaceWidth, kSurfaceHeight);
+  SurfaceLock lock;
+  if (!LockSurface(lock)) return false;
+  const uint32_t* table = Rgb555ToXrgbTable();
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
+    uint8_t* dst = lock.Bits + static_cast<size_t>(y) * lock.Pitch;
+    if (lock.BitsPerPixel == 16) {
+      std::memcpy(dst, src, kSurfaceWidth * sizeof(uint16_t));
+    } else {
+      auto* row = reinterpret_cast<uint32_t*>(dst);
+      for (int x = 0; x < kSurfaceWidth; ++x) row[x] = table[src[x]];
+    }
+  }
+  UnlockSurface();
+  return true;
+}
+
+bool SdlPresenter::LockSurface(SurfaceLock& lock) {
+  lock = SurfaceLock{};
+  if (!texture_) return false;
+  void* dst = nullptr;
+  int dstPitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &dst, &dstPitch) != 0) return false;
+  int bpp = 0;
+  uint32_t r = 0, g = 0, b = 0, a = 0;
+  SDL_PixelFormatEnumToMasks(textureFormat_, &bpp, &r, &g, &b, &a);
+  lock.BitsPerPixel = SDL_BYTESPERPIXEL(textureFormat_) * 8;
+  lock.RedMask = r;
+  lock.GreenMask = g;
+  lock.BlueMask = b;
+  lock.Pitch = dstPitch;
+  lock.Bits = static_cast<uint8_t*>(dst);
+  return true;
+}
+
+void SdlPresenter::UnlockSurface() {
+  if (texture_) SDL_UnlockTexture(texture_);
 }
 
 void SdlPresenter::Flip() {

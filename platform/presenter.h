@@ -41,13 +41,32 @@ class InvalidOperation : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// The surface's pixels while it is locked: the frame writes the back buffer
+// straight into them in the surface's own format.
+struct SurfaceLock {
+  int BitsPerPixel = 0;
+  uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0;
+  int Pitch = 0;              // bytes from one row to the next
+  uint8_t* Bits = nullptr;    // row 0, 800 x 600 pixels
+};
+
+// A surface the back buffer can be copied into.
+class LockableSurface {
+ public:
+  virtual ~LockableSurface() = default;
+  // The whole surface for writing; false (nothing to write to) when it
+  // cannot be had. Every successful lock is followed by one unlock.
+  virtual bool LockSurface(SurfaceLock& lock) = 0;
+  virtual void UnlockSurface() = 0;
+};
+
 enum class WindowShape {
   Window800,        // 800x600 client, fixed size
   Window1600,       // 1600x1200 client, resizable (at least 800x600)
   DesktopBorderless // borderless, top-most, covering the desktop
 };
 
-class Presenter {
+class Presenter : public LockableSurface {
  public:
   virtual ~Presenter() = default;
 
@@ -100,6 +119,10 @@ class SdlPresenter final : public Presenter {
   void Finalize() override;
   bool CanDraw() const override;
   bool UpdateSurface(const uint16_t* pixels, int pitch) override;
+  // The streaming texture: RGB555 where the renderer takes it as it is,
+  // else the renderer's 32-bit RGB.
+  bool LockSurface(SurfaceLock& lock) override;
+  void UnlockSurface() override;
   void Flip() override;
   void SetStretch(bool on) override { stretch_ = on; }
   bool Stretch() const override { return stretch_; }
@@ -125,6 +148,7 @@ class SdlPresenter final : public Presenter {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  uint32_t textureFormat_ = 0;  // SDL pixel format of texture_
   bool stretch_ = false;
   bool shown_ = false;
   WindowShape shape_ = WindowShape::Window800;

@@ -34,4 +34,18 @@ constexpr bool MapSizeFits(int64_t w, int64_t h) {
   return w >= 1 && w <= kMaxMapSide && h >= 1 && h <= kMaxMapSide && w * h <= kMaxMapCells;
 }
 
+// Weather from the server: particle count, fall speed (pixels a frame) and
+// blend percent are clamped into these ranges, a negative duration counts
+// as 0.
+constexpr int32_t kMaxWeatherParticles = 2000;
+constexpr int32_t kMaxWeatherSpeed = 64;
+constexpr int32_t kMaxWeatherPercent = 100;
+
+// Bar values (health and second bars over characters) are percents.
+constexpr int32_t kMaxBarValue = 100;
+
+// A loose override picture that replaces a sprite or effect library may be
+// at most this many pixels on each side; a larger one is passed over.
+constexpr int32_t kMaxOverridePictureSide = 4096;
+
 }  // namespace world_caps

@@ -2,6 +2,11 @@
 
 #include "engine/kw_form.h"
 
+TBackScreen& TFrameBackBuffer::GlobalBackScreen() {
+  if (!BackScreen) BackScreen = new TBackScreen();
+  return *BackScreen;
+}
+
 void TFrameBackBuffer::Clear() { Image.Clear(0); }
 
 void TFrameBackBuffer::FillRect(int left, int top, int right, int bottom, uint16_t color) {

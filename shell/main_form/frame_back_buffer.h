@@ -1,5 +1,7 @@
-// The 800x600 15-bit back buffer the frame paints into and presents from.
-// The drawing calls are virtual so a test can record the paint order.
+// The frame's drawing calls on the one 800x600 15-bit back buffer, the
+// world's BackScreen: the frame paints its windows into the same picture
+// the scene is drawn into, and the view width it sets is the scene's. The
+// calls are virtual so a test can record the paint order.
 //
 // The frame repaints the whole buffer every tick but shows it only when the
 // picture differs from the one last shown: a still screen then costs no
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/kw_image.h"
+#include "world/back_screen.h"
 
 class TKwForm;
 
@@ -19,8 +22,13 @@ class TFrameBackBuffer {
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  TFrameBackBuffer() : Image(kWidth, kHeight) {}
+  // Over `screen`; the default is the global BackScreen, made here when it
+  // does not exist yet (FormCreate then keeps it).
+  explicit TFrameBackBuffer(TBackScreen& screen) : Image(screen.BackBuffer), ViewWidth(screen.ViewWidth) {}
+  TFrameBackBuffer() : TFrameBackBuffer(GlobalBackScreen()) {}
   virtual ~TFrameBackBuffer() = default;
+  TFrameBackBuffer(const TFrameBackBuffer&) = delete;
+  TFrameBackBuffer& operator=(const TFrameBackBuffer&) = delete;
 
   // Black over the whole buffer.
   virtual void Clear();
@@ -40,11 +48,13 @@ class TFrameBackBuffer {
   // The window now shows this picture.
   void MarkPresented() { presented_ = Image.Bits; }
 
-  TKwImage Image;
-  // The world view's width (800 less the docked equipment window).
-  int ViewWidth = kWidth;
+  // BackScreen's picture and view width (800 less the docked equipment
+  // window).
+  TKwImage& Image;
+  int32_t& ViewWidth;
 
  private:
+  static TBackScreen& GlobalBackScreen();
   std::vector<uint16_t> presented_;
 };
 

@@ -39,6 +39,7 @@
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 #include "shell/main_form/frm_m_dialogs.h"
+#include "world/zim_class.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -156,10 +157,9 @@ void TFrmM::FormCreate() {
   AttribEdgeImage = new TKwImage();
   if (BmpPgk) BmpPgk->LoadImage("attribleft.bmp", *AttribEdgeImage);
   AttribEdgeImage->TransparentColor = 0;
-  // The back buffer the frame paints into.
-  if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
-  // The world's back buffer and camera.
+  // The back buffer the scene and the frame paint into.
   if (!BackScreen) BackScreen = new TBackScreen();
+  if (!BackBuffer) BackBuffer = new TFrameBackBuffer(*BackScreen);
   // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
   // The world's libraries and map window, filled by each new map.
@@ -167,6 +167,16 @@ void TFrmM::FormCreate() {
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
   if (!Map) Map = new TMap();
+  // The image libraries. Without the item or magic icons the form cannot be
+  // made: what is made so far is freed and the error goes on to start-up.
+  try {
+    if (!ZimClass) ZimClass = new TZimClass();
+  } catch (...) {
+    created_ = true;
+    FormDestroy();
+    throw;
+  }
+  if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -185,6 +195,10 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete ZimClass;
+  ZimClass = nullptr;
+  delete EtcZimClass;
+  EtcZimClass = nullptr;
   delete Map;
   Map = nullptr;
   delete TileDataList;
@@ -195,10 +209,11 @@ void TFrmM::FormDestroy() {
   RoofDataList = nullptr;
   delete MapDragItem;
   MapDragItem = nullptr;
-  delete BackScreen;
-  BackScreen = nullptr;
+  // The frame's seam first: it draws into the back buffer's picture.
   delete BackBuffer;
   BackBuffer = nullptr;
+  delete BackScreen;
+  BackScreen = nullptr;
   delete BoldFont;
   BoldFont = nullptr;
   delete MapIntroImage;
@@ -570,7 +585,7 @@ void TFrmM::PresentFrame() {
     shownKey_ = frameKey_;
     return;
   }
-  const bool updated = DXDraw->UpdateSurface(BackBuffer->Pixels(), BackBuffer->Pitch());
+  const bool updated = BackScreen && BackScreen->Draw_Surface(*DXDraw);
   if (!updated && Trace) Trace("DXDRAW BackScreen.Draw_Surface returned false");
   // There is no second canvas to draw on: the surface is the only path.
   DXDraw->Flip();

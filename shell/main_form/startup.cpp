@@ -123,6 +123,18 @@ int CreateStartupWindows(std::span<const StartupWindow> list) {
   return created;
 }
 
+bool CreateStartupWindowsOrReport(std::span<const StartupWindow> list) {
+  try {
+    CreateStartupWindows(list);
+    return true;
+  } catch (const std::exception& e) {
+    DestroyFrmM();
+    platform::ShowMessageBox("Client start-up", std::string("The client cannot start: ") + e.what(),
+                             platform::MessageBoxIcon::kError);
+    return false;
+  }
+}
+
 int RunClient(const std::vector<std::string>& args) {
   // No DPI-awareness call is needed: SDL reports the drawable size itself
   // and the presenter scales the 800x600 surface.
@@ -153,8 +165,9 @@ int RunClient(const std::vector<std::string>& args) {
   // Nothing is created when the client folder is incomplete.
   if (!CheckClientFiles()) return 1;
 
-  // The start-up windows, in their one fixed order.
-  CreateStartupWindows(StartupWindows());
+  // The start-up windows, in their one fixed order. A file they cannot do
+  // without ends the start with one box that names it.
+  if (!CreateStartupWindowsOrReport(StartupWindows())) return 1;
   FillStartupEntries();
 
   // Warm the last map's libraries.

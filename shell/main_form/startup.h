@@ -57,6 +57,10 @@ std::span<const StartupWindow> StartupWindows();
 // Creates the windows of `list` in order, skipping those not built yet;
 // returns how many were created.
 int CreateStartupWindows(std::span<const StartupWindow> list);
+// The same; an error raised while creating them (a library the client
+// cannot start without is missing) frees the main form, shows one error box
+// with the error's text and gives false.
+bool CreateStartupWindowsOrReport(std::span<const StartupWindow> list);
 
 // Fills the entries that the layers below the start-up windows declare for
 // them (platform/entry.h), once every start-up window exists.

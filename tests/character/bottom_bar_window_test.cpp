@@ -21,18 +21,18 @@
 #include "shell/window_registry.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/pixel_checks.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
-// The presenter widens each 5-bit channel by repeating its high bits.
-uint32_t Rgb(uint16_t c) {
-  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
-  return widen((c >> 10) & 31) << 16 | widen((c >> 5) & 31) << 8 | widen(c & 31);
-}
+// The colours below are compared as the 15-bit colours presented.
+uint16_t Rgb(uint16_t c) { return c; }
 
 TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   test_support::ScratchProgramFolder folder("bar_window");
+  ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -73,7 +73,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
                                                    px, w, h));
       ASSERT_EQ(w, 800);
       ASSERT_EQ(h, 600);
-      auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+      auto at = [&](int x, int y) { return test_support::PresentedTo555(px[static_cast<size_t>(y) * w + x]); };
       const int top = 600 - 117;
       // The notice row (third) on its grey, the right end of the first row
       // on the row colour for background 0.
@@ -88,7 +88,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       int white = 0;
       for (int y = strip.Top(); y < strip.Top() + strip.Height(); ++y)
         for (int x = strip.Left(); x < strip.Left() + strip.Width(); ++x)
-          white += at(x, y) == 0xFFFFFF;
+          white += at(x, y) == Rgb(KwRGB(31, 31, 31));
       EXPECT_GT(white, 20);
       FrmStageChallenge = nullptr;
       FrmBottom = nullptr;

@@ -34,6 +34,7 @@
 #include "tests/support/input_events.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class LoginRoutedInput : public ::testing::Test {
     SurfaceFirstInit = 1;
     auto p = std::make_unique<platform::FakePresenter>();
     presenter = p.get();
+    ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
     main->FormCreate();

@@ -28,11 +28,14 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/test_server.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
+// A presented pixel back in 5-5-5: the frame puts each channel at the top of
+// its byte.
 uint16_t To555(uint32_t px) {
-  auto ch = [](uint32_t v) { return static_cast<uint16_t>((v * 31 + 127) / 255); };
+  auto ch = [](uint32_t v) { return static_cast<uint16_t>(v >> 3); };
   return static_cast<uint16_t>((ch((px >> 16) & 255) << 10) | (ch((px >> 8) & 255) << 5) |
                                ch(px & 255));
 }
@@ -50,6 +53,7 @@ class LoginWindow : public ::testing::Test {
     }
     auto p = std::make_unique<platform::SdlPresenter>();
     presenter = p.get();
+    ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
     SurfaceFirstInit = 1;

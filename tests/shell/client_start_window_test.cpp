@@ -19,6 +19,8 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/pixel_checks.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
     std::filesystem::create_directories(dir / f);
   for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
     std::ofstream(dir / f).flush();
+  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
 
   platform::Form win;
   win.SetBounds(300, 200, 100, 80);
@@ -168,12 +171,12 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   ASSERT_EQ(h, 600);
   EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/client_start.png",
                                                px, w, h));
-  EXPECT_EQ(px[250 * 800 + 350] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(test_support::PresentedTo555(px[250 * 800 + 350]), KwRGB(0, 31, 0));
   EXPECT_EQ(px[10 * 800 + 10] & 0xFFFFFF, 0u);
 
   EXPECT_EQ(modeSizes, (std::vector<ModeSize>{{1, 1600, 1200}, {2, desktop.w, desktop.h}, {0, 800, 600}}));
   EXPECT_EQ(mapped, (std::vector<std::pair<int, int>>{{799, 599}, {400, 300}, {799, 599}, {799, 0}}));
-  EXPECT_EQ(greenInMode1, 0x00FF00u) << "the window stretched two to one in mode 1";
+  EXPECT_EQ(test_support::PresentedTo555(greenInMode1), KwRGB(0, 31, 0)) << "the window stretched two to one in mode 1";
   EXPECT_NE(consolePixel, 0u) << "the opened console window is drawn";
 
   platform::IniFile ini(".\\ClientIni.ini");

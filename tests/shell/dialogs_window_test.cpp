@@ -23,6 +23,7 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/dialog_art.h"
+#include "tests/support/scene_art.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/screenshot_png.h"
@@ -30,8 +31,9 @@
 namespace {
 
 // The presenter widens each 5-bit channel by repeating its high bits.
+// A 15-bit colour as the window shows it: each channel moved up three bits.
 uint32_t Rgb(uint16_t c) {
-  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+  auto widen = [](uint32_t v) { return v << 3; };
   return widen((c >> 10) & 31) << 16 | widen((c >> 5) & 31) << 8 | widen(c & 31);
 }
 
@@ -45,6 +47,7 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
   ASSERT_TRUE(fixtures::PackFolder(stage, (dir / "bmp.pgk").string()));
   ASSERT_TRUE(dialog_art::WriteLoosePictures(dir.string()));
   platform::SetProgramDir(dir.string());
+  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -110,7 +113,7 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     EXPECT_EQ(at(12, 150), Rgb(dialog_art::PanelColor()));
     int white = 0;
     for (int y = 72; y < 72 + 183; ++y)
-      for (int x = 24; x < 24 + 180; ++x) white += at(x, y) == 0xFFFFFF;
+      for (int x = 24; x < 24 + 180; ++x) white += at(x, y) == Rgb(0x7FFF);
     EXPECT_GT(white, 100);
     // Outside every dialog the surface is black before play.
     EXPECT_EQ(at(700, 400), 0u);

@@ -24,6 +24,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/scene_art.h"
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "engine/console.h"
@@ -35,6 +36,9 @@
 #include "tests/support/fake_clock.h"
 #include "world/back_screen.h"
 #include "world/map.h"
+#include "world/zim_class.h"
+#include "shell/main_form/startup.h"
+#include "platform/message_box.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -81,6 +85,13 @@ class LoggingPresenter : public platform::Presenter {
     if (failUpdate) return false;
     return f.UpdateSurface(p, pitch);
   }
+  bool LockSurface(platform::SurfaceLock& lock) override {
+    log_->push_back("update");
+    if (throwInvalidOnUpdate) throw platform::InvalidOperation("locked");
+    if (failUpdate) return false;
+    return f.LockSurface(lock);
+  }
+  void UnlockSurface() override { f.UnlockSurface(); }
   void Flip() override { log_->push_back("flip"); f.Flip(); }
   void SetStretch(bool on) override { f.SetStretch(on); }
   bool Stretch() const override { return f.Stretch(); }
@@ -110,6 +121,7 @@ class LoggingPresenter : public platform::Presenter {
 class FrmMTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(scene_art::WriteIconLibraries(dir_.string()));
     CurrentDisplayMode = 0;
     DisplayScaled = 0;
     AppActive = 0;
@@ -601,12 +613,63 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   EXPECT_NE(ObjectDataList, RoofDataList);
   ASSERT_NE(Map, nullptr);
   ASSERT_NE(BackScreen, nullptr);
+  ASSERT_NE(ZimClass, nullptr);
+  ASSERT_NE(EtcZimClass, nullptr);
+  EXPECT_EQ(ZimClass->ItemLib.Count(), 20);
   form->FormDestroy();
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
   EXPECT_EQ(RoofDataList, nullptr);
   EXPECT_EQ(Map, nullptr);
   EXPECT_EQ(BackScreen, nullptr);
+  EXPECT_EQ(ZimClass, nullptr);
+  EXPECT_EQ(EtcZimClass, nullptr);
+}
+
+TEST_F(FrmMTest, FrameAndSceneShareOneBackBufferAndViewWidth) {
+  CreateReady();
+  ASSERT_NE(BackScreen, nullptr);
+  EXPECT_EQ(&form->BackBuffer->Image, &BackScreen->BackBuffer);
+  EXPECT_EQ(&form->BackBuffer->ViewWidth, &BackScreen->ViewWidth);
+  // What the frame paints lands in the scene's picture, and that picture
+  // is what it presents.
+  form->BackBuffer->FillRect(0, 0, 2, 2, KwRGB555(3, 4, 5));
+  EXPECT_EQ(BackScreen->BackBuffer.GetPixel(1, 1), KwRGB555(3, 4, 5));
+  back->throwOnClear = true;  // a frame error: the next frame shows its box
+  form->Timer2_dxTimer();
+  back->throwOnClear = false;
+  form->Timer2_dxTimer();
+  ASSERT_EQ(presenter->f.surface.size(), 800u * 600u);
+  EXPECT_NE(BackScreen->BackBuffer.GetPixel(400, 300), 0);
+  EXPECT_EQ(presenter->f.surface, BackScreen->BackBuffer.Bits);
+}
+
+TEST_F(FrmMTest, MissingIconLibraryFailsCreationNamingTheFileAndFreesWhatWasMade) {
+  for (const char* name : {"newmagic.zim", "item.zim"}) {
+    std::filesystem::remove(dir_ / name);
+    auto f = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
+    try {
+      f->FormCreate();
+      ADD_FAILURE() << "created without " << name;
+    } catch (const TMissingLibraryError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(BackScreen, nullptr);
+    EXPECT_EQ(TileDataList, nullptr);
+    EXPECT_EQ(ZimClass, nullptr);
+    EXPECT_EQ(ClientIni, nullptr);
+    f.reset();
+  }
+  // Start-up turns it into one box naming the file, and gives up.
+  platform::ScopedMessageBoxRecorder boxes;
+  static const StartupWindow list[] = {{"TFrmM", "FrmM", [] {
+                                          FrmM = new TFrmM(std::make_unique<platform::FakePresenter>());
+                                          FrmM->FormCreate();
+                                        }}};
+  EXPECT_FALSE(CreateStartupWindowsOrReport(list));
+  EXPECT_EQ(FrmM, nullptr);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("\"item.zim\""), std::string::npos) << boxes.boxes()[0].text;
 }
 
 // A game window of the given size, registered with the main form.

@@ -13,6 +13,8 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/pixel_checks.h"
+#include "tests/support/scene_art.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ class MainFormWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(scene_art::WriteIconLibraries(dir_.string()));
     auto p = std::make_unique<platform::SdlPresenter>();
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
@@ -87,8 +90,8 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   auto px = Screenshot("main_form_mode0.png", w, h);
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
-  EXPECT_EQ(At(px, w, 150, 150), 0xFF0000u) << "the window's surface";
-  EXPECT_EQ(At(px, w, 299, 249), 0xFF0000u);
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 150, 150)), KwRGB(31, 0, 0)) << "the window's surface";
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 299, 249)), KwRGB(31, 0, 0));
   EXPECT_EQ(At(px, w, 300, 250), 0u) << "black around it before play";
   EXPECT_EQ(At(px, w, 50, 50), 0u);
   int x = 850, y = -3;
@@ -110,8 +113,8 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   }
   px = Screenshot("main_form_mode1.png", w, h);
   ASSERT_EQ(w, 1600);
-  EXPECT_EQ(At(px, w, 201, 201), 0xFF0000u);
-  EXPECT_EQ(At(px, w, 599, 499), 0xFF0000u);
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 201, 201)), KwRGB(31, 0, 0));
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 599, 499)), KwRGB(31, 0, 0));
   EXPECT_EQ(At(px, w, 601, 501), 0u);
   EXPECT_EQ(At(px, w, 199, 199), 0u);
   x = 1599, y = 1199;
@@ -133,7 +136,7 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   px = Screenshot("main_form_mode2.png", w, h);
   const int cw = presenter->ClientWidth(), ch = presenter->ClientHeight();
   // The centre of the red window (200, 175) on the stretched surface.
-  EXPECT_EQ(At(px, w, 200 * w / 800, 175 * h / 600), 0xFF0000u);
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 200 * w / 800, 175 * h / 600)), KwRGB(31, 0, 0));
   EXPECT_EQ(At(px, w, 20, 20), 0u);
   x = cw / 2, y = ch / 2;
   form->ScalePoint(x, y);
@@ -151,7 +154,7 @@ TEST_F(MainFormWindowTest, FramesReachTheWindowInEveryDisplayMode) {
   EXPECT_EQ(presenter->ClientHeight(), 600);
   EXPECT_FALSE(form->IsScaledMode());
   px = Screenshot("main_form_mode0_again.png", w, h);
-  EXPECT_EQ(At(px, w, 150, 150), 0xFF0000u);
+  EXPECT_EQ(test_support::PresentedTo555(At(px, w, 150, 150)), KwRGB(31, 0, 0));
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ class FakePresenter final : public Presenter {
   void Finalize() override { initialized = false; }
   bool CanDraw() const override { return initialized && !lost; }
   bool UpdateSurface(const uint16_t* pixels, int pitch) override;
+  // Lends `lockBytes` (zero when first made, then what the last lock left)
+  // in the format below; an unlock of a 16-bit 5-5-5 lock also fills
+  // `surface` and counts an update.
+  bool LockSurface(SurfaceLock& lock) override;
+  void UnlockSurface() override;
   void Flip() override { ++flips; }
   void SetStretch(bool on) override { stretch = on; }
   bool Stretch() const override { return stretch; }
@@ -53,6 +58,16 @@ class FakePresenter final : public Presenter {
   int titles = 0;  // SetTitle calls
   std::string title;
   std::vector<uint16_t> surface;  // 800x600 after the first update
+  // The locked form: any depth and masks a test asks for; pitch 0 means
+  // 800 pixels of the depth. A failing lock lends nothing.
+  int lockBitsPerPixel = 16;
+  uint32_t lockRedMask = 0x7C00, lockGreenMask = 0x03E0, lockBlueMask = 0x001F;
+  int lockPitch = 0;
+  bool failLock = false;
+  bool locked = false;
+  int unlocks = 0;
+  std::vector<uint8_t> lockBytes;
+  int LockPitch() const;
 };
 
 }  // namespace platform

@@ -23,6 +23,14 @@ std::string CheckPixelFacts(const TKwImage& image, const std::vector<PixelFact>&
 std::string CheckImageMatches(const TKwImage& image, int32_t width, int32_t height,
                               const std::function<uint16_t(int32_t, int32_t)>& expected, const std::string& tag);
 
+// A pixel read back from the window (0xRRGGBB) as the 15-bit colour the
+// frame presented: the top five bits of each byte. The frame's 32-bit form
+// puts each channel there (31 shows as 248); a renderer that takes the
+// 15-bit texture widens it by repeating the bits (31 shows as 255).
+constexpr uint16_t PresentedTo555(uint32_t rgb) {
+  return uint16_t(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
+}
+
 // A picture as a PNG, each 5-bit channel spread over 8 bits.
 bool SaveImagePng(const TKwImage& image, const std::string& path);
 

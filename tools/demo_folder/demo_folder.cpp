@@ -19,6 +19,7 @@
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
+#include "tests/support/scene_art.h"
 #include "tests/support/world_art.h"
 #include "tests/support/updater_art.h"
 
@@ -29,9 +30,11 @@ namespace {
 constexpr const char* kFiles[] = {"MagicBase.cur"};
 
 // The user-interface archive: a sample picture and the dialogs' skins.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwImage& sample) {
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwImage& sample,
+                                                                    std::vector<uint8_t> itemSheet) {
   auto files = dialog_art::ArchivePictures();
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
+  files.emplace_back("item1000.bmp", std::move(itemSheet));
   return files;
 }
 
@@ -65,11 +68,14 @@ bool WriteArchives(const std::string& root) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mapFiles;
   for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
   mapFiles.emplace_back(demo_map::kDemoMap.MapFile, demo_map::WriteDemoMap());
+  // The miscellaneous archive: the rain and snow particles.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> ectFiles = {{"sample.zim", fixtures::WriteZim1(misc)}};
+  for (fixtures::PgkEntry& e : scene_art::EctArchiveEntries()) ectFiles.emplace_back(e.name, std::move(e.data));
   const Archive archives[] = {
-      {"bmp.pgk", BmpArchive(sample)},
+      {"bmp.pgk", BmpArchive(sample, scene_art::ItemSheetBmp())},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
-      {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
+      {"ect.pgk", ectFiles},
       {"eft.pgk", {{"sample.eft", effect}}},
       {"map.pgk", mapFiles},
       {"eft_w.pgk", {}},
@@ -127,6 +133,12 @@ int main(int argc, char** argv) {
   if (!platform::MakeFolders(root + "/UI/item") ||
       !fixtures::WriteBytes(fallback, fixtures::WriteBmpOf(fixtures::PatternImage(32, 32, 5)))) {
     std::fprintf(stderr, "demo_folder: cannot write %s\n", fallback.c_str());
+    return 1;
+  }
+  // The item and magic icons the main form needs, the character painter's
+  // markers and the windows' miscellaneous pictures.
+  if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }
   if (!WriteArchives(root)) {

@@ -7,7 +7,8 @@
 // It lets any account in: a balance connection waits for the login message
 // (any id and password) and hands the client over to the gate port of this
 // server; the gate waits for the gate login and answers by hiding the login
-// window and showing the character selection.
+// window and showing the character selection; from then on the demo
+// world's weather comes every few minutes.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
 
@@ -90,6 +92,8 @@ test_server::Script GateScript() {
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
+  // The demo world's weather: rain now and then, sometimes snow.
+  demo_world::AppendWeather(s, 20);
   return s;
 }
 }  // namespace

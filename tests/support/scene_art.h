@@ -1,0 +1,44 @@
+// Generated art of the back buffer and the image-library holders: rain and
+// snow particles for "ect.pgk", the character painter's marker libraries,
+// twenty item icons ("item.zim"), martial-art icons ("newmagic.zim"), the
+// item icon sheet ("item1000.bmp") and the windows' miscellaneous pictures
+// ("ect\munetc.Zim"). Used by the demo-folder builder, the tests and the
+// benchmarks. Plain library code: no test framework in here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/kw_image.h"
+#include "tests/support/data_fixtures.h"
+
+namespace scene_art {
+
+// A slanted drop, then three splash frames.
+std::vector<TKwImage> RainFrames();
+// A flake, then its melt.
+std::vector<TKwImage> SnowFrames();
+// 32 x 32 icons: potions, blades, armour, rings, scrolls ... each its own
+// shape and colour.
+std::vector<TKwImage> ItemIcons();
+std::vector<TKwImage> MagicIcons();
+// The marker pictures: name icons ("sets.zim"), their companions
+// ("setc.zim") and the effect markers ("_1105.eft"; picture 4 is the state
+// marker).
+std::vector<TKwImage> NameIcons();
+std::vector<TKwImage> EffectMarkers();
+// A hundred button and frame pieces of the windows.
+std::vector<TKwImage> MiscPictures();
+
+// "rain.zim" and "snow.zim", the entries of the miscellaneous archive.
+std::vector<fixtures::PgkEntry> EctArchiveEntries();
+// "item1000.bmp": the item icons on a sheet of 32 x 32 cells, for BmpPgk.
+std::vector<uint8_t> ItemSheetBmp();
+
+// "item.zim" and "newmagic.zim" in the program folder: the two libraries
+// the main form cannot be created without. False when a write fails.
+bool WriteIconLibraries(const std::string& programDir);
+// Everything else above that lies loose in the client folder: the marker
+// libraries and "ect\munetc.Zim" (folders "ect" and "effect" must exist).
+bool WriteLooseSceneArt(const std::string& programDir);
+
+}  // namespace scene_art
