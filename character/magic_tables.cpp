@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -37,6 +38,10 @@ int32_t WithBonus(int32_t x, int32_t percent) { return Add(x, Div(Mul(percent, x
 
 int32_t ElapsedMs(uint32_t since) { return platform::WrappedDiff(platform::NowMs(), since); }
 
+void ZeroRows(std::vector<TMagicBasicClass::TBonusRow>& rows) {
+  std::memset(static_cast<void*>(rows.data()), 0, rows.size() * sizeof(TMagicBasicClass::TBonusRow));
+}
+
 struct TableFields {
   const char* names[4];
 };
@@ -45,7 +50,7 @@ constexpr TableFields kArmorFields{{"ArmorBody", "ArmorHead", "ArmorArm", "Armor
 
 int32_t LoadBonusTable(const TUserStringDb& table, const TableFields& fields,
                        std::vector<TMagicBasicClass::TBonusRow>& rows) {
-  std::fill(rows.begin(), rows.end(), TMagicBasicClass::TBonusRow{});
+  ZeroRows(rows);
   const int start = table.GetFieldIndex("StartSkill");
   const int end = table.GetFieldIndex("EndSkill");
   int value[4];
@@ -138,6 +143,14 @@ void ParseTables(const std::string& damage, const std::string& armor, const std:
   MagicBaseCache.Numbers = numbers;
 }
 
+// A divisor line of the cache: any 32-bit number the server may send comes
+// back as written; 0 for a line that is no number.
+int32_t CacheNumber(const std::string& line) {
+  int32_t v = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
+  return ec == std::errc() && end == line.data() + line.size() ? v : 0;
+}
+
 void SetDivisors(const std::array<int32_t, 8>& numbers) {
   std::copy(numbers.begin(), numbers.end(), MagicLevelDivisor);
 }
@@ -151,8 +164,8 @@ TMagicBasicClass::TMagicBasicClass() : FDamage(kRows), FArmor(kRows) {}
 TMagicBasicClass::~TMagicBasicClass() { ClearTables(); }
 
 void TMagicBasicClass::ClearTables() {
-  std::fill(FDamage.begin(), FDamage.end(), TBonusRow{});
-  std::fill(FArmor.begin(), FArmor.end(), TBonusRow{});
+  ZeroRows(FDamage);
+  ZeroRows(FArmor);
 }
 
 int32_t TMagicBasicClass::loadDamage(const TUserStringDb& table) { return LoadBonusTable(table, kDamageFields, FDamage); }
@@ -238,6 +251,7 @@ bool TcMagicClass::loadfromArmor(std::string_view text) { return LoadTableText(*
 // ---------------------------------------------------------------- SM_MAGIC
 
 bool SameTableText(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // the usual case: the server sent what it sent last time
   size_t pa = 0, pb = 0;
   std::string_view la, lb;
   while (true) {
@@ -314,7 +328,7 @@ bool ParseMagicBaseCache(std::string_view bytes, std::string& damageText, std::s
   };
   damageText = join(lines.begin() + 9, sep);
   armorText = join(sep + 1, lines.end());
-  for (size_t i = 0; i < 8; ++i) numbers[i] = SafeStrToInt(lines[i + 1]);
+  for (size_t i = 0; i < 8; ++i) numbers[i] = CacheNumber(lines[i + 1]);
   return true;
 }
 

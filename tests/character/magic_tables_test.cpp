@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -257,7 +258,7 @@ TEST_F(MagicTablesTest, OnlyTableKindThreeIsRead) {
 
 TEST_F(MagicTablesTest, TheCacheFileRoundTripsAndIsHitAfterARestart) {
   fixtures::MagicTables t = fixtures::DemoMagicTables(100);
-  t.divisors = {10, 20, 30, 40, 50, 60, 70, 80};
+  t.divisors = {10, 20, 30, 40, 50, 60, INT32_MIN, INT32_MAX};  // every 32-bit divisor comes back
   HandleMagicTables(SmMagic(t));
   const TMagicBasicClass::TBonusRow row = tables.ArmorRow(7777);
   // A new run: nothing in memory but the file.
@@ -270,7 +271,8 @@ TEST_F(MagicTablesTest, TheCacheFileRoundTripsAndIsHitAfterARestart) {
   EXPECT_EQ(MagicBaseCache.DamageText, t.damageText);
   EXPECT_EQ(MagicBaseCache.ArmorText, t.armorText);
   EXPECT_EQ(fresh.ArmorRow(7777), row);
-  EXPECT_EQ(MagicLevelDivisor[7], 80);
+  EXPECT_EQ(MagicLevelDivisor[6], INT32_MIN);
+  EXPECT_EQ(MagicLevelDivisor[7], INT32_MAX);
   EXPECT_NE(Trace().find("CLIENT StartupPreload SM_MAGIC cache done ms="), std::string::npos);
   HandleMagicTables(SmMagic(t));
   EXPECT_EQ(Count(Trace(), "base cache hit skip parse"), 1);
@@ -283,6 +285,19 @@ TEST_F(MagicTablesTest, TheCacheFileRoundTripsAndIsHitAfterARestart) {
   // Loading again while the cache is valid does nothing.
   LoadMagicBaseCache();
   EXPECT_EQ(Count(Trace(), "CLIENT StartupPreload SM_MAGIC cache done"), 1);
+}
+
+// The demo folder's cache file and the demo server's SM_MAGIC come from the
+// same generated tables: the start-up loads the file and the message hits.
+TEST_F(MagicTablesTest, TheDemoCacheFileIsHitByTheDemoTables) {
+  const fixtures::MagicTables demo = fixtures::DemoMagicTables();
+  dir.Write("MagicBase.cur", fixtures::WriteMagicBaseCacheFile(demo));
+  LoadMagicBaseCache();
+  ASSERT_TRUE(MagicBaseCache.Valid);
+  EXPECT_NE(tables.DamageRow(10000)[0], 0);
+  HandleMagicTables(SmMagic(demo));
+  EXPECT_EQ(Count(Trace(), "CLIENT FAttrib SM_MAGIC base cache hit skip parse"), 1);
+  EXPECT_EQ(Count(Trace(), "CLIENT SM_MAGIC cache save"), 0);
 }
 
 TEST_F(MagicTablesTest, AnEmptyArmourPartLoadsAsAnEmptyText) {

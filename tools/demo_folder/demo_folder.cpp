@@ -1,7 +1,6 @@
 // demo_folder <target folder>: writes a client folder the game starts in:
-// everything the start-up file check asks for. Files that have no generator
-// yet are written empty; each subsystem that gets a file writer in
-// tests/support replaces its placeholder with generated content here.
+// everything the start-up file check asks for, each file made by its writer
+// in tests/support.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,15 +13,12 @@
 #include "platform/paths.h"
 #include "shell/startup.h"
 #include "tests/support/login_art.h"
+#include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 
 namespace {
-
-// The files the client needs before any window exists that have no
-// generator yet.
-constexpr const char* kFiles[] = {"MagicBase.cur"};
 
 // The archives: each packed from a staging folder of generated files with
 // the archive packer; eft_w.pgk and temp.pgk start as empty archives.
@@ -99,12 +95,12 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const char* file : kFiles) {
-    std::string path = root + "/" + file;
-    if (!platform::WriteFileAtomic(path, "")) {
-      std::fprintf(stderr, "demo_folder: cannot write %s\n", path.c_str());
-      return 1;
-    }
+  // The martial-art level tables as the last login left them; the demo
+  // server sends the same tables, so the client takes the cache-hit path.
+  const std::string magicBase = root + "/MagicBase.cur";
+  if (!platform::WriteFileAtomic(magicBase, fixtures::WriteMagicBaseCacheFile(fixtures::DemoMagicTables()))) {
+    std::fprintf(stderr, "demo_folder: cannot write %s\n", magicBase.c_str());
+    return 1;
   }
   // The picture every loose-picture load falls back on.
   const std::string fallback = root + "/UI/item/missing_image.bmp";
