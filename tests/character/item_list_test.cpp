@@ -12,9 +12,8 @@
 
 #include "character/item_text.h"
 #include "engine/game_tick.h"
-#include "engine/kw_font.h"
 #include "platform/codepage.h"
-#include "platform/text_raster.h"
+#include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_wire.h"
 
 namespace {
@@ -231,12 +230,7 @@ TEST_F(ItemListTest, WearClassHoldsTwoPagesOfFifteenAndZeroStats) {
 // character, 12 a double-byte one, each counting one more when cut.
 class WrapTextLinesTest : public ::testing::Test {
  protected:
-  platform::ScopedFakeTextRaster fake;
-  void SetUp() override { KwFontClass = new TKwFontClass(); }
-  void TearDown() override {
-    delete KwFontClass;
-    KwFontClass = nullptr;
-  }
+  test_support::ScopedFakeGlyphFont font;
 };
 
 TEST_F(WrapTextLinesTest, SplitsAtCaretsCutsToTheWidthAndEndsEveryPiece) {

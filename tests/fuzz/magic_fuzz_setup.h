@@ -1,7 +1,7 @@
 // Shared set-up of the martial-art table fuzz targets: a program folder of
-// their own under the temporary folder (the cache file is written there),
-// (tmpfs where the system has one), with a plain file named "Log" so the trace cannot make its folder and
-// every trace line is dropped at once instead of piling up on disk.
+// their own (on tmpfs where the system has one; the cache file is written
+// there), holding a plain file named "Log" so that the trace cannot make its
+// folder and every trace line is dropped at once instead of piling up.
 #pragma once
 #include <stdlib.h>
 

@@ -1,7 +1,8 @@
-// SM_MAGIC bodies on arbitrary bytes (after the id): the step parses and
-// saves the cache file, which reads back with the same divisors; the tables stay within rows 0 .. 10000, the
-// divisors are the message's, and an art worked out with them at any level
-// keeps to defined arithmetic.
+// SM_MAGIC bodies on arbitrary bytes (after the id): the step parses the
+// tables and saves the cache file, which reads back with the same divisors;
+// the tables stay within rows 0 .. 10000, the divisors in force are the
+// message's, and an art worked out with them at any level keeps to defined
+// arithmetic.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
