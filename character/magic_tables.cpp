@@ -127,7 +127,7 @@ bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
   return true;
 }
 
-// The parse of step 3 of SM_MAGIC and of the start-up load: both tables,
+// The parse that SM_MAGIC and the start-up load share: both tables,
 // then the cache holds what was parsed.
 void ParseTables(const std::string& damage, const std::string& armor, const std::array<int32_t, 8>& numbers,
                  bool traceSteps) {
