@@ -294,3 +294,11 @@ std::string TUserStringDb::GetIndexName(int index) const {
   if (index < 0 || index >= Count()) return std::string();
   return FirstField(FLines[size_t(index)]);
 }
+
+void TUserStringDb::GetRecordValues(int index, std::vector<std::string>& values) const {
+  if (index < 0 || index >= Count()) {
+    values.assign(FFieldNames.size(), std::string());
+    return;
+  }
+  CutFields(FLines[size_t(index)], FFieldNames.size(), values);
+}

@@ -94,6 +94,9 @@ class TUserStringDb {
   int GetFieldIndex(std::string_view fieldName) const;
   int FieldCount() const { return int(FFieldNames.size()); }
   const std::string& FileName() const { return FFileName; }
+  // Every field of record `index` (in record order, duplicate keys
+  // included), one value per field name; empty outside the table.
+  void GetRecordValues(int index, std::vector<std::string>& values) const;
 
  private:
   void LoadLines(std::vector<std::string> lines);

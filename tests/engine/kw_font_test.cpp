@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/text_raster.h"
 #include "tests/support/fake_text_raster.h"
+#include "tests/support/fake_glyph_font.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ namespace {
 // 12 x 12 above, a frame plus one pixel that tells characters apart.
 class KwFontTest : public ::testing::Test {
  protected:
-  platform::ScopedFakeTextRaster fake;
-  void SetUp() override { KwFontClass = new TKwFontClass(); }
-  void TearDown() override {
-    delete KwFontClass;
-    KwFontClass = nullptr;
-  }
+  test_support::ScopedFakeGlyphFont font;
 };
 
 TEST_F(KwFontTest, WalksCodePageCharacters) {

@@ -140,6 +140,19 @@ def write_all():
             "lower_case_magic": b"\x08" + le16(0) + le16(0) + b"\x00" * 30,
             "raw_cut_header": b"\x01" + le16(0) + le16(0) + b"ZIMMAP2\x00" + b"\x01\x02",
         },
+        "magic_base_cache": {
+            "other_header": b"MAGICBASE2\r\n1\r\n2\r\n",
+            "no_damage_before_separator": b"MAGICBASE1\r\n" + b"\r\n".join(b"7" for _ in range(8)) + b"\r\n\x01\x01ARMOR\r\nx\r\n",
+            "divisors_past_int": b"MAGICBASE1\r\n" + b"\r\n".join(b"99999999999" for _ in range(8)) + b"\r\nname,1\r\n\x01\x01ARMOR\r\n",
+            "cut_after_header": b"MAGICBASE1",
+        },
+        "magic_tables": {
+            # the body after the SM_MAGIC id: the table kind first
+            "kind_3_empty": b"\x03",
+            "kind_3_text_longer_than_body": b"\x03" + le16(60000) + b"abc",
+            "kind_3_zero_divisors": b"\x03" + le16(0) + le16(0) + le32(0) * 8,
+            "other_kind": b"\x07" + b"\xff" * 20,
+        },
         "tile_library": {
             # first byte: bit 0 companion, both low bits raw bytes; else the
             # magic is written in and the next four bytes are the header's

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "tests/support/fake_wire.h"
 #include "tests/net/connection_harness.h"
 #include "tests/support/test_server.h"
 #include "tests/support/text_shape.h"
@@ -40,61 +41,14 @@ using test_server::RawPacket;
 
 using test_support::StartsWithShape;
 
-struct WirePacket {
-  int size;
-  int32_t seq;
-  int kind;
-  int flag;
-  std::string body;  // client data: the message bytes after the u16 length
-};
+using test_support::WirePacket;
 
-// The far end of an in-memory connection: enciphers what it delivers to the
-// client and deciphers what the client writes.
-class FakeWire {
+// The shared far end, with delivery checked where it happens.
+class FakeWire : public test_support::FakeWire {
  public:
-  void Install(TFrmLogOn& form) {
-    form.PacketSender = std::make_unique<TNewPacketSender>(
-        "Sender",
-        [this](const uint8_t* data, int32_t count) {
-          writes.push_back(count);
-          int taken = std::min(count, accept);
-          std::string s(reinterpret_cast<const char*>(data), taken);
-          fromClient_.Apply(reinterpret_cast<uint8_t*>(s.data()), s.size());
-          clientBytes += s;
-          return taken;
-        },
-        TFrmLogOn::kRingSize);
-    form.PacketSender->SetWritable(true);
-    form.PacketReceiver = std::make_unique<TNewPacketReceiver>("Receiver", TFrmLogOn::kRingSize);
-  }
-  // Enciphers plain packet bytes and puts them into the client's receiver.
   void Deliver(TFrmLogOn& form, std::string plain) {
-    toClient_.Apply(reinterpret_cast<uint8_t*>(plain.data()), plain.size());
-    ASSERT_TRUE(form.PacketReceiver->PutData(reinterpret_cast<uint8_t*>(plain.data()),
-                                             static_cast<int32_t>(plain.size())));
+    ASSERT_TRUE(test_support::FakeWire::Deliver(form, std::move(plain)));
   }
-  std::vector<WirePacket> Packets() const {
-    std::vector<WirePacket> out;
-    size_t at = 0;
-    const auto* b = reinterpret_cast<const uint8_t*>(clientBytes.data());
-    while (at + 8 <= clientBytes.size()) {
-      int size = b[at] | (b[at + 1] << 8);
-      if (size < 8 || at + size > clientBytes.size()) break;
-      WirePacket p{size, ReadLe32(b + at + 2), b[at + 6], b[at + 7], {}};
-      if (p.kind == 7 && size >= 10) p.body = clientBytes.substr(at + 10, size - 10);
-      out.push_back(p);
-      at += size;
-    }
-    return out;
-  }
-
-  int accept = INT_MAX;  // bytes the socket takes per call
-  std::vector<int> writes;
-  std::string clientBytes;
-
- private:
-  TPacketCipher toClient_{build_settings::kCipherKey};
-  TPacketCipher fromClient_{build_settings::kCipherKey};
 };
 
 class FrmLogOnTest : public ::testing::Test {

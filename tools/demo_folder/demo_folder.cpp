@@ -1,7 +1,6 @@
 // demo_folder <target folder>: writes a client folder the game starts in:
-// everything the start-up file check asks for. Files that have no generator
-// yet are written empty; each subsystem that gets a file writer in
-// tests/support replaces its placeholder with generated content here.
+// everything the start-up file check asks for, each file made by its writer
+// in tests/support.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/login_art.h"
+#include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
@@ -24,10 +24,6 @@
 #include "tests/support/updater_art.h"
 
 namespace {
-
-// The files the client needs before any window exists that have no
-// generator yet.
-constexpr const char* kFiles[] = {"MagicBase.cur"};
 
 // The user-interface archive: a sample picture and the dialogs' skins.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwImage& sample,
@@ -121,12 +117,12 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const char* file : kFiles) {
-    std::string path = root + "/" + file;
-    if (!platform::WriteFileAtomic(path, "")) {
-      std::fprintf(stderr, "demo_folder: cannot write %s\n", path.c_str());
-      return 1;
-    }
+  // The martial-art level tables as the last login left them; the demo
+  // server sends the same tables, so the client takes the cache-hit path.
+  const std::string magicBase = root + "/MagicBase.cur";
+  if (!platform::WriteFileAtomic(magicBase, fixtures::WriteMagicBaseCacheFile(fixtures::DemoMagicTables()))) {
+    std::fprintf(stderr, "demo_folder: cannot write %s\n", magicBase.c_str());
+    return 1;
   }
   // The picture every loose-picture load falls back on.
   const std::string fallback = root + "/UI/item/missing_image.bmp";

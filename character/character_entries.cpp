@@ -1,0 +1,3 @@
+#include "character/character_entries.h"
+
+TCharacterEntries CharacterEntries;
