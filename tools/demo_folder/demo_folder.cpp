@@ -15,6 +15,7 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/demo_sounds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/world_art.h"
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
                            ",Local test server\r\n";
   if (!login_art::WriteLoginArt(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
+    return 1;
+  }
+  // The effect archive and the music.
+  if (!demo_sounds::WriteDemoSounds(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the sounds\n");
     return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());
