@@ -34,8 +34,12 @@ bool ParseInt(const std::string& text, int& out) {
 
 }  // namespace
 
-IniFile::IniFile(const std::string& gamePath) : diskPath_(ResolvePath(gamePath)) {
+IniFile::IniFile(const std::string& gamePath) : diskPath_(ResolvePath(gamePath)) { Load(); }
+
+void IniFile::Load() {
   std::ifstream in(diskPath_, std::ios::binary);
+  if (!in) return;
+  sections_.clear();
   std::string line;
   Section* cur = nullptr;
   while (std::getline(in, line)) {
@@ -101,6 +105,9 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
+  // A write goes to the file as it stands now: what another object on the
+  // same file wrote since this one read it stays.
+  Load();
   Section* sec = nullptr;
   for (auto& s : sections_)
     if (SameName(s.name, section)) sec = &s;

@@ -1,9 +1,10 @@
 // The settings-file object the main client settings use: a Windows-style ini
 // file of "[Section]" and "Key=Value" lines, code-page bytes as they are.
 // Reads go to the file as it was loaded plus every write since; each write
-// replaces the file at once (through a temporary file), so settings survive
-// a crash. Section and key names compare case-insensitively (ASCII), as the
-// platform's ini functions do.
+// first reads the file again, then replaces it at once (through a temporary
+// file), so settings survive a crash and two objects on one file do not
+// undo each other's writes. Section and key names compare
+// case-insensitively (ASCII), as the platform's ini functions do.
 #pragma once
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class IniFile {
     std::vector<Entry> entries;
   };
   const Section* FindSection(const std::string& name) const;
+  // Reads the file into sections_; an unreadable file leaves them as they are.
+  void Load();
   bool Save() const;
 
   std::string diskPath_;

@@ -22,6 +22,7 @@
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/frame_back_buffer.h"
+#include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
@@ -143,6 +144,18 @@ void TFrmM::FormCreate() {
   BoldFont->GetFont().Name = platform::CpText("바탕체");
   BoldFont->GetFont().Size = 13;
   BoldFont->GetFont().Bold = true;
+  // The sound manager, its volumes and the login music. A broken effect
+  // archive does not stop the game: effects then come from loose files.
+  if (!DXSound1) DXSound1 = platform::OpenSdlAudioDevice();
+  try {
+    SoundManager = new TSoundManager(DXSound1.get(), ".\\wav\\wavOrvane.zmw", ".\\wav\\effect.zmw");
+  } catch (const TAudioError& e) {
+    if (Trace) Trace(std::string(e.what()) + " " + e.Reason);
+    SoundManager = new TSoundManager(DXSound1.get(), ".\\wav\\wavOrvane.zmw", "");
+  }
+  SoundManager->SetBaseVolume(ClientIni->ReadInteger("SOUND", "BASEVOLUME", -1000));
+  SoundManager->SetEffectVolume(ClientIni->ReadInteger("SOUND", "EFFECTVOLUME", -2000));
+  SoundManager->PlayMusic("logon.mp3", 5);
   // Pictures of the form: the bar top, the map intro, the gourds.
   BarTopImage = new TKwImage();
   BarTopImage->LoadFromFile(".\\UI\\upbottommax.bmp");
@@ -226,6 +239,9 @@ void TFrmM::FormDestroy() {
   AttribEdgeImage = nullptr;
   delete BarTopImage;
   BarTopImage = nullptr;
+  delete SoundManager;
+  SoundManager = nullptr;
+  DXSound1.reset();
   Registry.Clear();
   delete ClientIni;
   ClientIni = nullptr;
@@ -372,9 +388,11 @@ void TFrmM::WndProc(const platform::InputEvent& ev) {
       return;
     case InputKind::FocusGained:
       AppActive = 1;
+      if (SoundManager) SoundManager->SetActive(true);
       return;
     case InputKind::FocusLost:
       AppActive = 0;
+      if (SoundManager) SoundManager->SetActive(false);
       return;
     case InputKind::Resized:
       SetBounds(Left(), Top(), DXDraw->ClientWidth(), DXDraw->ClientHeight());
@@ -645,8 +663,13 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
-    // Nothing can be seen: only the world would be updated.
-    if (IsForeignFullScreen()) return;
+    // Nothing can be seen: only the world would be updated. The music
+    // still follows the window's activation, or a minimised game would
+    // play on.
+    if (IsForeignFullScreen()) {
+      if (SoundManager) SoundManager->Update(GameTick);
+      return;
+    }
     // Surface check and recovery.
     if (!DXDraw->CanDraw()) {
       const bool shell = IsShellForeground();
@@ -670,6 +693,7 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // The hover caption for the window-name labels.
     if (HoverCaption != ShownWindowName) ShownWindowName = HoverCaption;
+    if (SoundManager) SoundManager->Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {

@@ -18,6 +18,7 @@
 
 #include "engine/client_state.h"
 #include "engine/kw_form_host.h"
+#include "platform/audio.h"
 #include "platform/event_loop.h"
 #include "platform/forms.h"
 #include "shell/window_registry.h"
@@ -80,6 +81,10 @@ class TFrmM : public platform::Form, public TKwFormHost {
   TKwImage* BarTopImage = nullptr;                   // ".\UI\upbottommax.bmp"
   TKwImage* AttribEdgeImage = nullptr;               // "attribleft.bmp"
   TSoundManager* SoundManager = nullptr;
+  // The sound component the manager plays on: the SDL2_mixer device, made
+  // by FormCreate unless one was given (tests), closed by FormDestroy after
+  // the manager is gone.
+  std::unique_ptr<platform::AudioDevice> DXSound1;
   int32_t GourdX = 4, GourdY = 238;                  // PRESTIGE_GOURD X, Y (clamped)
 
   // The back buffer the frame paints into (800x600, 15-bit).

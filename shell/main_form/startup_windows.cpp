@@ -17,6 +17,7 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/frm_m_dialogs.h"
+#include "shell/sound/sound_manager.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -78,6 +79,11 @@ constexpr StartupWindow kStartupWindows[] = {
 std::span<const StartupWindow> StartupWindows() { return kStartupWindows; }
 
 void FillStartupEntries() {
+  // The login window's button clicks.
+  if (FrmLogOn)
+    FrmLogOn->Login.playEffect = [](const std::string& name, int pan) {
+      if (FrmM && FrmM->SoundManager) FrmM->SoundManager->PlayEffect(name, pan);
+    };
   // The selection's hide prepares the monster book's base table, when that
   // window was made.
   if (FrmLogOn && FrmMonsterBook)

@@ -153,6 +153,14 @@ def write_all():
             "kind_3_zero_divisors": b"\x03" + le16(0) + le16(0) + le32(0) * 8,
             "other_kind": b"\x07" + b"\xff" * 20,
         },
+        "wave_archive": {
+            # byte 0: bit 0 keeps the input's own magic, bit 1 the lower-case
+            # magic, bit 2 the input's own count
+            "size_past_cap": b"\x00" + b"ZMW0" + le32(1) + b"a.wav".ljust(33, b"\x00") + le32(0) + le32(6000000),
+            "name_without_zero": b"\x00" + b"ZMW0" + le32(1) + b"n" * 33 + le32(0) + le32(4),
+            "negative_count": b"\x04" + b"ZMW0" + le32(0xFFFFFFFF),
+            "offset_past_end": b"\x02" + b"zmw0" + le32(1) + b"b.wav".ljust(33, b"\x00") + le32(0x7FFFFFF0) + le32(4),
+        },
         "tile_library": {
             # first byte: bit 0 companion, both low bits raw bytes; else the
             # magic is written in and the next four bytes are the header's

@@ -41,4 +41,18 @@ TEST(IniFileTest, WritesReplaceTheFileAndSurviveReload) {
   EXPECT_FALSE(again.ReadBool("DISPLAY", "CharacterOutline", true));
 }
 
+// The main form keeps one object on the settings file for the whole run while
+// the sound settings are written through objects of their own: the form's
+// later writes must not undo theirs.
+TEST(IniFileTest, WritesKeepWhatAnotherObjectWroteMeanwhile) {
+  test_support::ScratchProgramFolder d("ini");
+  platform::IniFile early(".\\ClientIni.ini");
+  platform::IniFile(".\\ClientIni.ini").WriteInteger("SOUND", "BASEVOLUME", -1500);
+  EXPECT_TRUE(early.WriteString("FONT", "FontName", "Arial"));
+  EXPECT_EQ(early.ReadInteger("SOUND", "BASEVOLUME", 0), -1500);
+  platform::IniFile again(".\\ClientIni.ini");
+  EXPECT_EQ(again.ReadInteger("SOUND", "BASEVOLUME", 0), -1500);
+  EXPECT_EQ(again.ReadString("FONT", "FontName", ""), "Arial");
+}
+
 }  // namespace

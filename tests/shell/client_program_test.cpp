@@ -24,6 +24,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
+#include "shell/sound/wave_archive.h"
 #include "tests/support/child_program.h"
 #include "tests/support/test_server.h"
 #include "tests/support/loopback_port.h"
@@ -215,6 +216,17 @@ TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
     TKwImage art;
     art.LoadFromBitmapFile(name);
     EXPECT_GT(art.Width, 200) << name;
+  }
+  // The effect archive holds the click, the chime and the numbered effects;
+  // the music is about ten seconds of WAVE under its ".mp3" names.
+  TwavefileList sounds;
+  sounds.LoadFromFile(platform::ResolvePath(".\\wav\\effect.zmw"));
+  for (const char* name : {"CLICK.WAV", "9209.WAV", "1.WAV", "8.WAV"}) EXPECT_TRUE(sounds.Find(name)) << name;
+  EXPECT_EQ(sounds.Count(), 10);
+  for (const char* music : {".\\wav\\logon.mp3", ".\\wav\\field.mp3"}) {
+    int64_t size = 0;
+    ASSERT_TRUE(platform::IsRegularFile(platform::ResolvePath(music), &size)) << music;
+    EXPECT_NEAR(double(size - 44) / (22050 * 2), 10.0, 0.5) << music;
   }
   // Writing it again over itself works too.
   EXPECT_EQ(RunProgram(BuildDir() / "demo_folder", {demo.string()}, dir_).status, 0);

@@ -17,6 +17,7 @@
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
+#include "tests/support/demo_sounds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
@@ -156,6 +157,11 @@ int main(int argc, char** argv) {
       !platform::WriteFileAtomic(root + "/Client.ini", std::string("[CLIENT]\r\nservername=") +
                                                            build_settings::kDefaultServerName + "\r\n")) {
     std::fprintf(stderr, "demo_folder: cannot write the patcher files\n");
+    return 1;
+  }
+  // The effect archive and the music.
+  if (!demo_sounds::WriteDemoSounds(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the sounds\n");
     return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());
