@@ -21,16 +21,12 @@
 
 #include "engine/kw_image.h"
 #include "engine/kw_image_lib.h"
+#include "net/message_catalogue.h"
 #include "platform/entry.h"
 
 class TKwFontClass;
 struct TNetMessage;
 
-// Message ids the HUD takes from the main dispatcher.
-inline constexpr uint8_t SM_SHOWBATTLEBAR = 53;
-inline constexpr uint8_t SM_SHOWCENTERMSG = 54;
-inline constexpr uint8_t SM_ReliveTime = 66;
-inline constexpr uint8_t SM_SelChar = 72;
 
 // What the frame hands the HUD each frame.
 struct TPersonBatView {

@@ -15,6 +15,7 @@
 #include "net/net_message.h"
 #include "platform/codepage.h"
 #include "shell/shell_caps.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
@@ -461,7 +462,7 @@ TEST_F(PersonBatTest, QueuesDropTheOldestWaitingEntryAtTheirCaps) {
 }
 
 TEST_F(PersonBatTest, TruncatedBodiesAreHarmless) {
-  for (uint8_t id : {SM_SHOWBATTLEBAR, SM_SHOWCENTERMSG, SM_ReliveTime, SM_SelChar}) {
+  for (uint8_t id : {uint8_t(SM_SHOWBATTLEBAR), uint8_t(SM_SHOWCENTERMSG), uint8_t(SM_ReliveTime), uint8_t(SM_SelChar)}) {
     for (uint16_t size : {0, 1, 2, 3, 4, 5}) {
       TNetMessage m;
       m.Data[0] = id;
@@ -470,9 +471,37 @@ TEST_F(PersonBatTest, TruncatedBodiesAreHarmless) {
       bat_->MessageProcess(m);
       Frame(GameTick + 1);
       // A field cut off by the message's end reads as zero.
-      if (id == SM_ReliveTime && size == 2) EXPECT_EQ(bat_->ReviveTicks, 0xEE);
+      if (id == SM_ReliveTime && size == 2) {
+        EXPECT_EQ(bat_->ReviveTicks, 0xEE);
+      }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TNetMessage FromBody(const std::string& body) {
+  TNetMessage m;
+  MsgAssign(m, body.data(), int32_t(body.size()));
+  return m;
+}
+
+TEST_F(PersonBatTest, DemoServerMessagesReadAsSent) {
+  bat_->MessageProcess(FromBody(demo_world::BattleBarBody(5, "Azure", 2, 70, "Crimson", 4, 30)));
+  EXPECT_EQ(bat_->LeftName, "Azure");
+  EXPECT_EQ(bat_->RightName, "Crimson");
+  EXPECT_EQ(bat_->PipCount, 5);
+  EXPECT_EQ(bat_->LeftPips, 2);
+  EXPECT_EQ(bat_->LeftGauge, 70);
+  EXPECT_EQ(bat_->RightPips, 4);
+  EXPECT_EQ(bat_->RightGauge, 30);
+  bat_->MessageProcess(FromBody(demo_world::CentreMsgBody(0x7FFF, 0, "[BOSSHP]90001|Cave Ogre|64")));
+  EXPECT_TRUE(bat_->HasBossHp(90001));
+  EXPECT_EQ(bat_->BossHpPercent, 64);
+  bat_->MessageProcess(FromBody(demo_world::CentreMsgBody(0x7FFF, 1, "Welcome,to")));
+  EXPECT_EQ(bat_->CentreBox->Queue.size(), 2u);
 }
 
 }  // namespace

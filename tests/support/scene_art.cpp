@@ -349,8 +349,14 @@ std::vector<TKwImage> BattlePictures() {
     return img;
   };
   v.push_back(plate(60, 30, false));   // 0 left frame, outer part
-  v.push_back(plate(146, 12, false));  // 1 left frame, gauge rim
-  v.push_back(plate(146, 12, true));   // 2 right frame, gauge rim
+  // The gauge rims are open inside: the gauge drawn before them shows.
+  auto rim = [&](int w, int h) {
+    TKwImage img(w, h);
+    demo_art::Bevel(img, TKwRect{0, 0, w, h}, gold, Rgb{90, 64, 26});
+    return img;
+  };
+  v.push_back(rim(146, 11));  // 1 left frame, gauge rim
+  v.push_back(rim(146, 11));  // 2 right frame, gauge rim
   v.push_back(plate(60, 30, true));    // 3 right frame, outer part
   // 4: the emblem between the sides, a diamond.
   TKwImage emblem(32, 32);
