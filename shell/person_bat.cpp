@@ -43,6 +43,19 @@ std::string ShortStringAt(const TNetMessage& msg, size_t offset) {
 std::string CentreText(const uint8_t* body, size_t length) {
   return length > 4 ? GetWordString(body + 4, length - 4) : std::string();
 }
+// Before a queue at its cap takes one more, its oldest waiting entry goes;
+// one trace line a burst (until an entry is taken with room to spare).
+template <class Queue>
+void MakeRoom(Queue& queue, size_t cap, bool& logged, const char* line) {
+  if (queue.size() < cap) {
+    logged = false;
+    return;
+  }
+  queue.pop_front();
+  if (!logged) platform::LogTrace(line);
+  logged = true;
+}
+
 bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
 const uint16_t kWhite = MakeRGB555(31, 31, 31);
@@ -135,15 +148,7 @@ void TBatMsg::Add(const uint8_t* body, size_t length) {
   const size_t n = std::min(length, kBlockSize);
   if (body && n) std::copy(body, body + n, block.begin());
   block.resize(std::max<size_t>(n, 4));
-  if (Queue.size() >= kMaxCentreQueue) {
-    Queue.pop_front();
-    if (!overflowLogged_) {
-      platform::LogTrace("centre messages: queue full, oldest waiting message dropped");
-      overflowLogged_ = true;
-    }
-  } else {
-    overflowLogged_ = false;
-  }
+  MakeRoom(Queue, kMaxCentreQueue, overflowLogged_, "centre messages: queue full, oldest waiting message dropped");
   Queue.push_back(std::move(block));
   Active = 1;
 }
@@ -348,15 +353,7 @@ void TPersonBat::Draw(int32_t tick) {
 
 void TPersonBat::AddNotice(const std::string& text, uint16_t colour) {
   if (NoticeActive) {
-    if (NoticeQueue.size() >= kMaxNoticeQueue) {
-      NoticeQueue.pop_front();
-      if (!noticeOverflowLogged_) {
-        platform::LogTrace("notices: queue full, oldest waiting notice dropped");
-        noticeOverflowLogged_ = true;
-      }
-    } else {
-      noticeOverflowLogged_ = false;
-    }
+    MakeRoom(NoticeQueue, kMaxNoticeQueue, noticeOverflowLogged_, "notices: queue full, oldest waiting notice dropped");
     NoticeQueue.emplace_back(text, colour);
   } else {
     NoticeText = text;

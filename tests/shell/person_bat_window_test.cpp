@@ -3,9 +3,7 @@
 // (the bottom bar shows), saved as a screenshot and probed.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 
 #include "engine/game_tick.h"
 #include "engine/kw_color.h"
@@ -17,6 +15,7 @@
 #include "shell/person_bat.h"
 #include "shell/window_registry.h"
 #include "tests/support/scene_art.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
@@ -40,11 +39,9 @@ std::string Short20(const std::string& s) {
 
 TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const auto dir = std::filesystem::temp_directory_path() / ("person_bat_window_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  platform::SetProgramDir(dir.string());
-  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
-  ASSERT_TRUE(scene_art::WriteBattleHudArt(dir.string()));
+  test_support::ScratchProgramFolder folder("person_bat_window");
+  ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  ASSERT_TRUE(scene_art::WriteBattleHudArt(folder.Path().string()));
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -116,7 +113,6 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
   KwFontClass = nullptr;
   GameTick = 0;
   SDL_Quit();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
