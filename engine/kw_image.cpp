@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/kw_image_rows.h"
+#include "engine/kw_image_runs.h"
 
 int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
 
@@ -198,7 +199,50 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     return;
   }
   static const kw_rows::KeyedRowFn row = kw_rows::PickKeyedRow();  // chosen on first use, safe during static init
-  for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
+  uint16_t* const dst = Bits.data();
+  const uint16_t* const from = src->Bits.data();
+  const size_t dw = size_t(Width), sw = size_t(src->Width);
+  const TKwOpaqueRuns* runs = src->KeyedRuns();
+  if (!runs) {
+    for (int32_t r = 0; r < c.h; ++r) row(dst + size_t(c.dy + r) * dw + size_t(c.dx), from + size_t(c.sy + r) * sw + size_t(c.sx), c.w, key);
+    return;
+  }
+  // Only the opaque runs are touched; the clip cuts them to [sx, sx + w).
+  const int32_t lo = c.sx, hi = c.sx + c.w;
+  const int32_t shift = c.dx - c.sx;
+  for (int32_t r = 0; r < c.h; ++r) {
+    const TKwOpaqueRuns::RowRuns& rr = runs->Rows[size_t(c.sy + r)];
+    uint16_t* d = dst + size_t(c.dy + r) * dw;
+    const uint16_t* s = from + size_t(c.sy + r) * sw;
+    const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
+    for (uint32_t k = 0; k < rr.Count; ++k) {
+      const int32_t a = std::max(run[k].X, lo), b = std::min(run[k].X + run[k].N, hi);
+      if (b <= a) continue;
+      if (rr.Dense)
+        row(d + (a + shift), s + a, b - a, key);
+      else
+        std::memcpy(d + (a + shift), s + a, size_t(b - a) * sizeof(uint16_t));
+    }
+  }
+}
+
+const TKwOpaqueRuns* TKwImage::KeyedRuns() const {
+  if (IsEmpty() || TransparentColor > 0xFFFF) return nullptr;
+  const uint64_t gen = Bits.Generation();
+  if (runs_ && runs_->Generation == gen && runs_->Key == TransparentColor && runs_->Width == Width &&
+      runs_->Height == Height)
+    return runs_.get();
+  // An image drawn once (a one-off full-screen picture) never pays for the
+  // scan: the runs are built when the same content comes back.
+  if (firstKeyedGen_ != gen) {
+    firstKeyedGen_ = gen;
+    runs_.reset();
+    return nullptr;
+  }
+  auto built = std::make_shared<TKwOpaqueRuns>(TKwOpaqueRuns::Build(Bits.data(), Width, Height, uint16_t(TransparentColor)));
+  built->Generation = gen;
+  runs_ = std::move(built);
+  return runs_.get();
 }
 
 void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {
@@ -276,6 +320,27 @@ void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_
   // collide with the remap key so that such pixels are all copied.
   const bool keyed = src->TransparentColor <= 0xFFFF;
   const uint16_t trans = keyed ? uint16_t(src->TransparentColor) : key;
+  if (c.empty()) return;
+  if (const TKwOpaqueRuns* runs = keyed ? src->KeyedRuns() : nullptr) {
+    // Outside the runs every pixel is transparent and keeps the destination,
+    // so the rule need only run over them.
+    const int32_t lo = c.sx, hi = c.sx + c.w, shift = c.dx - c.sx;
+    for (int32_t r = 0; r < c.h; ++r) {
+      const TKwOpaqueRuns::RowRuns& rr = runs->Rows[size_t(c.sy + r)];
+      uint16_t* d = Row(c.dy + r);
+      const uint16_t* s = src->Row(c.sy + r);
+      const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
+      for (uint32_t k = 0; k < rr.Count; ++k) {
+        const int32_t a = std::max(run[k].X, lo), b = std::min(run[k].X + run[k].N, hi);
+        if (b <= a) continue;
+        if (table)
+          kw_rows::RowRemapTable(d + (a + shift), s + a, b - a, trans, key, table);
+        else
+          kw_rows::RowRemapHalve(d + (a + shift), s + a, b - a, trans, key);
+      }
+    }
+    return;
+  }
   for (int32_t r = 0; r < c.h; ++r) {
     uint16_t* d = Row(c.dy + r) + c.dx;
     const uint16_t* s = src->Row(c.sy + r) + c.sx;

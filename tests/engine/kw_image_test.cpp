@@ -190,24 +190,46 @@ TEST(KwImageDraw, GetImageCopiesTheClippedAreaAndKeepsTheRest) {
     }
 }
 
-// The row kernels run eight pixels at a time with a scalar tail; a plain
-// reference per pixel checks them over odd widths, positions and clips.
+// The row kernels run eight pixels at a time with a scalar tail, and a
+// source drawn keyed again goes through its opaque runs; a plain reference
+// per pixel checks both over odd widths, positions and clips at every edge,
+// on noisy sources (short runs) and on solid shapes (long runs).
 namespace {
 
 using PixelRule = std::function<uint16_t(uint16_t d, uint16_t s, uint16_t key)>;
+using DrawFn = std::function<void(TKwImage&, const TKwImage&, int, int)>;
 
-void CheckAgainstReference(const char* what, const PixelRule& rule,
-                           const std::function<void(TKwImage&, const TKwImage&, int, int)>& draw) {
+void FillSource(TKwImage& src, std::mt19937& rng, bool solid) {
+  const uint16_t palette[] = {0, 31, 0x0421, 0x7FFF, 0x1234, 0x03E0, 0x4210, 0x8001};
+  if (!solid) {
+    for (auto& v : src.Bits) v = rng() % 3 ? palette[rng() % 8] : uint16_t(rng());
+    return;
+  }
+  // Alternating stretches of the key and of opaque colours (the shadow value
+  // 31 among them), each 1 to 20 pixels long, running on across rows.
+  const uint16_t key = uint16_t(src.TransparentColor);
+  bool opaque = rng() % 2;
+  for (size_t i = 0; i < src.Bits.size();) {
+    const size_t n = std::min<size_t>(1 + rng() % 20, src.Bits.size() - i);
+    for (size_t k = 0; k < n; ++k, ++i) {
+      uint16_t v = rng() % 4 ? palette[1 + rng() % 7] : uint16_t(rng());
+      src.Bits[i] = opaque ? (v == key ? uint16_t(key ^ 1) : v) : key;
+    }
+    opaque = !opaque;
+  }
+}
+
+void CheckAgainstReference(const char* what, const PixelRule& rule, const DrawFn& draw) {
   std::mt19937 rng(7);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int sw = 1 + int(rng() % 37), sh = 1 + int(rng() % 9);
+  for (int trial = 0; trial < 120; ++trial) {
+    const bool solid = trial % 2 == 1;
+    const int sw = 1 + int(rng() % (solid ? 60 : 37)), sh = 1 + int(rng() % (solid ? 20 : 9));
     TKwImage src = Exact(sw, sh, std::vector<uint16_t>(size_t(sw * sh)));
     src.TransparentColor = trial % 3 == 0 ? 0x0421 : 0;
-    const uint16_t palette[] = {0, 31, 0x0421, 0x7FFF, 0x1234, 0x03E0, 0x4210, 0x8001};
-    for (auto& v : src.Bits) v = rng() % 3 ? palette[rng() % 8] : uint16_t(rng());
+    FillSource(src, rng, solid);
     TKwImage dst = Exact(29, 11, std::vector<uint16_t>(29 * 11));
     for (auto& v : dst.Bits) v = uint16_t(rng());
-    const int x = int(rng() % 50) - 20, y = int(rng() % 20) - 8;
+    const int x = int(rng() % (sw + 49)) - sw - 10, y = int(rng() % (sh + 19)) - sh - 4;
     TKwImage want = dst;
     for (int r = 0; r < sh; ++r)
       for (int c = 0; c < sw; ++c) {
@@ -216,9 +238,14 @@ void CheckAgainstReference(const char* what, const PixelRule& rule,
         uint16_t& d = want.Bits[size_t(dy * 29 + dx)];
         d = rule(d, src.Bits[size_t(r * sw + c)], uint16_t(src.TransparentColor));
       }
-    draw(dst, src, x, y);
-    ASSERT_EQ(dst.Bits, want.Bits) << what << " trial " << trial << " at " << x << "," << y << " size " << sw
-                                   << "x" << sh;
+    // The first draw of a content and the ones after it take different
+    // paths; every one must give the same pixels.
+    for (int pass = 0; pass < 3; ++pass) {
+      TKwImage out = dst;
+      draw(out, src, x, y);
+      ASSERT_EQ(out.Bits, want.Bits) << what << " trial " << trial << " pass " << pass << " at " << x << ","
+                                     << y << " size " << sw << "x" << sh;
+    }
   }
 }
 
@@ -449,4 +476,87 @@ TEST(KwImageEdit, CropToContent) {
     EXPECT_EQ(blank.Px, 3);
     EXPECT_EQ(std::count(blank.Bits.begin(), blank.Bits.end(), 0), 16);
   }
+}
+
+// A keyed source remembers where it is opaque once drawn twice; any later
+// write to its pixels, size or key must show in the next draw.
+TEST_F(ColourTables, KeyedDrawingFollowsEveryChangeOfTheSource) {
+  // shade: the shadow value 31 darkens the destination (the remap rule).
+  auto reference = [](const TKwImage& dst, const TKwImage& src, int x, int y, bool shade) {
+    TKwImage want = dst;
+    for (int r = 0; r < src.Height; ++r)
+      for (int c = 0; c < src.Width; ++c) {
+        const uint16_t s = src.GetPixel(c, r);
+        if (shade && s == 31)
+          want.SetPixel(x + c, y + r, DarkerBy5Table[dst.GetPixel(x + c, y + r)]);
+        else if (src.TransparentColor > 0xFFFF || s != src.TransparentColor)
+          want.SetPixel(x + c, y + r, s);
+      }
+    return want;
+  };
+  TKwImage other(16, 8);
+  other.FillRect({2, 1, 14, 7}, 0x1111);
+  std::vector<uint8_t> saved;
+  other.SaveToStream(saved);
+  struct Change {
+    const char* what;
+    std::function<void(TKwImage&)> apply;
+  };
+  const Change changes[] = {
+      {"SetPixel", [](TKwImage& im) { im.SetPixel(1, 2, 0x7C00); }},
+      {"Row", [](TKwImage& im) { im.Row(3)[0] = 0x03E0; }},
+      {"Bits index", [](TKwImage& im) { im.Bits[5] = 31; }},
+      {"Bits range", [](TKwImage& im) { std::fill(im.Bits.begin(), im.Bits.begin() + 20, uint16_t(0x2222)); }},
+      {"Bits assigned", [](TKwImage& im) { im.Bits = std::vector<uint16_t>(im.Bits.size(), 0x3333); }},
+      {"FillRect", [](TKwImage& im) { im.FillRect({0, 0, 3, 3}, 0x4444); }},
+      {"Clear", [](TKwImage& im) { im.Clear(0x5555); }},
+      {"key", [](TKwImage& im) { im.TransparentColor = 0x6666; }},
+      {"no key", [](TKwImage& im) { im.TransparentColor = 0x10000; }},
+      {"CopyTo", [&other](TKwImage& im) { other.CopyTo(im); }},
+      {"assigned", [&other](TKwImage& im) { im = other; }},
+      {"Setsize", [](TKwImage& im) { im.Setsize(8, 4); }},
+      {"Resize", [](TKwImage& im) { im.Resize(10, 3); }},
+      {"MakeColorTransparent", [](TKwImage& im) { im.MakeColorTransparent(0x6666); }},
+      {"LoadFromStream", [&saved](TKwImage& im) { im.LoadFromStream(saved); }},
+  };
+  for (const Change& change : changes) {
+    TKwImage src(16, 8);
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 16; ++c) src.Row(r)[c] = (c + r) % 5 < 2 ? 0 : (c < 8 ? 0x6666 : uint16_t(0x0100 + c));
+    TKwImage dst(24, 12);
+    dst.Clear(0x0842);
+    for (int k = 0; k < 3; ++k) {  // the runs are in use from the second draw on
+      TKwImage out = dst;
+      out.DrawImage(&src, 3, 2, true);
+    }
+    ASSERT_NE(src.KeyedRuns(), nullptr) << change.what;
+    change.apply(src);
+    for (int k = 0; k < 3; ++k) {
+      TKwImage out = dst;
+      out.DrawImage(&src, 3, 2, true);
+      ASSERT_EQ(out.Bits, reference(dst, src, 3, 2, false).Bits) << change.what << " draw " << k;
+      TKwImage shaded = dst;
+      shaded.DrawImageRemap(&src, -5, 7, 31, DarkerBy5Table);
+      TKwImage shadedWant = reference(dst, src, -5, 7, true);
+      ASSERT_EQ(shaded.Bits, shadedWant.Bits) << change.what << " remap draw " << k;
+    }
+  }
+}
+
+// Copies of a sprite share its runs only while their pixels agree.
+TEST_F(ColourTables, CopiedSpriteDrawsItsOwnPixels) {
+  TKwImage a(8, 2);
+  a.FillRect({2, 0, 6, 2}, 0x1234);
+  TKwImage dst(8, 2);
+  for (int k = 0; k < 2; ++k) dst.DrawImage(&a, 0, 0, true);
+  TKwImage b = a;  // carries the runs along
+  b.SetPixel(0, 0, 0x7FFF);
+  TKwImage out(8, 2);
+  out.DrawImage(&b, 0, 0, true);
+  out.DrawImage(&b, 0, 0, true);
+  EXPECT_EQ(out.GetPixel(0, 0), 0x7FFF);
+  TKwImage outA(8, 2);
+  outA.DrawImage(&a, 0, 0, true);
+  EXPECT_EQ(outA.GetPixel(0, 0), 0);
+  EXPECT_EQ(outA.GetPixel(2, 1), 0x1234);
 }
