@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/kw_image_rows.h"
 #include "engine/kw_image_runs.h"
@@ -49,6 +50,19 @@ std::vector<uint16_t> AllocPixels(size_t n, const char* failure) {
 }
 
 bool Usable(const TKwImage* src) { return src && !src->IsEmpty(); }
+
+// [a, b) cut to [lo, hi), then grown within [lo, hi) to a multiple of m
+// pixels where there is room: a stretch the row kernels run over without a
+// scalar tail.
+inline __attribute__((always_inline)) std::pair<int32_t, int32_t> WidenInside(int32_t a, int32_t b, int32_t lo, int32_t hi, int32_t m) {
+  a = std::max(a, lo);
+  b = std::min(b, hi);
+  if (b <= a) return {a, a};
+  const int32_t n = (b - a + m - 1) / m * m;
+  b = std::min(a + n, hi);
+  a = std::max(lo, b - n);
+  return {a, b};
+}
 
 }  // namespace
 
@@ -215,13 +229,16 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     uint16_t* d = dst + size_t(c.dy + r) * dw;
     const uint16_t* s = from + size_t(c.sy + r) * sw;
     const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
+    if (rr.Count == 0) continue;
+    if (rr.Dense) {
+      // Short runs: the branch-free kernel over the clipped row beats
+      // copying them one by one.
+      row(d + c.dx, s + c.sx, c.w, key);
+      continue;
+    }
     for (uint32_t k = 0; k < rr.Count; ++k) {
       const int32_t a = std::max(run[k].X, lo), b = std::min(run[k].X + run[k].N, hi);
-      if (b <= a) continue;
-      if (rr.Dense)
-        row(d + (a + shift), s + a, b - a, key);
-      else
-        std::memcpy(d + (a + shift), s + a, size_t(b - a) * sizeof(uint16_t));
+      if (b > a) kw_rows::CopyRun(d + (a + shift), s + a, b - a);
     }
   }
 }
@@ -330,9 +347,14 @@ void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_
       uint16_t* d = Row(c.dy + r);
       const uint16_t* s = src->Row(c.sy + r);
       const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
+      int32_t done = lo;  // the shadow rule must not run twice over a pixel
       for (uint32_t k = 0; k < rr.Count; ++k) {
-        const int32_t a = std::max(run[k].X, lo), b = std::min(run[k].X + run[k].N, hi);
+        // Widened to whole blocks of eight: the pixels it adds are
+        // transparent, which the rule leaves alone, or the next run's.
+        auto [a, b] = WidenInside(run[k].X, run[k].X + run[k].N, lo, hi, 8);
+        a = std::max(a, done);
         if (b <= a) continue;
+        done = b;
         if (table)
           kw_rows::RowRemapTable(d + (a + shift), s + a, b - a, trans, key, table);
         else
