@@ -8,10 +8,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <utility>
 
 #include "engine/kw_image_rows.h"
-#include "engine/kw_image_runs.h"
 
 int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
 
@@ -50,19 +48,6 @@ std::vector<uint16_t> AllocPixels(size_t n, const char* failure) {
 }
 
 bool Usable(const TKwImage* src) { return src && !src->IsEmpty(); }
-
-// [a, b) cut to [lo, hi), then grown within [lo, hi) to a multiple of m
-// pixels where there is room: a stretch the row kernels run over without a
-// scalar tail.
-inline __attribute__((always_inline)) std::pair<int32_t, int32_t> WidenInside(int32_t a, int32_t b, int32_t lo, int32_t hi, int32_t m) {
-  a = std::max(a, lo);
-  b = std::min(b, hi);
-  if (b <= a) return {a, a};
-  const int32_t n = (b - a + m - 1) / m * m;
-  b = std::min(a + n, hi);
-  a = std::max(lo, b - n);
-  return {a, b};
-}
 
 }  // namespace
 
@@ -213,53 +198,12 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     return;
   }
   static const kw_rows::KeyedRowFn row = kw_rows::PickKeyedRow();  // chosen on first use, safe during static init
-  uint16_t* const dst = Bits.data();
-  const uint16_t* const from = src->Bits.data();
+  // Row pointers stepped by the widths: the kernel is an indirect call, so
+  // nothing derived from the images' members would be kept across it.
+  uint16_t* d = Row(c.dy) + c.dx;
+  const uint16_t* s = src->Row(c.sy) + c.sx;
   const size_t dw = size_t(Width), sw = size_t(src->Width);
-  const TKwOpaqueRuns* runs = src->KeyedRuns();
-  if (!runs) {
-    for (int32_t r = 0; r < c.h; ++r) row(dst + size_t(c.dy + r) * dw + size_t(c.dx), from + size_t(c.sy + r) * sw + size_t(c.sx), c.w, key);
-    return;
-  }
-  // Only the opaque runs are touched; the clip cuts them to [sx, sx + w).
-  const int32_t lo = c.sx, hi = c.sx + c.w;
-  const int32_t shift = c.dx - c.sx;
-  for (int32_t r = 0; r < c.h; ++r) {
-    const TKwOpaqueRuns::RowRuns& rr = runs->Rows[size_t(c.sy + r)];
-    uint16_t* d = dst + size_t(c.dy + r) * dw;
-    const uint16_t* s = from + size_t(c.sy + r) * sw;
-    const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
-    if (rr.Count == 0) continue;
-    if (rr.Dense) {
-      // Short runs: the branch-free kernel over the clipped row beats
-      // copying them one by one.
-      row(d + c.dx, s + c.sx, c.w, key);
-      continue;
-    }
-    for (uint32_t k = 0; k < rr.Count; ++k) {
-      const int32_t a = std::max(run[k].X, lo), b = std::min(run[k].X + run[k].N, hi);
-      if (b > a) kw_rows::CopyRun(d + (a + shift), s + a, b - a);
-    }
-  }
-}
-
-const TKwOpaqueRuns* TKwImage::KeyedRuns() const {
-  if (IsEmpty() || TransparentColor > 0xFFFF) return nullptr;
-  const uint64_t gen = Bits.Generation();
-  if (runs_ && runs_->Generation == gen && runs_->Key == TransparentColor && runs_->Width == Width &&
-      runs_->Height == Height)
-    return runs_.get();
-  // An image drawn once (a one-off full-screen picture) never pays for the
-  // scan: the runs are built when the same content comes back.
-  if (firstKeyedGen_ != gen) {
-    firstKeyedGen_ = gen;
-    runs_.reset();
-    return nullptr;
-  }
-  auto built = std::make_shared<TKwOpaqueRuns>(TKwOpaqueRuns::Build(Bits.data(), Width, Height, uint16_t(TransparentColor)));
-  built->Generation = gen;
-  runs_ = std::move(built);
-  return runs_.get();
+  for (int32_t r = 0; r < c.h; ++r, d += dw, s += sw) row(d, s, c.w, key);
 }
 
 void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {
@@ -337,32 +281,6 @@ void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_
   // collide with the remap key so that such pixels are all copied.
   const bool keyed = src->TransparentColor <= 0xFFFF;
   const uint16_t trans = keyed ? uint16_t(src->TransparentColor) : key;
-  if (c.empty()) return;
-  if (const TKwOpaqueRuns* runs = keyed ? src->KeyedRuns() : nullptr) {
-    // Outside the runs every pixel is transparent and keeps the destination,
-    // so the rule need only run over them.
-    const int32_t lo = c.sx, hi = c.sx + c.w, shift = c.dx - c.sx;
-    for (int32_t r = 0; r < c.h; ++r) {
-      const TKwOpaqueRuns::RowRuns& rr = runs->Rows[size_t(c.sy + r)];
-      uint16_t* d = Row(c.dy + r);
-      const uint16_t* s = src->Row(c.sy + r);
-      const TKwOpaqueRuns::Run* run = runs->Runs.data() + rr.First;
-      int32_t done = lo;  // the shadow rule must not run twice over a pixel
-      for (uint32_t k = 0; k < rr.Count; ++k) {
-        // Widened to whole blocks of eight: the pixels it adds are
-        // transparent, which the rule leaves alone, or the next run's.
-        auto [a, b] = WidenInside(run[k].X, run[k].X + run[k].N, lo, hi, 8);
-        a = std::max(a, done);
-        if (b <= a) continue;
-        done = b;
-        if (table)
-          kw_rows::RowRemapTable(d + (a + shift), s + a, b - a, trans, key, table);
-        else
-          kw_rows::RowRemapHalve(d + (a + shift), s + a, b - a, trans, key);
-      }
-    }
-    return;
-  }
   for (int32_t r = 0; r < c.h; ++r) {
     uint16_t* d = Row(c.dy + r) + c.dx;
     const uint16_t* s = src->Row(c.sy + r) + c.sx;

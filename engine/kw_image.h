@@ -10,9 +10,7 @@
 // (archive entries are read into memory first), writers append to a vector.
 #pragma once
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,93 +22,6 @@
 namespace platform {
 class Bitmap;
 }
-
-// The pixel buffer of a TKwImage: a vector of 16-bit pixels that counts its
-// changes. Every way of reaching the pixels for writing (data(), [], begin,
-// end, assign, resize, assignment) moves Generation on, so a summary derived
-// from the pixels (the keyed-drawing runs) knows when it is stale. Reading
-// through a const buffer leaves the count alone. A pointer taken for writing
-// must not be kept across drawing: take it again, and the count moves.
-class TKwPixels {
- public:
-  using value_type = uint16_t;
-  using size_type = size_t;
-  using reference = uint16_t&;
-  using const_reference = const uint16_t&;
-  using iterator = uint16_t*;
-  using const_iterator = const uint16_t*;
-
-  TKwPixels() = default;
-  TKwPixels(size_t n, uint16_t v) : v_(n, v) {}
-  TKwPixels(std::vector<uint16_t> v) : v_(std::move(v)) {}  // NOLINT: a vector is a pixel buffer
-  TKwPixels(std::initializer_list<uint16_t> l) : v_(l) {}
-  TKwPixels(const TKwPixels&) = default;
-  TKwPixels(TKwPixels&&) noexcept = default;
-  // Assignment gives a generation newer than both sides had, so runs built
-  // for either earlier content never match the new one.
-  TKwPixels& operator=(const TKwPixels& o) {
-    if (this != &o) {
-      v_ = o.v_;
-      gen_ = std::max(gen_, o.gen_) + 1;
-    }
-    return *this;
-  }
-  TKwPixels& operator=(TKwPixels&& o) noexcept {
-    if (this != &o) {
-      v_ = std::move(o.v_);
-      gen_ = std::max(gen_, o.gen_) + 1;
-      ++o.gen_;
-    }
-    return *this;
-  }
-  TKwPixels& operator=(std::vector<uint16_t> v) {
-    v_ = std::move(v);
-    ++gen_;
-    return *this;
-  }
-  TKwPixels& operator=(std::initializer_list<uint16_t> l) {
-    v_.assign(l);
-    ++gen_;
-    return *this;
-  }
-
-  size_t size() const { return v_.size(); }
-  bool empty() const { return v_.empty(); }
-  const uint16_t* data() const { return v_.data(); }
-  const uint16_t& operator[](size_t i) const { return v_[i]; }
-  const uint16_t* begin() const { return v_.data(); }
-  const uint16_t* end() const { return v_.data() + v_.size(); }
-  const uint16_t* cbegin() const { return begin(); }
-  const uint16_t* cend() const { return end(); }
-  const std::vector<uint16_t>& Vector() const { return v_; }
-  operator const std::vector<uint16_t>&() const { return v_; }  // NOLINT: read-only view
-
-  uint16_t* data() { return Touch(), v_.data(); }
-  uint16_t& operator[](size_t i) { return Touch(), v_[i]; }
-  uint16_t* begin() { return Touch(), v_.data(); }
-  uint16_t* end() { return Touch(), v_.data() + v_.size(); }
-  void assign(size_t n, uint16_t v) { Touch(), v_.assign(n, v); }
-  template <typename It>
-  void assign(It first, It last) {
-    Touch(), v_.assign(first, last);
-  }
-  void resize(size_t n) { Touch(), v_.resize(n); }
-  void clear() { Touch(), v_.clear(); }
-  void shrink_to_fit() { Touch(), v_.shrink_to_fit(); }
-
-  uint64_t Generation() const { return gen_; }
-
-  friend bool operator==(const TKwPixels& a, const TKwPixels& b) { return a.v_ == b.v_; }
-  friend bool operator==(const TKwPixels& a, const std::vector<uint16_t>& b) { return a.v_ == b; }
-
- private:
-  void Touch() { ++gen_; }
-  std::vector<uint16_t> v_;
-  uint64_t gen_ = 0;
-};
-
-// Where a keyed image is opaque, row by row (engine/kw_image_runs.h).
-struct TKwOpaqueRuns;
 
 // Widths of created images: (w * 8 + 31) div 32 * 4, i.e. rounded up to 4.
 int32_t AlignWidth4(int32_t w);
@@ -135,7 +46,7 @@ class TKwImage {
   int32_t Px = 0, Py = 0;
   int32_t Width = 0, Height = 0;
   // Width * Height pixels, row after row from the top.
-  TKwPixels Bits;
+  std::vector<uint16_t> Bits;
   // The value colour-keyed operations skip.
   uint32_t TransparentColor = 0;
 
@@ -239,14 +150,4 @@ class TKwImage {
   // Appends the 16-bit bottom-up BMP form.
   void SaveToStream(std::vector<uint8_t>& out) const;
   void SaveToBitmap(platform::Bitmap& bitmap) const;
-
-  // The opaque runs of this image for its current pixels and key, once it
-  // has been drawn keyed more than once; null while they would not pay.
-  const TKwOpaqueRuns* KeyedRuns() const;
-
- private:
-  // Built from the pixels on the second keyed draw of one content and kept
-  // until the pixels, size or key change; shared by copies of the image.
-  mutable std::shared_ptr<const TKwOpaqueRuns> runs_;
-  mutable uint64_t firstKeyedGen_ = ~uint64_t(0);
 };

@@ -31,32 +31,6 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
   }
 }
 
-// Copies n pixels (a run known to be opaque), without a library call: short
-// runs are the common case in sprites, where a call costs more than the copy.
-// Sizes from 8 up move as 16-byte blocks, the last one overlapping the one
-// before it so no pixel outside [0, n) is written.
-inline void CopyRun(uint16_t* d, const uint16_t* s, int32_t n) {
-#if defined(__SSE2__)
-  if (n >= 8) {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    if (i < n)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
-    return;
-  }
-#endif
-  if (n >= 4) {  // the first four and the last four, overlapping
-    uint64_t a, b;
-    __builtin_memcpy(&a, s, 8);
-    __builtin_memcpy(&b, s + n - 4, 8);
-    __builtin_memcpy(d, &a, 8);
-    __builtin_memcpy(d + n - 4, &b, 8);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) d[i] = s[i];
-}
-
 // The keyed copy fastest on this processor (sixteen pixels at a time where
 // AVX2 is there); pick it once and keep it.
 using KeyedRowFn = void (*)(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key);

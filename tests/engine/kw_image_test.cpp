@@ -190,10 +190,9 @@ TEST(KwImageDraw, GetImageCopiesTheClippedAreaAndKeepsTheRest) {
     }
 }
 
-// The row kernels run eight pixels at a time with a scalar tail, and a
-// source drawn keyed again goes through its opaque runs; a plain reference
-// per pixel checks both over odd widths, positions and clips at every edge,
-// on noisy sources (short runs) and on solid shapes (long runs).
+// The row kernels run eight pixels at a time with a scalar tail; a plain
+// reference per pixel checks them over odd widths, positions and clips at
+// every edge, on noisy sources and on solid shapes (long opaque stretches).
 namespace {
 
 using PixelRule = std::function<uint16_t(uint16_t d, uint16_t s, uint16_t key)>;
@@ -238,14 +237,9 @@ void CheckAgainstReference(const char* what, const PixelRule& rule, const DrawFn
         uint16_t& d = want.Bits[size_t(dy * 29 + dx)];
         d = rule(d, src.Bits[size_t(r * sw + c)], uint16_t(src.TransparentColor));
       }
-    // The first draw of a content and the ones after it take different
-    // paths; every one must give the same pixels.
-    for (int pass = 0; pass < 3; ++pass) {
-      TKwImage out = dst;
-      draw(out, src, x, y);
-      ASSERT_EQ(out.Bits, want.Bits) << what << " trial " << trial << " pass " << pass << " at " << x << ","
-                                     << y << " size " << sw << "x" << sh;
-    }
+    draw(dst, src, x, y);
+    ASSERT_EQ(dst.Bits, want.Bits) << what << " trial " << trial << " at " << x << "," << y << " size " << sw
+                                   << "x" << sh;
   }
 }
 
@@ -476,87 +470,4 @@ TEST(KwImageEdit, CropToContent) {
     EXPECT_EQ(blank.Px, 3);
     EXPECT_EQ(std::count(blank.Bits.begin(), blank.Bits.end(), 0), 16);
   }
-}
-
-// A keyed source remembers where it is opaque once drawn twice; any later
-// write to its pixels, size or key must show in the next draw.
-TEST_F(ColourTables, KeyedDrawingFollowsEveryChangeOfTheSource) {
-  // shade: the shadow value 31 darkens the destination (the remap rule).
-  auto reference = [](const TKwImage& dst, const TKwImage& src, int x, int y, bool shade) {
-    TKwImage want = dst;
-    for (int r = 0; r < src.Height; ++r)
-      for (int c = 0; c < src.Width; ++c) {
-        const uint16_t s = src.GetPixel(c, r);
-        if (shade && s == 31)
-          want.SetPixel(x + c, y + r, DarkerBy5Table[dst.GetPixel(x + c, y + r)]);
-        else if (src.TransparentColor > 0xFFFF || s != src.TransparentColor)
-          want.SetPixel(x + c, y + r, s);
-      }
-    return want;
-  };
-  TKwImage other(16, 8);
-  other.FillRect({2, 1, 14, 7}, 0x1111);
-  std::vector<uint8_t> saved;
-  other.SaveToStream(saved);
-  struct Change {
-    const char* what;
-    std::function<void(TKwImage&)> apply;
-  };
-  const Change changes[] = {
-      {"SetPixel", [](TKwImage& im) { im.SetPixel(1, 2, 0x7C00); }},
-      {"Row", [](TKwImage& im) { im.Row(3)[0] = 0x03E0; }},
-      {"Bits index", [](TKwImage& im) { im.Bits[5] = 31; }},
-      {"Bits range", [](TKwImage& im) { std::fill(im.Bits.begin(), im.Bits.begin() + 20, uint16_t(0x2222)); }},
-      {"Bits assigned", [](TKwImage& im) { im.Bits = std::vector<uint16_t>(im.Bits.size(), 0x3333); }},
-      {"FillRect", [](TKwImage& im) { im.FillRect({0, 0, 3, 3}, 0x4444); }},
-      {"Clear", [](TKwImage& im) { im.Clear(0x5555); }},
-      {"key", [](TKwImage& im) { im.TransparentColor = 0x6666; }},
-      {"no key", [](TKwImage& im) { im.TransparentColor = 0x10000; }},
-      {"CopyTo", [&other](TKwImage& im) { other.CopyTo(im); }},
-      {"assigned", [&other](TKwImage& im) { im = other; }},
-      {"Setsize", [](TKwImage& im) { im.Setsize(8, 4); }},
-      {"Resize", [](TKwImage& im) { im.Resize(10, 3); }},
-      {"MakeColorTransparent", [](TKwImage& im) { im.MakeColorTransparent(0x6666); }},
-      {"LoadFromStream", [&saved](TKwImage& im) { im.LoadFromStream(saved); }},
-  };
-  for (const Change& change : changes) {
-    TKwImage src(16, 8);
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 16; ++c) src.Row(r)[c] = (c + r) % 5 < 2 ? 0 : (c < 8 ? 0x6666 : uint16_t(0x0100 + c));
-    TKwImage dst(24, 12);
-    dst.Clear(0x0842);
-    for (int k = 0; k < 3; ++k) {  // the runs are in use from the second draw on
-      TKwImage out = dst;
-      out.DrawImage(&src, 3, 2, true);
-    }
-    ASSERT_NE(src.KeyedRuns(), nullptr) << change.what;
-    change.apply(src);
-    for (int k = 0; k < 3; ++k) {
-      TKwImage out = dst;
-      out.DrawImage(&src, 3, 2, true);
-      ASSERT_EQ(out.Bits, reference(dst, src, 3, 2, false).Bits) << change.what << " draw " << k;
-      TKwImage shaded = dst;
-      shaded.DrawImageRemap(&src, -5, 7, 31, DarkerBy5Table);
-      TKwImage shadedWant = reference(dst, src, -5, 7, true);
-      ASSERT_EQ(shaded.Bits, shadedWant.Bits) << change.what << " remap draw " << k;
-    }
-  }
-}
-
-// Copies of a sprite share its runs only while their pixels agree.
-TEST_F(ColourTables, CopiedSpriteDrawsItsOwnPixels) {
-  TKwImage a(8, 2);
-  a.FillRect({2, 0, 6, 2}, 0x1234);
-  TKwImage dst(8, 2);
-  for (int k = 0; k < 2; ++k) dst.DrawImage(&a, 0, 0, true);
-  TKwImage b = a;  // carries the runs along
-  b.SetPixel(0, 0, 0x7FFF);
-  TKwImage out(8, 2);
-  out.DrawImage(&b, 0, 0, true);
-  out.DrawImage(&b, 0, 0, true);
-  EXPECT_EQ(out.GetPixel(0, 0), 0x7FFF);
-  TKwImage outA(8, 2);
-  outA.DrawImage(&a, 0, 0, true);
-  EXPECT_EQ(outA.GetPixel(0, 0), 0);
-  EXPECT_EQ(outA.GetPixel(2, 1), 0x1234);
 }
