@@ -52,36 +52,29 @@ struct Scene {
     sdlFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 15, SDL_PIXELFORMAT_RGB555);
     CopyInto(sdlFull, full);
     for (const auto& s : sprites) {
-      SDL_Surface* k = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(k, s);
-      SDL_SetColorKey(k, SDL_TRUE, 0);
-      sdlKeyed.push_back(k);
-      SDL_Surface* o = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(o, s);
-      sdlOpaque.push_back(o);
-      SDL_Surface* r = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(r, s);
-      SDL_SetColorKey(r, SDL_TRUE, 0);
-      SDL_SetSurfaceRLE(r, 1);
-      sdlRle.push_back(r);
+      sdlKeyed.push_back(SpriteSurface(s, true, false));
+      sdlOpaque.push_back(SpriteSurface(s, false, false));
+      sdlRle.push_back(SpriteSurface(s, true, true));
     }
     // Noise: every pixel opaque with probability 0.6, 200 distinct sprites.
     for (int i = 0; i < kSprites; ++i) {
       TKwImage s(kSpriteW, kSpriteH);
       for (auto& v : s.Bits) v = rng() % 10 < 6 ? uint16_t(1 + rng() % 0x7FFF) : 0;
-      SDL_Surface* k = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(k, s);
-      SDL_SetColorKey(k, SDL_TRUE, 0);
-      sdlNoiseKeyed.push_back(k);
-      SDL_Surface* r = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(r, s);
-      SDL_SetColorKey(r, SDL_TRUE, 0);
-      SDL_SetSurfaceRLE(r, 1);
-      sdlNoiseRle.push_back(r);
+      sdlNoiseKeyed.push_back(SpriteSurface(s, true, false));
+      sdlNoiseRle.push_back(SpriteSurface(s, true, true));
       noise.push_back(std::move(s));
     }
     memDst.resize(size_t(kScreenW) * kScreenH);
     memSrc.resize(size_t(kScreenW) * kScreenH);
+  }
+  // The sprite as an SDL surface, colour-keyed on 0 and RLE-accelerated as
+  // asked.
+  static SDL_Surface* SpriteSurface(const TKwImage& im, bool keyed, bool rle) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
+    CopyInto(s, im);
+    if (keyed) SDL_SetColorKey(s, SDL_TRUE, 0);
+    if (rle) SDL_SetSurfaceRLE(s, 1);
+    return s;
   }
   static void CopyInto(SDL_Surface* s, const TKwImage& im) {
     for (int y = 0; y < im.Height; ++y)
