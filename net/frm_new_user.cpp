@@ -119,7 +119,8 @@ std::string TFrmNewUser::PageBackground(uint8_t page, bool& fromArchive) {
   fromArchive = page != 0;
   if (page == 1) return "密码修改-背景.bmp";
   if (page == 2) return "密码查询-背景.bmp";
-  return ".\\UI\\login\\账号注册-背景.bmp";
+  // A loose file named in the code page the original picture names use.
+  return platform::FromUtf8(".\\UI\\login\\账号注册-背景.bmp", platform::CodePage::GBK);
 }
 
 TFrmNewUser::TFrmNewUser(platform::EventLoop& loop) : loop_(loop) {}
@@ -456,9 +457,11 @@ void CreateFrmNewUser() {
   Holder() = std::make_unique<TFrmNewUser>(platform::EventLoop::Main());
   FrmNewUser = Holder().get();
   FrmNewUser->FormCreate();
+  AttachFrmNewUserWindow(*FrmNewUser);
 }
 
 void DestroyFrmNewUser() {
+  DetachFrmNewUserWindow();
   FrmNewUser = nullptr;
   Holder().reset();
 }

@@ -149,5 +149,9 @@ class TFrmNewUser {
 
 // The account window of the program (created at start-up, second).
 extern TFrmNewUser* FrmNewUser;
+// Start-up: the account window and, with a main form, its surface window.
 void CreateFrmNewUser();
+// The surface window for the logic (none without a window host).
+void AttachFrmNewUserWindow(TFrmNewUser& logic);
+void DetachFrmNewUserWindow();
 void DestroyFrmNewUser();
