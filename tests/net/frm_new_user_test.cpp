@@ -3,10 +3,6 @@
 // sent), the answers and the hand-over it takes from the dispatcher, and the
 // connection sequence over real loopback sockets on virtual time, ending
 // with the demo server's answers to all three requests.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -28,6 +24,7 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 
@@ -252,19 +249,6 @@ TEST_F(NewUserChecks, AnswersAndHidesThroughTheDispatcher) {
   EXPECT_EQ(win->ConnectionState, 1) << "no hand-over from a short body";
 }
 
-// A loopback port nobody listens on.
-uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 // The window on a login window of its own, over real loopback sockets on
 // virtual time.
 class NewUserLive : public ::testing::Test {
@@ -412,7 +396,9 @@ TEST_F(NewUserLive, DemoAccountOpensTheWindowThatReachesTheGateAndGetsAllThreeAn
 TEST_F(NewUserLive, TimeOutsRestartTheStepAfterFiveSecondsAndTheLoginTimerKeepsOff) {
   // The balance server nobody answers on: state 3 waits, then back to 1.
   logOn->BalanceHost = "127.0.0.1";
-  logOn->BalancePort = FreePort();
+  test_support::LoopbackPort refusing(-1), refusingGate(-1);  // connects are refused
+  ASSERT_TRUE(refusing.Ok() && refusingGate.Ok());
+  logOn->BalancePort = refusing.Number();
   logOn->LoginState = TFrmLogOn::kLoginStart;
   logOn->SetLoginTimer(true);
   win->Show();
@@ -429,7 +415,7 @@ TEST_F(NewUserLive, TimeOutsRestartTheStepAfterFiveSecondsAndTheLoginTimerKeepsO
   win->Hide();
   win->Show();
   win->GateHost = "127.0.0.1";
-  win->GatePort = FreePort();
+  win->GatePort = refusingGate.Number();
   win->ConnectionState = 11;
   win->AttemptTick = GameTick.load();
   states.clear();
