@@ -28,17 +28,12 @@
 #include "tests/support/account_art.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
+#include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
-
-uint16_t To555(uint32_t px) {
-  auto ch = [](uint32_t v) { return static_cast<uint16_t>(v >> 3); };
-  return static_cast<uint16_t>((ch((px >> 16) & 255) << 10) | (ch((px >> 8) & 255) << 5) |
-                               ch(px & 255));
-}
 
 TEST(AccountWindow, RegisterPageShowsItsBackgroundFieldsMaskedPasswordAndEnabledConfirm) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -90,11 +85,11 @@ TEST(AccountWindow, RegisterPageShowsItsBackgroundFieldsMaskedPasswordAndEnabled
     EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/account_window.png", px, w, h));
     ASSERT_EQ(w, 800);
     ASSERT_EQ(h, 600);
-    auto at = [&](int x, int y) { return To555(px[static_cast<size_t>(y) * w + x] & 0xFFFFFF); };
-    auto r5 = [](uint16_t c) { return (c >> 10) & 31; };
-    auto g5 = [](uint16_t c) { return (c >> 5) & 31; };
-    auto b5 = [](uint16_t c) { return c & 31; };
-    auto bright = [&](uint16_t c) { return r5(c) + g5(c) + b5(c) >= 66; };
+    using test_support::Blue5;
+    using test_support::Green5;
+    using test_support::Red5;
+    auto at = [&](int x, int y) { return test_support::PresentedTo555(px[static_cast<size_t>(y) * w + x]); };
+    auto bright = [](uint16_t c) { return test_support::Bright555(c); };
     auto count = [&](int x0, int y0, int x1, int y1, auto&& pass) {
       int n = 0;
       for (int y = y0; y < y1; ++y)
@@ -114,9 +109,9 @@ TEST(AccountWindow, RegisterPageShowsItsBackgroundFieldsMaskedPasswordAndEnabled
       int ch[3] = {0, 0, 0};
       for (int y = 475; y < 492; ++y)
         for (int x = x0 + 3; x < x0 + 8; ++x) {
-          ch[0] += r5(at(x, y));
-          ch[1] += g5(at(x, y));
-          ch[2] += b5(at(x, y));
+          ch[0] += Red5(at(x, y));
+          ch[1] += Green5(at(x, y));
+          ch[2] += Blue5(at(x, y));
         }
       return ch[hue] > ch[(hue + 1) % 3] && ch[hue] > ch[(hue + 2) % 3];
     };
