@@ -6,9 +6,23 @@
 #include "engine/kw_font.h"
 #include "engine/kw_image.h"
 
+#include <vector>
 
 namespace {
 bool g_initialized = false;
+// Registered entries that the last EngineInitialize ran (the first ones).
+size_t g_entriesRun = 0;
+
+std::vector<TModuleInitEntry>& ModuleEntries() {
+  static std::vector<TModuleInitEntry> entries;
+  return entries;
+}
+}  // namespace
+
+void RegisterModuleInit(TModuleInitEntry entry) {
+  for (const TModuleInitEntry& e : ModuleEntries())
+    if (e.Initialize == entry.Initialize) return;
+  ModuleEntries().push_back(entry);
 }
 
 void EngineInitialize() {
@@ -18,14 +32,17 @@ void EngineInitialize() {
   CreateDragItem();
   StartGameTick();
   OpenGlobalArchives();
-  // Path-finder objects of the world subsystem are created here once that
-  // subsystem provides them.
+  g_entriesRun = ModuleEntries().size();
+  for (size_t i = 0; i < g_entriesRun; ++i)
+    if (ModuleEntries()[i].Initialize) ModuleEntries()[i].Initialize();
   g_initialized = true;
 }
 
 void EngineFinalize() {
   if (!g_initialized) return;
-  // Path-finder objects are freed here (see EngineInitialize).
+  for (size_t i = g_entriesRun; i-- > 0;)
+    if (ModuleEntries()[i].Finalize) ModuleEntries()[i].Finalize();
+  g_entriesRun = 0;
   CloseGlobalArchives();
   StopGameTick();
   FreeDragItem();

@@ -26,4 +26,12 @@ constexpr bool LibraryImageFits(int64_t w, int64_t h, int64_t frames, bool width
          frames <= kMaxLibraryFrames && (!widthMultipleOf4 || w % 4 == 0);
 }
 
+// A map is 1 .. kMaxMapSide cells on each side and holds at most
+// kMaxMapCells cells (the passability grid keeps a byte for each).
+constexpr int32_t kMaxMapSide = 8192;
+constexpr int64_t kMaxMapCells = int64_t(1) << 24;
+constexpr bool MapSizeFits(int64_t w, int64_t h) {
+  return w >= 1 && w <= kMaxMapSide && h >= 1 && h <= kMaxMapSide && w * h <= kMaxMapCells;
+}
+
 }  // namespace world_caps

@@ -34,6 +34,8 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/back_screen.h"
+#include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -155,12 +157,15 @@ void TFrmM::FormCreate() {
   AttribEdgeImage->TransparentColor = 0;
   // The back buffer the frame paints into.
   if (!BackBuffer) BackBuffer = new TFrameBackBuffer();
+  // The world's back buffer and camera.
+  if (!BackScreen) BackScreen = new TBackScreen();
   // The play area's own drag object.
   if (!MapDragItem) MapDragItem = new TDragItem();
-  // The world's libraries, filled by each new map.
+  // The world's libraries and map window, filled by each new map.
   if (!TileDataList) TileDataList = new TTileDataList();
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
+  if (!Map) Map = new TMap();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -177,6 +182,8 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete Map;
+  Map = nullptr;
   delete TileDataList;
   TileDataList = nullptr;
   delete ObjectDataList;
@@ -185,6 +192,8 @@ void TFrmM::FormDestroy() {
   RoofDataList = nullptr;
   delete MapDragItem;
   MapDragItem = nullptr;
+  delete BackScreen;
+  BackScreen = nullptr;
   delete BackBuffer;
   BackBuffer = nullptr;
   delete BoldFont;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/drag_item.h"
 #include "engine/file_pgk.h"
 #include "engine/game_tick.h"
@@ -39,6 +41,25 @@ TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
   EXPECT_EQ(DragItem, nullptr);
   EXPECT_FALSE(GameTickRunning());
   for (Tfilepgk* a : {EftWPgk, BmpPgk, SysPgk, MapPgk, EftPgk, SpritePgk, EctPgk}) EXPECT_EQ(a, nullptr);
+}
+
+std::string g_steps;
+
+TEST(EngineInit, RegisteredModuleStepsRunLastAndEndFirst) {
+  fixtures::ScopedProgramFolder folder;
+  platform::ScopedMessageBoxRecorder boxes;
+  platform::ScopedFakeTextRaster fake;
+  g_steps.clear();
+  RegisterModuleInit({[] { g_steps += MapPgk ? "A" : "-"; }, [] { g_steps += MapPgk ? "a" : "-"; }});
+  RegisterModuleInit({[] { g_steps += "B"; }, [] { g_steps += "b"; }});
+  EngineInitialize();
+  // Registered while running: not run now, and so not finalised either.
+  RegisterModuleInit({[] { g_steps += "C"; }, [] { g_steps += "c"; }});
+  EngineFinalize();
+  EXPECT_EQ(g_steps, "ABba");  // after the archives open, before they close
+  EngineInitialize();
+  EngineFinalize();
+  EXPECT_EQ(g_steps, "ABbaABCcba");
 }
 
 }  // namespace

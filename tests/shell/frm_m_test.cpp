@@ -32,6 +32,8 @@
 #include "social/frm_email.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
+#include "world/back_screen.h"
+#include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -602,10 +604,14 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   ASSERT_NE(ObjectDataList, nullptr);
   ASSERT_NE(RoofDataList, nullptr);
   EXPECT_NE(ObjectDataList, RoofDataList);
+  ASSERT_NE(Map, nullptr);
+  ASSERT_NE(BackScreen, nullptr);
   form->FormDestroy();
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
   EXPECT_EQ(RoofDataList, nullptr);
+  EXPECT_EQ(Map, nullptr);
+  EXPECT_EQ(BackScreen, nullptr);
 }
 
 // A game window of the given size, registered with the main form.

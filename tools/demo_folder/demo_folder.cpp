@@ -15,6 +15,7 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/world_art.h"
@@ -51,9 +52,10 @@ bool WriteArchives(const std::string& root) {
   const std::vector<uint8_t> effect = fixtures::WriteEffectLib(
       '1', {{-8, -8}, {-12, -10}},
       {fixtures::WriteBmpOf(fixtures::PatternImage(16, 16, 3)), fixtures::WriteBmpOf(fixtures::PatternImage(24, 20, 4))});
-  // The map archive: the world's tile, object and roof libraries.
+  // The map archive: the world's tile, object and roof libraries and the map.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mapFiles;
   for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
+  mapFiles.emplace_back(demo_map::kDemoMap.MapFile, demo_map::WriteDemoMap());
   const Archive archives[] = {
       {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
