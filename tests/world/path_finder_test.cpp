@@ -12,6 +12,7 @@
 #include "engine/engine_init.h"
 #include "platform/message_box.h"
 #include "platform/text_raster.h"
+#include "tests/support/fake_text_raster.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/world_fixtures.h"
 #include "tests/world/library_test_folder.h"
