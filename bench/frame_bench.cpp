@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/fake_presenter.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Setup {
     dir = std::filesystem::temp_directory_path() / ("frame_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     platform::SetProgramDir(dir.string());
+    animation_tables::WriteActionTables(dir.string());
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
     form->Trace = nullptr;

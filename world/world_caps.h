@@ -34,4 +34,17 @@ constexpr bool MapSizeFits(int64_t w, int64_t h) {
   return w >= 1 && w <= kMaxMapSide && h >= 1 && h <= kMaxMapSide && w * h <= kMaxMapCells;
 }
 
+// Action tables: the files "0.zmd" .. "199.zmd"; a table's rows are read
+// up to the first without a name, and at most kMaxActionRows of them; a row
+// shows at most kMaxActionFrames frames (more in the file are not read).
+constexpr int32_t kActionTableCount = 200;
+constexpr int32_t kMaxActionRows = 1000;
+constexpr int32_t kMaxActionFrames = 28;
+// A frame's pixel offset is held to +-kMaxActionOffset when read, so the
+// walk re-timing's products stay far inside 32 bits.
+constexpr int32_t kMaxActionOffset = 32767;
+
+// An effect position's name keeps at most this many bytes.
+constexpr int32_t kEffectNameLength = 64;
+
 }  // namespace world_caps

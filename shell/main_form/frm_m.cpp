@@ -34,7 +34,9 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/effect_position.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -166,6 +168,20 @@ void TFrmM::FormCreate() {
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
   if (!Map) Map = new TMap();
+  // The effects' placement values and the action tables.
+  if (!EffectPositionClass) EffectPositionClass = new TEffectPositionClass();
+  if (!Animater) {
+    try {
+      Animater = new TAnimater();
+    } catch (...) {
+      // A missing action table ends the start: what was made so far goes,
+      // and no setting is written for a game that never ran.
+      created_ = true;
+      startFailed_ = true;
+      FormDestroy();
+      throw;
+    }
+  }
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -177,11 +193,13 @@ void TFrmM::FormDestroy() {
   if (!created_) return;
   created_ = false;
   destroying_ = true;
-  if (ClientIni) {
+  if (ClientIni && !startFailed_) {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete Animater;
+  Animater = nullptr;
   delete Map;
   Map = nullptr;
   delete TileDataList;
@@ -211,6 +229,8 @@ void TFrmM::FormDestroy() {
   Registry.Clear();
   delete ClientIni;
   ClientIni = nullptr;
+  delete EffectPositionClass;
+  EffectPositionClass = nullptr;
   if (DXDraw) DXDraw->Finalize();
 }
 

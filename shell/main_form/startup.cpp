@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -162,8 +163,16 @@ int RunClient(const std::vector<std::string>& args) {
   // Nothing is created when the client folder is incomplete.
   if (!CheckClientFiles()) return 1;
 
-  // The start-up windows, in their one fixed order.
-  CreateStartupWindows(StartupWindows());
+  // The start-up windows, in their one fixed order. A window that cannot be
+  // made (the main form without its action tables) ends the start with one
+  // box that says why.
+  try {
+    CreateStartupWindows(StartupWindows());
+  } catch (const std::exception& e) {
+    platform::ShowMessageBox("Client start-up", platform::ToUtf8(e.what()), platform::MessageBoxIcon::kError);
+    DestroyFrmM();
+    return 1;
+  }
   FillStartupEntries();
 
   // Warm the last map's libraries.

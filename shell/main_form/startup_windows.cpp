@@ -14,6 +14,7 @@
 #include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/map_resource_step.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -81,4 +82,6 @@ void FillStartupEntries() {
     FrmLogOn->Entries.monsterBookPrepareBase = [] {
       if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
     };
+  // The last map's libraries are warmed before the message loop starts.
+  StartupWarmUpHook = StartupPrewarmLastMap;
 }

@@ -19,6 +19,7 @@
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
@@ -34,6 +35,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   const auto dir = std::filesystem::temp_directory_path() / ("bar_window_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   platform::SetProgramDir(dir.string());
+  animation_tables::WriteActionTables(dir.string());
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();

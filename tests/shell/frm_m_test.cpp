@@ -20,6 +20,7 @@
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/input_events.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
@@ -115,6 +116,7 @@ class FrmMTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform::SetProgramDir(dir_.string());
+    animation_tables::WriteActionTables(dir_.string());
     CurrentDisplayMode = 0;
     DisplayScaled = 0;
     AppActive = 0;

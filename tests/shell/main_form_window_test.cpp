@@ -11,6 +11,7 @@
 #include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
 
 namespace {
@@ -24,6 +25,7 @@ class MainFormWindowTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("frmm_window_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     platform::SetProgramDir(dir_.string());
+    animation_tables::WriteActionTables(dir_.string());
     auto p = std::make_unique<platform::SdlPresenter>();
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
