@@ -6,23 +6,23 @@
 
 #include "engine/file_pgk.h"
 #include "engine/kw_font.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "engine/string_db.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string EntryName(int i) { return "sprite_" + std::to_string(i * 7) + ".zim"; }
 
 void BM_ArchiveLookupAmong10000(benchmark::State& state) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   std::vector<fixtures::PgkEntry> entries;
   for (int i = 0; i < 10000; ++i) entries.push_back({EntryName(i), {uint8_t(i)}});
-  fixtures::WriteBytes(folder.Path("ect.pgk"), fixtures::WritePgk("ect.pgk", entries));
+  fixtures::WriteBytes(folder.File("ect.pgk"), fixtures::WritePgk("ect.pgk", entries));
   Tfilepgk a(".\\ect.pgk", false);
   std::vector<std::string> names;
   for (int i = 0; i < 10000; i += 37) names.push_back(EntryName(i));  // given in lower case
@@ -36,11 +36,11 @@ void BM_ArchiveLookupAmong10000(benchmark::State& state) {
 BENCHMARK(BM_ArchiveLookupAmong10000);
 
 void BM_ImageLibraryFromArchive(benchmark::State& state) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   std::vector<TKwImage> pics;
   for (int i = 0; i < 64; ++i) pics.push_back(fixtures::PatternImage(64, 80, uint16_t(i)));
   std::vector<uint8_t> lib = fixtures::WriteZim1(pics);
-  fixtures::WriteBytes(folder.Path("sprite.pgk"),
+  fixtures::WriteBytes(folder.File("sprite.pgk"),
                        fixtures::WritePgk("sprite.pgk", {{"a.zim", {1}}, {"n0.zim", lib}}));
   Tfilepgk a(".\\sprite.pgk", false);
   for (auto _ : state) {

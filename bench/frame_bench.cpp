@@ -19,15 +19,13 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/fake_presenter.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 struct Setup {
   explicit Setup(std::unique_ptr<platform::Presenter> p, int windows) {
-    dir = std::filesystem::temp_directory_path() / ("frame_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    platform::SetProgramDir(dir.string());
-    animation_tables::WriteActionTables(dir.string());
+    animation_tables::WriteActionTables(folder.Path().string());
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
     form->Trace = nullptr;
@@ -54,9 +52,8 @@ struct Setup {
     form->FormDestroy();
     forms.clear();
     form.reset();
-    std::filesystem::remove_all(dir);
   }
-  std::filesystem::path dir;
+  test_support::ScratchProgramFolder folder{"frame_bench"};
   platform::Presenter* presenter;
   std::unique_ptr<TFrmM> form;
   std::vector<std::unique_ptr<platform::Form>> forms;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/world_fixtures.h"
 #include "world/map.h"
 #include "world/path_finder.h"
@@ -104,7 +104,7 @@ BENCHMARK(BM_BreadthFirstFloodSameRegion)->Unit(benchmark::kMicrosecond);
 // centre walks one cell east each time (the block crossings reload the
 // window from the loose file as well).
 void BM_RedrawGroundPerCentreChange(benchmark::State& state) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   std::vector<fixtures::TileFixture> tiles;
   for (int32_t id = 1; id <= 30; ++id) tiles.push_back({.id = id, .framesA = 4});
   TileDataList = new TTileDataList();
@@ -117,7 +117,7 @@ void BM_RedrawGroundPerCentreChange(benchmark::State& state) {
     c.overlayTile = (x + y) % 5 == 0 ? uint16_t(1 + (x + y) % 30) : 0;
     return c;
   };
-  fixtures::WriteBytes(folder.Path("bench.map"), fixtures::WriteZimMap2(m));
+  fixtures::WriteBytes(folder.File("bench.map"), fixtures::WriteZimMap2(m));
   TMap map;
   map.LoadFrom("bench.map", 20, 60);
   int32_t x = 20;

@@ -12,8 +12,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -133,13 +134,8 @@ void TFileList::Clear() {
 
 namespace {
 
-int32_t GetI32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void PutI32(uint8_t* p, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(u >> (8 * i));
-}
+int32_t GetI32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
+void PutI32(uint8_t* p, int32_t v) { platform::WriteLe32(p, uint32_t(v)); }
 
 void LogLine(const std::string& path, const char* what) {
   platform::LogToStderr("archive " + path + ": " + what);
@@ -327,6 +323,13 @@ void Tfilepgk::LoadImage(std::string_view name, TKwImage& image) {
   if (LoadStream(name, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
 }
 
+void Tfilepgk::LoadImageUtf8(std::string_view utf8Name, TKwImage& image) {
+  image.Clear(0);
+  std::vector<uint8_t> bytes;
+  const TFileRecord* r = FFileList.Find(pgk::UpperAscii(utf8Name));
+  if (r && ReadEntry(*r, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
+}
+
 void Tfilepgk::LoadGraphic(std::string_view name, platform::Bitmap& graphic) {
   std::vector<uint8_t> bytes;
   if (LoadStream(name, bytes) && !bytes.empty()) graphic.LoadFromBmp(bytes);
@@ -363,8 +366,15 @@ bool Tfilepgk::ReadBuffer(void* buffer, size_t count) {
 }
 
 void Tfilepgk::AddFile(const std::string& path, std::span<const uint8_t> stream) {
+  AddStoredFile(pgk::StoredName(pgk::BareName(path)), stream);
+}
+
+void Tfilepgk::AddFileUtf8(const std::string& utf8Name, std::span<const uint8_t> stream) {
+  AddStoredFile(pgk::UpperAscii(pgk::BareName(utf8Name)), stream);
+}
+
+void Tfilepgk::AddStoredFile(std::string name, std::span<const uint8_t> stream) {
   if (!FReadWrite || FFd < 0) return;
-  std::string name = pgk::StoredName(pgk::BareName(path));
   if (name.empty() || name.size() > size_t(pgk::kMaxNameLength)) {
     LogLine(FPath, "entry name empty or too long, not added");
     return;

@@ -83,11 +83,15 @@ class Tfilepgk {
   Tfilepgk& operator=(const Tfilepgk&) = delete;
 
   bool IsExist(std::string_view name) const;
-  // Present: stream := the entry's unscrambled bytes. Absent: untouched.
+  // Present: stream gets the entry's unscrambled bytes. Absent: untouched.
   bool LoadStream(std::string_view name, std::vector<uint8_t>& stream);
   // Clears image to 0 (size kept); a present non-empty entry is read as BMP.
   // A corrupt BMP raises the loader's exception.
   void LoadImage(std::string_view name, TKwImage& image);
+  // The same for a name given in UTF-8, as the archive stores names: the
+  // Chinese picture names of the user-interface archive, which the game's
+  // code page cannot hold.
+  void LoadImageUtf8(std::string_view utf8Name, TKwImage& image);
   void LoadGraphic(std::string_view name, platform::Bitmap& graphic);
   void LoadImageLib(std::string_view name, TKwImageLib& lib);
   // Positions the file at the entry's data; false when absent.
@@ -103,6 +107,8 @@ class Tfilepgk {
   // Read/write archives only: appends the stream under the path's bare name
   // when the directory lacks it.
   void AddFile(const std::string& path, std::span<const uint8_t> stream);
+  // The same with the entry's name given in UTF-8 (see LoadImageUtf8).
+  void AddFileUtf8(const std::string& utf8Name, std::span<const uint8_t> stream);
 
   // The unscrambled bytes of one directory record (tools walk the
   // directory); false when the record lies outside the file.
@@ -115,6 +121,7 @@ class Tfilepgk {
   int32_t Count() const { return FFileList.NextSlot; }
 
  private:
+  void AddStoredFile(std::string storedName, std::span<const uint8_t> stream);
   void ReadDirectory();
   bool WriteHeader();
   bool ReadAt(int64_t offset, void* buf, size_t n) const;

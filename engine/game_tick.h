@@ -22,7 +22,8 @@ extern std::atomic<std::uint32_t> GameTickStartTime;
 // when the millisecond counter wraps during the run. Does not write GameTick.
 std::int32_t GetGameTick();
 
-// The clock's periodic step: GameTick := GetGameTick(). Nothing else.
+// Runs on each beat of the clock source: stores GetGameTick() in GameTick and
+// does nothing else.
 void GameTickCallback();
 
 // Takes the start time, sets GameTick to 0 and starts the 10 ms source.

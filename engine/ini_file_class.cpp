@@ -5,22 +5,16 @@
 
 #include "engine/string_db.h"
 #include "engine/text_functions.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
 
-bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+std::string TrimText(std::string_view s) { return std::string(TrimBlanks(s)); }
 
-std::string TrimText(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlankByte(s[b])) ++b;
-  while (e > b && IsBlankByte(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-bool IsBlank(std::string_view s) { return TrimText(s).empty(); }
+bool IsBlank(std::string_view s) { return TrimBlanks(s).empty(); }
 
 // Pieces between the '=' that stand outside quotes; either quote mark opens
 // and closes a quoted stretch and stays in the piece. Empty pieces dropped.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_text.h"
+
 namespace {
 
 // Byte-string order: unsigned bytes, then the shorter first.
@@ -15,12 +17,7 @@ int CompareKeys(std::string_view a, std::string_view b) {
 }
 
 // Blank: every byte is a space or a control byte (what trimming removes).
-bool IsBlankKey(std::string_view key) {
-  for (char ch : key) {
-    if (static_cast<unsigned char>(ch) > 0x20) return false;
-  }
-  return true;
-}
+bool IsBlankKey(std::string_view key) { return platform::TrimBlanks(key).empty(); }
 
 // The search loop shared by both maps. compareMiddle(m) compares the key at
 // position m with the search key (<0, 0, >0). low/high/middle with middle

@@ -113,7 +113,7 @@ uint16_t TKwButton::CaptionColor() const {
 int TKwButton::CaptionX(int textWidth) const { return KwAlignedX(alignment, Width(), textWidth); }
 
 // Host repaints are no-ops here (nothing is painted by the system); the
-// painted-down flag is still kept as the look table says.
+// painted-down flag still records what a host repaint would have shown.
 void TKwButton::MouseEnter() {
   platform::Control::MouseEnter();
   MouseOver = true;

@@ -5,17 +5,12 @@
 
 #include "engine/kw_font.h"
 #include "engine/string_db.h"
+#include "platform/ascii_text.h"
 #include "platform/clock.h"
 
 namespace {
 
 constexpr uint32_t kHintLifeMs = 20000;
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ bool ParseHintColorTag(std::string_view tag, uint32_t& color) {
     if (tag.size() < 2 || tag.size() > 9) return false;
     for (char c : tag.substr(1)) {
       if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-      v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+      v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : platform::AsciiUpper(c) - 'A' + 10);
     }
     color = uint32_t(v);
     return true;
@@ -147,7 +142,7 @@ void TKwHint::DrawLine(TKwImage& img, int x, int y, const std::string& line) {
       inTag = true;
     } else if (inTag && c == '>') {
       inTag = false;
-      const std::string u = Upper(tag);
+      const std::string u = platform::AsciiUpperCopy(tag);
       uint32_t value = 0;
       if (u == "B")
         bold = true;

@@ -1,7 +1,6 @@
-// TKwImage: colours, construction and every drawing operation. The hot blits
-// clip once per call and then run over whole rows, eight pixels at a time
-// with SSE2 selects where the rule allows it, so no pixel pays a branch for
-// clipping or transparency.
+// TKwImage: construction, sizing and every drawing operation. The hot blits
+// clip once per call and then hand whole rows to the kernels of
+// kw_image_rows, so no pixel pays a branch for clipping or transparency.
 #include "engine/kw_image.h"
 
 #include <algorithm>
@@ -10,67 +9,7 @@
 #include <new>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define KW_HAVE_AVX2_PATH 1
-#endif
-
-uint16_t HalfBrightTable[65536];
-uint16_t DarkerBy4Table[65536];
-uint16_t DarkerBy5Table[65536];
-
-// ---------------------------------------------------------------- colours
-
-uint16_t KwRGB(int r, int g, int b) { return uint16_t((r << 10) + (g << 5) + b); }
-uint16_t MakeRGB555(int r, int g, int b) { return KwRGB(r, g, b); }
-
-uint16_t ColorToKwColor(uint32_t color) {
-  return KwRGB(int((color & 0xFF) >> 3), int(((color >> 8) & 0xFF) >> 3), int(((color >> 16) & 0xFF) >> 3));
-}
-uint16_t ColorToRGB555(uint32_t color) { return ColorToKwColor(color); }
-
-uint32_t KwColorToColor(uint16_t c) {
-  uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-  return (r * 8) | ((g * 8) << 8) | ((b * 8) << 16);
-}
-
-void KwColorSplit(uint16_t c, uint16_t& r, uint16_t& g, uint16_t& b) {
-  r = (c >> 10) & 31;
-  g = (c >> 5) & 31;
-  b = c & 31;
-}
-
-uint16_t KwColorDarken(uint16_t c, int n) {
-  int r = std::max(0, ((c >> 10) & 31) - n);
-  int g = std::max(0, ((c >> 5) & 31) - n);
-  int b = std::max(0, (c & 31) - n);
-  return KwRGB(r, g, b);
-}
-
-uint16_t KwColorScale(uint16_t c, int p) {
-  int r = ((c >> 10) & 31) * p / 100;
-  int g = ((c >> 5) & 31) * p / 100;
-  int b = (c & 31) * p / 100;
-  return KwRGB(r, g, b);
-}
-
-void InitKwColorTables() {
-  for (uint32_t c = 0; c < 65536; ++c) {
-    uint16_t low = uint16_t(c & 0x7FFF);
-    HalfBrightTable[c] = KwColorScale(low, 50);
-    DarkerBy4Table[c] = KwColorDarken(low, 4);
-    DarkerBy5Table[c] = KwColorDarken(low, 5);
-  }
-}
-
-namespace {
-// Filled once more before main so that code running ahead of module
-// initialisation (tests, tools) never sees all-zero shading tables.
-const bool kTablesReady = (InitKwColorTables(), true);
-}  // namespace
+#include "engine/kw_image_rows.h"
 
 int32_t AlignWidth4(int32_t w) { return int32_t((int64_t(w) * 8 + 31) / 32 * 4); }
 
@@ -109,202 +48,6 @@ std::vector<uint16_t> AllocPixels(size_t n, const char* failure) {
 }
 
 bool Usable(const TKwImage* src) { return src && !src->IsEmpty(); }
-
-// Row kernels. n pixels, d and s never overlap (distinct images) except in
-// DrawRefracted, which has its own loop.
-inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi16(int16_t(key));
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i m = _mm_cmpeq_epi16(sv, k);
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t m = uint16_t(-(s[i] == key));
-    d[i] = uint16_t((d[i] & m) | (s[i] & ~m));
-  }
-}
-
-#if defined(KW_HAVE_AVX2_PATH)
-// The same keyed row sixteen pixels at a time, for processors with AVX2;
-// chosen once at start-up, called once per row.
-__attribute__((target("avx2"))) void RowKeyedAvx2(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
-  int32_t i = 0;
-  const __m256i k = _mm256_set1_epi16(int16_t(key));
-  for (; i + 16 <= n; i += 16) {
-    __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i m = _mm256_cmpeq_epi16(sv, k);
-    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, m));
-  }
-  RowKeyed(d + i, s + i, n - i, key);
-}
-#endif
-
-using KeyedRowFn = void (*)(uint16_t*, const uint16_t*, int32_t, uint16_t);
-KeyedRowFn PickKeyedRow() {
-#if defined(KW_HAVE_AVX2_PATH)
-  if (__builtin_cpu_supports("avx2")) return RowKeyedAvx2;
-#endif
-  return RowKeyed;
-}
-
-inline void RowMask(uint16_t* d, const uint16_t* s, int32_t n, uint16_t color) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i z = _mm_setzero_si128();
-  const __m128i c = _mm_set1_epi16(int16_t(color));
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i m = _mm_cmpeq_epi16(sv, z);  // 0 keeps the destination
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, c)));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t m = uint16_t(-(s[i] == 0));
-    d[i] = uint16_t((d[i] & m) | (color & ~m));
-  }
-}
-
-// Key pixels take table[d], transparent ones keep d, others copy s. The
-// select runs eight at a time; only the key pixels (the shadow, a minority)
-// then go through the table.
-inline void RowRemapTable(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key,
-                          const uint16_t* table) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi16(int16_t(key));
-  const __m128i t = _mm_set1_epi16(int16_t(trans));
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(sv, k), _mm_cmpeq_epi16(sv, t));
-    const int keepBits = _mm_movemask_epi8(keep);
-    if (keepBits != 0xFFFF) {
-      __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv)));
-    }
-    unsigned keyBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(sv, k))) & 0x5555u;
-    while (keyBits) {
-      const int j = __builtin_ctz(keyBits) >> 1;
-      d[i + j] = table[d[i + j]];
-      keyBits &= keyBits - 1;
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t sv = s[i], dv = d[i];
-    uint16_t shaded = table[dv];
-    uint16_t mk = uint16_t(-(sv == key));
-    uint16_t mt = uint16_t(-(sv == trans) & ~mk);
-    d[i] = uint16_t((shaded & mk) | (dv & mt) | (sv & ~(mk | mt)));
-  }
-}
-
-inline void RowRemapHalve(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, uint16_t key) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi16(int16_t(key));
-  const __m128i t = _mm_set1_epi16(int16_t(trans));
-  const __m128i ch = _mm_set1_epi16(0x3DEF);
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i mk = _mm_cmpeq_epi16(sv, k);
-    __m128i mt = _mm_andnot_si128(mk, _mm_cmpeq_epi16(sv, t));
-    __m128i half = _mm_and_si128(_mm_srli_epi16(dv, 1), ch);
-    __m128i r = _mm_or_si128(_mm_and_si128(mk, half), _mm_and_si128(mt, dv));
-    r = _mm_or_si128(r, _mm_andnot_si128(_mm_or_si128(mk, mt), sv));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t sv = s[i], dv = d[i];
-    // Each channel halved: the shift moves every channel's low bit into the
-    // channel below it, the mask removes those.
-    uint16_t half = uint16_t((dv >> 1) & 0x3DEF);
-    uint16_t mk = uint16_t(-(sv == key));
-    uint16_t mt = uint16_t(-(sv == trans) & ~mk);
-    d[i] = uint16_t((half & mk) | (dv & mt) | (sv & ~(mk | mt)));
-  }
-}
-
-// Per channel: s > d ? (w*d + (32-w)*s) >> 5 : d, for non-transparent s.
-inline uint16_t OverlayPixel(uint16_t dv, uint16_t sv, int32_t w) {
-  uint16_t out = 0;
-  for (int sh = 0; sh <= 10; sh += 5) {
-    int dc = (dv >> sh) & 31, sc = (sv >> sh) & 31;
-    int mixed = (w * dc + (32 - w) * sc) >> 5;
-    int gt = -(sc > dc);
-    out = uint16_t(out | (((mixed & gt) | (dc & ~gt)) << sh));
-  }
-  return out;
-}
-
-inline void RowOverlay(uint16_t* d, const uint16_t* s, int32_t n, uint16_t trans, int32_t w) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i t = _mm_set1_epi16(int16_t(trans));
-  const __m128i c31 = _mm_set1_epi16(31);
-  const __m128i wv = _mm_set1_epi16(int16_t(w));
-  const __m128i iw = _mm_set1_epi16(int16_t(32 - w));
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i out = _mm_setzero_si128();
-    for (int sh = 0; sh <= 10; sh += 5) {
-      __m128i cnt = _mm_cvtsi32_si128(sh);
-      __m128i dc = _mm_and_si128(_mm_srl_epi16(dv, cnt), c31);
-      __m128i sc = _mm_and_si128(_mm_srl_epi16(sv, cnt), c31);
-      __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(wv, dc), _mm_mullo_epi16(iw, sc)), 5);
-      __m128i gt = _mm_cmpgt_epi16(sc, dc);
-      __m128i ch = _mm_or_si128(_mm_and_si128(gt, mixed), _mm_andnot_si128(gt, dc));
-      out = _mm_or_si128(out, _mm_sll_epi16(ch, cnt));
-    }
-    // Bit 15 of the destination is not a channel: the overlay keeps it.
-    out = _mm_or_si128(out, _mm_and_si128(dv, _mm_set1_epi16(int16_t(0x8000))));
-    __m128i mt = _mm_cmpeq_epi16(sv, t);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(mt, dv), _mm_andnot_si128(mt, out)));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t sv = s[i], dv = d[i];
-    uint16_t o = uint16_t(OverlayPixel(dv, sv, w) | (dv & 0x8000));
-    uint16_t mt = uint16_t(-(sv == trans));
-    d[i] = uint16_t((dv & mt) | (o & ~mt));
-  }
-}
-
-inline void RowAdd(uint16_t* d, const uint16_t* s, int32_t n) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i c31 = _mm_set1_epi16(31);
-  for (; i + 8 <= n; i += 8) {
-    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i out = _mm_setzero_si128();
-    for (int sh = 0; sh <= 10; sh += 5) {
-      __m128i cnt = _mm_cvtsi32_si128(sh);
-      __m128i dc = _mm_and_si128(_mm_srl_epi16(dv, cnt), c31);
-      __m128i sc = _mm_and_si128(_mm_srl_epi16(sv, cnt), c31);
-      out = _mm_or_si128(out, _mm_sll_epi16(_mm_min_epi16(_mm_add_epi16(dc, sc), c31), cnt));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t out = 0;
-    for (int sh = 0; sh <= 10; sh += 5) {
-      int c = ((d[i] >> sh) & 31) + ((s[i] >> sh) & 31);
-      out = uint16_t(out | (std::min(c, 31) << sh));
-    }
-    d[i] = out;
-  }
-}
 
 }  // namespace
 
@@ -454,7 +197,7 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     DrawImage(src, x, y, false);
     return;
   }
-  static const KeyedRowFn row = PickKeyedRow();  // chosen on first use, safe during static init
+  static const kw_rows::KeyedRowFn row = kw_rows::PickKeyedRow();  // chosen on first use, safe during static init
   for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
 }
 
@@ -465,7 +208,7 @@ void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool tr
 void TKwImage::DrawImageMask(const TKwImage* src, int32_t x, int32_t y, uint16_t color) {
   if (!Usable(src) || src == this || IsEmpty()) return;
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
-  for (int32_t r = 0; r < c.h; ++r) RowMask(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, color);
+  for (int32_t r = 0; r < c.h; ++r) kw_rows::RowMask(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, color);
 }
 
 void TKwImage::DrawImageDither(const TKwImage* src, int32_t x, int32_t y, int32_t level, bool transparent) {
@@ -537,9 +280,9 @@ void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_
     uint16_t* d = Row(c.dy + r) + c.dx;
     const uint16_t* s = src->Row(c.sy + r) + c.sx;
     if (table)
-      RowRemapTable(d, s, c.w, trans, key, table);
+      kw_rows::RowRemapTable(d, s, c.w, trans, key, table);
     else
-      RowRemapHalve(d, s, c.w, trans, key);
+      kw_rows::RowRemapHalve(d, s, c.w, trans, key);
   }
 }
 
@@ -549,21 +292,17 @@ void TKwImage::DrawImageOverlay(const TKwImage* src, int32_t x, int32_t y, int32
   const int32_t p = std::clamp(percent, 0, 100);
   const int32_t w = p * 32 / 100;
   if (src->TransparentColor > 0xFFFF) {
-    for (int32_t r = 0; r < c.h; ++r) {
-      uint16_t* d = Row(c.dy + r) + c.dx;
-      const uint16_t* s = src->Row(c.sy + r) + c.sx;
-      for (int32_t i = 0; i < c.w; ++i) d[i] = uint16_t(OverlayPixel(d[i], s[i], w) | (d[i] & 0x8000));
-    }
+    for (int32_t r = 0; r < c.h; ++r) kw_rows::RowOverlayAll(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, w);
     return;
   }
   const uint16_t trans = uint16_t(src->TransparentColor);
-  for (int32_t r = 0; r < c.h; ++r) RowOverlay(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, trans, w);
+  for (int32_t r = 0; r < c.h; ++r) kw_rows::RowOverlay(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, trans, w);
 }
 
 void TKwImage::DrawImageAdd(const TKwImage* src, int32_t x, int32_t y) {
   if (!Usable(src) || src == this || IsEmpty()) return;
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
-  for (int32_t r = 0; r < c.h; ++r) RowAdd(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w);
+  for (int32_t r = 0; r < c.h; ++r) kw_rows::RowAdd(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w);
 }
 
 void TKwImage::DrawRefracted(const TKwImage* src, int32_t x, int32_t y, int32_t shift, uint16_t add) {

@@ -17,39 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/kw_color.h"
+
 namespace platform {
 class Bitmap;
 }
-
-// ---------------------------------------------------------------- colours
-
-using KwColor = uint16_t;
-
-// 65536-entry shading tables indexed by a pixel value, filled by
-// InitKwColorTables before any window exists and only read afterwards.
-extern uint16_t HalfBrightTable[65536];  // each channel * 50 / 100
-extern uint16_t DarkerBy4Table[65536];   // each channel - 4, floored at 0
-extern uint16_t DarkerBy5Table[65536];   // each channel - 5, floored at 0
-
-// Fills the three tables. Module initialisation calls it; the tables are
-// also filled during static initialisation, and calling it again is harmless.
-void InitKwColorTables();
-
-// (r shl 10) + (g shl 5) + b truncated to 16 bits; components are not masked.
-uint16_t KwRGB(int r, int g, int b);
-uint16_t MakeRGB555(int r, int g, int b);
-// System colour (red in the low byte, then green, then blue) to 5-5-5 by
-// dropping the low three bits of each byte.
-uint16_t ColorToKwColor(uint32_t color);
-uint16_t ColorToRGB555(uint32_t color);
-// 5-5-5 to system colour, each channel * 8.
-uint32_t KwColorToColor(uint16_t c);
-void KwColorSplit(uint16_t c, uint16_t& r, uint16_t& g, uint16_t& b);
-// Each channel minus n, floored at 0.
-uint16_t KwColorDarken(uint16_t c, int n);
-// Each channel * p div 100, unclamped (p above 100 can spill into the next
-// channel, as callers have always seen).
-uint16_t KwColorScale(uint16_t c, int p);
 
 // Widths of created images: (w * 8 + 31) div 32 * 4, i.e. rounded up to 4.
 int32_t AlignWidth4(int32_t w);
@@ -63,41 +35,6 @@ constexpr int64_t kMaxPicturePixels = int64_t(1) << 25;
 struct TKwRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
-
-// ---------------------------------------------------------------- 8-bit BMP
-
-// What the own 8-bit BMP reader gives: the information header fields, the
-// 256-entry palette (zeroed beyond the stored entries, bytes blue, green,
-// red, reserved) and the pixel indexes, rows top-down, each Stride bytes.
-struct TBmp8Info {
-  int32_t BiSize = 0;
-  int32_t BiWidth = 0;
-  int32_t BiHeight = 0;  // negative after the read: rows are top-down
-  uint16_t BiPlanes = 0;
-  uint16_t BiBitCount = 0;
-  uint32_t BiCompression = 0;
-  uint32_t BiClrUsed = 0;
-  uint8_t Palette[256][4] = {};
-};
-struct TBmp8Data {
-  TBmp8Info Info;
-  std::vector<uint8_t> Bits;  // Stride * abs(height) bytes
-  size_t BitsSize = 0;
-  size_t HeaderSize = 0;  // information header plus palette, in bytes
-  int32_t Stride = 0;
-};
-
-// Reads an uncompressed 8-bit BMP. Raises std::runtime_error with
-// "Not a valid bitmap file" (wrong signature, or a file shorter than its
-// headers, palette or pixel data), "The image must be an 8bpp (256 color)
-// image", "The image must be uncompressed (RGB encoded)" or "Could not
-// allocate memory for bitmap bits" (a negative width, or a size beyond
-// kMaxPictureSide / kMaxPicturePixels). A colour count above 256 is read as
-// 256.
-TBmp8Data LoadBmp8(const std::string& path);
-TBmp8Data LoadBmp8(std::span<const uint8_t> bytes);
-
-// ---------------------------------------------------------------- image
 
 class TKwImage {
  public:
@@ -214,64 +151,3 @@ class TKwImage {
   void SaveToStream(std::vector<uint8_t>& out) const;
   void SaveToBitmap(platform::Bitmap& bitmap) const;
 };
-
-// Paints image onto a 32-bit canvas bitmap at (x, y), clipped; nothing for
-// an absent image.
-void PaintKwImage(platform::Bitmap& canvas, int32_t x, int32_t y, const TKwImage* image);
-// Makes the bitmap 24 bits per pixel and paints every pixel color (system
-// colour value, red in the low byte).
-void FillBitmap(platform::Bitmap& bitmap, uint32_t color);
-// Decodes a PNG or JPEG file (or bytes) into target as 32 bits per pixel,
-// with opaque pure black lifted to (1, 1, 1); false on any failure.
-bool LoadBitmapWithGdiPlus(const std::string& path, platform::Bitmap* target);
-bool LoadBitmapWithGdiPlus(std::span<const uint8_t> bytes, platform::Bitmap* target);
-
-// ---------------------------------------------------------------- libraries
-
-// A numbered sequence of pictures read from ZIM0, ZIM1 or effect (EFD0,
-// EFD1, EFD2) libraries. Out-of-range numbers give the blank 32 x 32 default.
-class TKwImageLib {
- public:
-  TKwImageLib();
-  virtual ~TKwImageLib() = default;
-  TKwImageLib(const TKwImageLib&) = delete;
-  TKwImageLib& operator=(const TKwImageLib&) = delete;
-
-  int32_t Count() const { return int32_t(FImages.size()); }
-  // 0 for an absent library too.
-  static int32_t CountOf(const TKwImageLib* lib) { return lib ? lib->Count() : 0; }
-  // The picture at index, or the default picture outside 0 .. Count - 1.
-  TKwImage* Images(int32_t index);
-  const TKwImage* Images(int32_t index) const;
-  void Clear();
-  // Appends a copy; returns its index.
-  int32_t AddImage(const TKwImage* image);
-
-  // Missing file: the "File Not Found : " box, content kept. A file that is
-  // no library or is broken: empty (or partial) library, never an error.
-  // Each gives true when the whole library was read.
-  bool LoadFromFile(const std::string& path);
-  bool LoadFromStream(std::span<const uint8_t> bytes);
-  // Appends the ZIM1 form.
-  void SaveToStream(std::vector<uint8_t>& out) const;
-  // One BMP cut into 32 x 32 cells, row by row; false (empty library) when
-  // the bytes are no BMP of at least one cell.
-  bool LoadFromSheet(std::span<const uint8_t> bytes);
-
-  uint16_t TransparentColor() const { return FTransparentColor; }
-  const TKwImage& DefaultImage() const { return FDefault; }
-
- private:
-  void ReadZim(std::span<const uint8_t> bytes);
-  void ReadEffect(std::span<const uint8_t> bytes);
-
-  TKwImage FDefault;
-  std::vector<std::unique_ptr<TKwImage>> FImages;
-  uint16_t FTransparentColor = 0;
-};
-
-// How TKwImageLib::LoadFromFile reports a missing file (text, caption in
-// code-page bytes). Defaults to platform::ShowMessageBox (an OK box without
-// owner); tests may record it there or replace this hook.
-using KwMessageBoxFn = void (*)(const std::string& text, const std::string& caption);
-extern KwMessageBoxFn KwImageLibMessageBox;

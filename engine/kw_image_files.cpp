@@ -5,41 +5,27 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/image_bytes.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_files.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/log.h"
+#include "platform/byte_order.h"
 #include "platform/paths.h"
 
 namespace {
 
 const char kFallbackPicture[] = ".\\UI\\item\\missing_image.bmp";
 
-using image_bytes::Le16;
-using image_bytes::Le32;
-using image_bytes::LiftChannel;
-using image_bytes::PutLe16;
-using image_bytes::PutLe32;
+using platform::ReadLe16;
+using platform::ReadLe32;
+using platform::AppendLe16;
+using platform::AppendLe32;
 
 std::string LowerExt(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string e = path.substr(dot);
-  for (auto& c : e)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return e;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+  return platform::AsciiLowerCopy(std::string_view(path).substr(dot));
 }
 
 std::vector<uint8_t> ReadGameFile(const std::string& path) {
@@ -60,7 +46,7 @@ void Release(TKwImage& im) {
 void LoadFallback(TKwImage& im, const std::string& requested) {
   std::string fallback = platform::ResolvePath(kFallbackPicture);
   std::string wanted = platform::ResolvePath(requested);
-  if (SameIgnoringCase(fallback, wanted) || !platform::PathExists(kFallbackPicture)) return;
+  if (platform::AsciiSameIgnoringCase(fallback, wanted) || !platform::PathExists(kFallbackPicture)) return;
   try {
     im.LoadFromBitmapFile(kFallbackPicture);
   } catch (...) {
@@ -81,13 +67,13 @@ TBmp8Data LoadBmp8(std::span<const uint8_t> bytes) {
   TBmp8Data out;
   TBmp8Info& in = out.Info;
   const uint8_t* h = f + 14;
-  in.BiSize = int32_t(Le32(h));
-  in.BiWidth = int32_t(Le32(h + 4));
-  in.BiHeight = int32_t(Le32(h + 8));
-  in.BiPlanes = Le16(h + 12);
-  in.BiBitCount = Le16(h + 14);
-  in.BiCompression = Le32(h + 16);
-  in.BiClrUsed = Le32(h + 32);
+  in.BiSize = int32_t(ReadLe32(h));
+  in.BiWidth = int32_t(ReadLe32(h + 4));
+  in.BiHeight = int32_t(ReadLe32(h + 8));
+  in.BiPlanes = ReadLe16(h + 12);
+  in.BiBitCount = ReadLe16(h + 14);
+  in.BiCompression = ReadLe32(h + 16);
+  in.BiClrUsed = ReadLe32(h + 32);
   if (in.BiBitCount != 8) throw std::runtime_error("The image must be an 8bpp (256 color) image");
   if (in.BiCompression != 0) throw std::runtime_error("The image must be uncompressed (RGB encoded)");
   const int64_t w = in.BiWidth;
@@ -101,7 +87,7 @@ TBmp8Data LoadBmp8(std::span<const uint8_t> bytes) {
   out.HeaderSize = 40 + 256 * 4;
   out.Stride = AlignWidth4(int32_t(w));
   out.BitsSize = size_t(out.Stride) * size_t(absH);
-  const uint32_t offset = Le32(f + 10);
+  const uint32_t offset = ReadLe32(f + 10);
   if (offset > size || out.BitsSize > size - offset) throw std::runtime_error("Not a valid bitmap file");
   try {
     out.Bits.assign(f + offset, f + offset + out.BitsSize);
@@ -129,7 +115,7 @@ void TKwImage::LoadFrom8BitStream(std::span<const uint8_t> bytes) {
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* p = d.Info.Palette[i];  // blue, green, red, reserved
-    colours[i] = KwRGB(LiftChannel(p[2]), LiftChannel(p[1]), LiftChannel(p[0]));
+    colours[i] = KwRGB(KwLiftChannel(p[2]), KwLiftChannel(p[1]), KwLiftChannel(p[0]));
   }
   std::vector<uint16_t> px(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y) {
@@ -236,8 +222,8 @@ bool TKwImage::LoadFromFile(const std::string& path) {
   try {
     std::vector<uint8_t> bytes = ReadGameFile(path);
     if (bytes.size() < 54) throw std::runtime_error("Not a valid bitmap file");
-    const uint16_t bpp = Le16(bytes.data() + 28);
-    const uint32_t compression = Le32(bytes.data() + 30);
+    const uint16_t bpp = ReadLe16(bytes.data() + 28);
+    const uint32_t compression = ReadLe32(bytes.data() + 30);
     if (bpp != 8 || compression != 0)
       LoadFromStream(bytes, nullptr);
     else
@@ -260,20 +246,20 @@ void TKwImage::SaveToStream(std::vector<uint8_t>& out) const {
   out.reserve(out.size() + 54 + pixelBytes);
   out.push_back('B');
   out.push_back('M');
-  PutLe32(out, uint32_t(54 + pixelBytes));
-  PutLe16(out, 0);
-  PutLe16(out, 0);
-  PutLe32(out, 54);
-  PutLe32(out, 40);
-  PutLe32(out, uint32_t(w));
-  PutLe32(out, uint32_t(h));
-  PutLe16(out, 1);
-  PutLe16(out, 16);
-  for (int i = 0; i < 6; ++i) PutLe32(out, 0);  // compression .. important colours
+  AppendLe32(out, uint32_t(54 + pixelBytes));
+  AppendLe16(out, 0);
+  AppendLe16(out, 0);
+  AppendLe32(out, 54);
+  AppendLe32(out, 40);
+  AppendLe32(out, uint32_t(w));
+  AppendLe32(out, uint32_t(h));
+  AppendLe16(out, 1);
+  AppendLe16(out, 16);
+  for (int i = 0; i < 6; ++i) AppendLe32(out, 0);  // compression .. important colours
   for (int32_t y = h - 1; y >= 0; --y) {
     const uint16_t* r = Row(y);
-    for (int32_t x = 0; x < w; ++x) PutLe16(out, r[x]);
-    if (w & 1) PutLe16(out, 0);
+    for (int32_t x = 0; x < w; ++x) AppendLe16(out, r[x]);
+    if (w & 1) AppendLe16(out, 0);
   }
 }
 

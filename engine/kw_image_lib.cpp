@@ -4,9 +4,9 @@
 // early (keeping what was read) instead of reading or allocating wildly.
 #include <stdexcept>
 
-#include "engine/image_bytes.h"
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -21,11 +21,10 @@ void SystemBox(const std::string& text, const std::string& caption) {
 constexpr size_t kZimHeader = 1036;
 constexpr size_t kZimRecord = 20;
 
-using image_bytes::Le16;
-using image_bytes::LiftChannel;
-using image_bytes::PutLe16;
-using image_bytes::PutLe32;
-int32_t I32(const uint8_t* p) { return int32_t(image_bytes::Le32(p)); }
+using platform::ReadLe16;
+using platform::AppendLe16;
+using platform::AppendLe32;
+int32_t I32(const uint8_t* p) { return int32_t(platform::ReadLe32(p)); }
 
 char Up(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
 bool MagicIs(std::span<const uint8_t> b, const char* magic, size_t n) {
@@ -101,7 +100,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
   const uint8_t* palette = bytes.data() + 12;  // red, green, blue, unused
   uint16_t colours[256];
   for (int i = 0; i < 256; ++i)
-    colours[i] = KwRGB(LiftChannel(palette[i * 4]), LiftChannel(palette[i * 4 + 1]), LiftChannel(palette[i * 4 + 2]));
+    colours[i] = KwRGB(KwLiftChannel(palette[i * 4]), KwLiftChannel(palette[i * 4 + 1]), KwLiftChannel(palette[i * 4 + 2]));
   size_t pos = kZimHeader;
   for (int32_t n = 0; n < count; ++n) {
     if (bytes.size() - pos < kZimRecord) throw ShortRead();
@@ -118,7 +117,7 @@ void TKwImageLib::ReadZim(std::span<const uint8_t> bytes) {
       for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = colours[src[i]];
     } else {
       im.SetExactSize(w, h);
-      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = Le16(src + 2 * i);
+      for (size_t i = 0; i < im.Bits.size(); ++i) im.Bits[i] = ReadLe16(src + 2 * i);
     }
     pos += need;
     im.TransparentColor = FTransparentColor;
@@ -136,14 +135,14 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
     default: throw std::runtime_error("Not a valid Image Library File");
   }
   if (bytes.size() < countAt + 2) throw ShortRead();
-  const uint32_t count = Le16(bytes.data() + countAt);
+  const uint32_t count = ReadLe16(bytes.data() + countAt);
   if (bytes.size() < first) throw ShortRead();
   size_t pos = first;
   auto startsBmp = [&](size_t at) { return bytes.size() - at >= 2 && bytes[at] == 'B' && bytes[at + 1] == 'M'; };
   for (uint32_t n = 0; n < count; ++n) {
     if (startsBmp(pos)) break;  // the table ended early
     if (bytes.size() - pos < entry) throw ShortRead();
-    TKwImage blank(32, 32, int16_t(Le16(bytes.data() + pos + pxAt)), int16_t(Le16(bytes.data() + pos + pyAt)));
+    TKwImage blank(32, 32, int16_t(ReadLe16(bytes.data() + pos + pxAt)), int16_t(ReadLe16(bytes.data() + pos + pyAt)));
     AddImage(&blank);
     pos += entry;
   }
@@ -159,18 +158,18 @@ void TKwImageLib::ReadEffect(std::span<const uint8_t> bytes) {
 
 void TKwImageLib::SaveToStream(std::vector<uint8_t>& out) const {
   out.insert(out.end(), {'Z', 'I', 'M', '1'});
-  PutLe32(out, uint32_t(Count()));
-  PutLe32(out, FTransparentColor);
+  AppendLe32(out, uint32_t(Count()));
+  AppendLe32(out, FTransparentColor);
   out.insert(out.end(), 1024, 0);
   for (const auto& im : FImages) {
     const bool has = !im->IsEmpty();
-    PutLe32(out, uint32_t(has ? im->Width : 0));
-    PutLe32(out, uint32_t(has ? im->Height : 0));
-    PutLe32(out, uint32_t(im->Px));
-    PutLe32(out, uint32_t(im->Py));
-    PutLe32(out, 0);
+    AppendLe32(out, uint32_t(has ? im->Width : 0));
+    AppendLe32(out, uint32_t(has ? im->Height : 0));
+    AppendLe32(out, uint32_t(im->Px));
+    AppendLe32(out, uint32_t(im->Py));
+    AppendLe32(out, 0);
     if (!has) continue;
-    for (uint16_t v : im->Bits) PutLe16(out, v);
+    for (uint16_t v : im->Bits) AppendLe16(out, v);
   }
 }
 

@@ -34,7 +34,9 @@ void TKwLabel::KdxDraw() {
   if (text.empty() || Width() <= 0 || Height() <= 0) return;
   TKwImage img(Width(), Height(), 0, 0);
   img.Clear(BackColor);
-  KwTextOut(&img, KwAlignedX(alignment, Width(), KwTextWidth(text)), 0, FontColor, text);
+  const int textX = KwAlignedX(alignment, Width(), KwTextWidth(text) + (Bold ? 1 : 0));
+  KwTextOut(&img, textX, 0, FontColor, text);
+  if (Bold) KwTextOut(&img, textX + 1, 0, FontColor, text);
   int x, y;
   KwPlace(*this, KDXForm, x, y);
   KDXForm->Surface->DrawImage(&img, x, y, !OpaqueBack);

@@ -44,6 +44,9 @@ class TKwLabel : public platform::Control, public KwDrawable {
   uint16_t FontColor = 0x7FFF;
   uint16_t BackColor = 0;
   bool OpaqueBack = false;
+  // Bold text: the glyphs drawn a second time one pixel to the right, as a
+  // raster font is emboldened (the shared glyph cache holds one style).
+  bool Bold = false;
 };
 
 enum class KwGradeClass { Grey, Green, Blue, Purple, Orange, Red, Other };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/text_functions.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "platform/log.h"
@@ -66,13 +67,6 @@ void CutFields(const std::string& line, size_t n, std::vector<std::string>& out)
 std::string FirstField(const std::string& line) {
   size_t p = line.find(',');
   return p == std::string::npos ? line : line.substr(0, p);
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return r;
 }
 
 // Fails for a missing file as for an unreadable one.
@@ -181,9 +175,9 @@ bool TStringDb::Select(std::string_view key) {
 
 std::string TStringDb::GetFieldValueString(std::string_view key, std::string_view fieldName) {
   if (!Select(key)) return std::string();
-  std::string lower = LowerAscii(fieldName);
+  std::string lower = platform::AsciiLowerCopy(fieldName);
   for (size_t i = 0; i < FFieldNames.size(); ++i)
-    if (LowerAscii(FFieldNames[i]) == lower) return i < FValues.size() ? FValues[i] : std::string();
+    if (platform::AsciiLowerCopy(FFieldNames[i]) == lower) return i < FValues.size() ? FValues[i] : std::string();
   ReportUnknownField(FReportedFields, FFileName, fieldName);
   return std::string();
 }
@@ -244,7 +238,7 @@ void TUserStringDb::LoadLines(std::vector<std::string> lines) {
   FFieldNames = CutHeader(lines[0]);
   FValues.assign(FFieldNames.size(), std::string());
   for (size_t i = 0; i < FFieldNames.size(); ++i) {
-    std::string lower = LowerAscii(FFieldNames[i]).substr(0, 64);
+    std::string lower = platform::AsciiLowerCopy(FFieldNames[i]).substr(0, 64);
     FFieldIndex.emplace(std::move(lower), int32_t(i));  // a repeated name keeps its first index
   }
   FLines.assign(std::make_move_iterator(lines.begin() + 1), std::make_move_iterator(lines.end()));
@@ -277,7 +271,7 @@ bool TUserStringDb::Select(std::string_view key) {
 }
 
 int TUserStringDb::GetFieldIndex(std::string_view fieldName) const {
-  std::string lower = LowerAscii(fieldName).substr(0, 64);
+  std::string lower = platform::AsciiLowerCopy(fieldName).substr(0, 64);
   auto it = FFieldIndex.find(lower);
   return it == FFieldIndex.end() ? -1 : it->second;
 }

@@ -1,10 +1,9 @@
 #include "engine/text_functions.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -191,12 +190,19 @@ std::string EscapeQuote(std::string_view text) {
 
 std::string FilterChatText(std::string_view text) { return std::string(text); }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 std::size_t SetWordString(void* target, std::size_t capacity, std::string_view text) {
   if (capacity < 2) return 0;
   std::size_t n = std::min({text.size(), kWordStringMaxWrite, capacity - 2});
   auto* out = static_cast<unsigned char*>(target);
-  out[0] = static_cast<unsigned char>(n & 0xFF);
-  out[1] = static_cast<unsigned char>(n >> 8);
+  platform::WriteLe16(out, static_cast<uint32_t>(n));
   if (n) std::memcpy(out + 2, text.data(), n);
   return n + 2;
 }
@@ -204,7 +210,7 @@ std::size_t SetWordString(void* target, std::size_t capacity, std::string_view t
 std::string GetWordString(const void* source, std::size_t available) {
   if (available < 2) return std::string();
   const auto* in = static_cast<const unsigned char*>(source);
-  std::size_t n = in[0] | (static_cast<std::size_t>(in[1]) << 8);
+  std::size_t n = platform::ReadLe16(in);
   if (n < 1 || n > kWordStringMaxRead || n > available - 2) return std::string();
   const char* bytes = reinterpret_cast<const char*>(in + 2);
   const void* zero = std::memchr(bytes, 0, n);
@@ -214,14 +220,13 @@ std::string GetWordString(const void* source, std::size_t available) {
 
 std::uint32_t WordStringSize(const void* record) {
   const auto* in = static_cast<const unsigned char*>(record);
-  return (in[0] | (static_cast<std::uint32_t>(in[1]) << 8)) + 2u;
+  return platform::ReadLe16(in) + 2u;
 }
 
 std::int64_t GetFileSizeByName(std::string_view path) {
   std::string disk = platform::ResolvePath(path);
-  struct stat st;
-  if (::stat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  std::int64_t size = 0;
+  return platform::IsRegularFile(disk, &size) ? size : -1;
 }
 
 std::size_t StrToCharArray(char* target, std::size_t capacity, std::string_view text) {

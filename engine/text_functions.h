@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 // head = the text before the first separator, rest = the text after it; when
 // the separator does not occur, head = the whole text and rest = empty.
 void SplitAtChar(std::string_view text, std::string& head, char separator, std::string& rest);
@@ -93,12 +95,9 @@ std::int64_t GetFileSizeByName(std::string_view path);
 // zero.
 std::size_t StrToCharArray(char* target, std::size_t capacity, std::string_view text);
 
-// Blank trimming for texts read from files and messages: every byte up to
-// the space (controls included) goes at both ends, as the game's text
-// routines trim.
-inline std::string_view TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
+// ASCII-only case folding: bytes A to Z become a to z, every other byte
+// (two-byte characters included) stays.
+std::string LowerAscii(std::string_view text);
+
+// Game text is trimmed of every byte up to the space at both ends.
+using platform::TrimBlanks;

@@ -347,3 +347,5 @@ void DestroyFrmLogOn();
 // password switches ("-webpass", "-webpw", "-pw", "-pass", alone or with
 // "=") are written as asterisks.
 std::string MaskedCommandLine(const std::vector<std::string>& args);
+// The arguments with those values replaced by asterisks, one for one.
+std::vector<std::string> MaskedArguments(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include "engine/text_functions.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
+#include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -25,12 +26,9 @@ bool IsUpdateVersion(std::string_view v) {
   return true;
 }
 
-int32_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-int32_t Le32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return static_cast<int32_t>(v);
-}
+// Message fields are signed.
+int32_t Le16(const uint8_t* p) { return static_cast<int16_t>(platform::ReadLe16(p)); }
+int32_t Le32(const uint8_t* p) { return static_cast<int32_t>(platform::ReadLe32(p)); }
 
 }  // namespace
 

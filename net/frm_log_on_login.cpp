@@ -14,6 +14,7 @@
 #include "net/frm_log_on_window.h"
 #include "net/message_catalogue.h"
 #include "engine/text_functions.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -23,14 +24,6 @@
 namespace {
 
 using platform::CpText;
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -77,29 +70,37 @@ const char* const kIniSection = "CLIENT";
 
 }  // namespace
 
-std::string MaskedCommandLine(const std::vector<std::string>& args) {
+std::vector<std::string> MaskedArguments(const std::vector<std::string>& args) {
   static constexpr const char* kMask = "********";
-  std::string out;
+  std::vector<std::string> out;
+  out.reserve(args.size());
   bool maskNext = false;
   for (const std::string& arg : args) {
-    if (!out.empty()) out += ' ';
     if (maskNext) {
-      out += kMask;
+      out.push_back(kMask);
       maskNext = false;
       continue;
     }
     bool withValue = false;
     size_t at = 0;
-    if (IsPassSwitch(Lower(arg), withValue, at)) {
+    if (IsPassSwitch(platform::AsciiLowerCopy(arg), withValue, at)) {
       if (withValue) {
-        out += arg.substr(0, at);
-        out += kMask;
+        out.push_back(arg.substr(0, at) + kMask);
       } else {
-        out += arg;
+        out.push_back(arg);
         maskNext = true;
       }
       continue;
     }
+    out.push_back(arg);
+  }
+  return out;
+}
+
+std::string MaskedCommandLine(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& arg : MaskedArguments(args)) {
+    if (!out.empty()) out += ' ';
     out += arg;
   }
   return out;
@@ -212,7 +213,7 @@ void TFrmLogOn::ParseCommandLine() {
   const std::vector<std::string> args =
       Login.arguments ? Login.arguments() : platform::ProcessArguments();
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string lower = Lower(args[i]);
+    const std::string lower = platform::AsciiLowerCopy(args[i]);
     const bool hasNext = i + 1 < args.size();
     bool withValue = false;
     size_t at = 0;

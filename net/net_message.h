@@ -47,7 +47,7 @@ std::string MsgGetWordString(const TNetMessage& msg, int32_t& pos);
 // length word.
 int32_t MsgGetBuffer(const TNetMessage& msg, int32_t& pos, void* dest, int32_t capacity);
 
-// Fills a message from a received body: Size := length (capped at 65534),
+// Fills a message from a received body: Size becomes the length (capped at 65534),
 // the body copied, every byte past it zeroed. A negative length is taken as 0.
 void MsgAssign(TNetMessage& msg, const void* body, int32_t length);
 // The same for a body already written to Data (the receiver puts it there).

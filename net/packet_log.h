@@ -19,6 +19,14 @@ std::string LogFormat(const char* fmt, Args... args) {
 // the windows it drives write it.
 inline void WriteLoginTrace(const std::string& text) { platform::LogTrace(text); }
 
+using platform::LogTimeStamp;
+
+// Appends `line` as it stands to "Log/<file>", making the folder when
+// missing; every failure is swallowed.
+inline void AppendLogFileLine(const std::string& fileName, const std::string& line) {
+  platform::LogFileLine(fileName, line);
+}
+
 // Printable ASCII of an outside text for a log line: other bytes as \xNN,
 // at most 64 bytes of the text.
 std::string LogSafeText(std::string_view text);

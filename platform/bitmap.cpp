@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/byte_order.h"
+
 namespace platform {
 
 namespace {
@@ -21,9 +23,6 @@ constexpr int64_t kMaxPixels = int64_t(1) << 25;
 bool SizeAcceptable(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 [[noreturn]] void Bad(const char* why) { throw std::runtime_error(std::string("Bitmap image is not valid: ") + why); }
 
@@ -91,9 +90,9 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
   const uint8_t* f = bytes.data();
   const size_t size = bytes.size();
   if (size < 14 + 12 || f[0] != 'B' || f[1] != 'M') Bad("signature");
-  const uint32_t fileSize = U32(f + 2);
-  const uint32_t dataOffset = U32(f + 10);
-  const uint32_t hsize = U32(f + 14);
+  const uint32_t fileSize = ReadLe32(f + 2);
+  const uint32_t dataOffset = ReadLe32(f + 10);
+  const uint32_t hsize = ReadLe32(f + 14);
   if (hsize != 12 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 && hsize != 124)
     Bad("header size");
   if (size < 14 + size_t(hsize)) Bad("short header");
@@ -102,15 +101,15 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
   int bpp;
   uint32_t compression = 0, clrUsed = 0;
   if (hsize == 12) {
-    width = U16(h + 4);
-    height = int16_t(U16(h + 6));
-    bpp = U16(h + 10);
+    width = ReadLe16(h + 4);
+    height = int16_t(ReadLe16(h + 6));
+    bpp = ReadLe16(h + 10);
   } else {
-    width = int32_t(U32(h + 4));
-    height = int32_t(U32(h + 8));
-    bpp = U16(h + 14);
-    compression = U32(h + 16);
-    clrUsed = U32(h + 32);
+    width = int32_t(ReadLe32(h + 4));
+    height = int32_t(ReadLe32(h + 8));
+    bpp = ReadLe16(h + 14);
+    compression = ReadLe32(h + 16);
+    clrUsed = ReadLe32(h + 32);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -151,7 +150,7 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
       if (14 + 40 + 12 > size) Bad("masks");
       m = f + 14 + 40;
     }
-    rf = Field(U32(m)), gf = Field(U32(m + 4)), bf = Field(U32(m + 8));
+    rf = Field(ReadLe32(m)), gf = Field(ReadLe32(m + 4)), bf = Field(ReadLe32(m + 8));
   }
 
   if (dataOffset >= size) Bad("data offset");
@@ -204,7 +203,7 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
             break;
           }
           case 16: {
-            uint32_t v = U16(row + x * 2);
+            uint32_t v = ReadLe16(row + x * 2);
             put(x, y, bf.Get(v), gf.Get(v), rf.Get(v), 255);
             break;
           }
@@ -212,7 +211,7 @@ void Bitmap::LoadFromBmp(std::span<const uint8_t> bytes, size_t* consumed) {
             put(x, y, row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255);
             break;
           case 32: {
-            uint32_t v = U32(row + x * 4);
+            uint32_t v = ReadLe32(row + x * 4);
             if (compression == 0)
               put(x, y, row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]);
             else

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace platform {
 namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Classic two-pointer wildcard match with back-tracking to the last '*'.
 bool Wildcard(std::string_view p, std::string_view s) {
@@ -17,7 +17,7 @@ bool Wildcard(std::string_view p, std::string_view s) {
     if (pi < p.size() && p[pi] == '*') {
       star = pi++;
       mark = si;
-    } else if (pi < p.size() && (p[pi] == '?' || Fold(p[pi]) == Fold(s[si]))) {
+    } else if (pi < p.size() && (p[pi] == '?' || AsciiLower(p[pi]) == AsciiLower(s[si]))) {
       ++pi;
       ++si;
     } else if (star != std::string_view::npos) {
@@ -34,11 +34,7 @@ bool Wildcard(std::string_view p, std::string_view s) {
 }  // namespace
 
 bool SameFileName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
+  return AsciiSameIgnoringCase(a, b);
 }
 
 bool StartsWithFileName(std::string_view name, std::string_view prefix) {

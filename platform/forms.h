@@ -87,8 +87,8 @@ class Component {
 
   // Set from the start of destruction on, for this and everything it owns.
   bool Destroying() const { return destroying_; }
-  // Never set here: there is no design mode at run time. Kept so the drawing
-  // conditions read as the kit states them.
+  // Never set here: there is no design mode at run time. Kept so controls'
+  // drawing conditions can test it as they would in a designer.
   bool Designing() const { return false; }
 
   virtual void Loaded() {}

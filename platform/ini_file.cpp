@@ -4,27 +4,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/paths.h"
 
 namespace platform {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return AsciiSameIgnoringCase(a, b); }
 
+// Settings lines lose spaces, tabs and the carriage return of a CR-LF file;
+// other control bytes are part of the value.
 std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
+  return std::string(TrimBytes(s, [](char c) { return c == ' ' || c == '\t' || c == '\r'; }));
 }
 
 bool ParseInt(const std::string& text, int& out) {

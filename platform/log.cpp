@@ -49,23 +49,40 @@ void LogDebug(std::string_view text) {
   if (ConsoleStderrWanted()) LogToStderr(text);
 }
 
+std::string LogTimeStamp(bool withMilliseconds) {
+  timeval tv{};
+  ::gettimeofday(&tv, nullptr);
+  std::tm local{};
+  const time_t secs = tv.tv_sec;
+  localtime_r(&secs, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::string out = stamp;
+  if (withMilliseconds) {
+    std::snprintf(stamp, sizeof stamp, ".%03d", static_cast<int>(tv.tv_usec / 1000));
+    out += stamp;
+  }
+  return out;
+}
+
 void LogTrace(std::string_view text) {
   try {
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    std::tm local{};
-    const time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(tv.tv_usec / 1000));
-    std::string line = stamp;
+    std::string line = LogTimeStamp(true);
+    line += ' ';
     line += text;
     line += "\r\n";
     AppendLogLine("ClientLoginTrace_" + std::to_string(static_cast<long>(::getpid())) + ".log", line);
   } catch (...) {
     LogCaughtException("client trace");
+  }
+}
+
+void LogFileLine(std::string_view fileName, const std::string& line) {
+  try {
+    AppendLogLine(fileName, line);
+  } catch (...) {
+    LogCaughtException("log file");
   }
 }
 

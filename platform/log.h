@@ -26,6 +26,13 @@ void LogDebug(std::string_view text);
 bool ConsoleStderrWanted();
 
 void LogTrace(std::string_view text);
+// A log file of its own format: `line` as it stands appended to
+// "Log/<fileName>" (the launcher's log).
+void LogFileLine(std::string_view fileName, const std::string& line);
+
+// The local time as the trace stamps it: "yyyy-mm-dd hh:nn:ss.zzz", or
+// without ".zzz".
+std::string LogTimeStamp(bool withMilliseconds = true);
 void LogPacket(std::string_view fileName, std::string_view text);
 
 // One line of a console category (UTF-8).

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 
 namespace platform {
@@ -26,14 +27,6 @@ struct FolderListing {
   std::unordered_map<std::string, std::string> byFolded;  // folded name -> real name
 };
 std::map<std::string, FolderListing> g_listings;
-
-std::string FoldAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s) {
@@ -55,12 +48,12 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
       while (dirent* e = readdir(d)) {
         std::string real = e->d_name;
         if (real == "." || real == "..") continue;
-        listing.byFolded.emplace(FoldAscii(real), real);
+        listing.byFolded.emplace(AsciiLowerCopy(real), real);
       }
       closedir(d);
     }
   }
-  auto it = listing.byFolded.find(FoldAscii(name));
+  auto it = listing.byFolded.find(AsciiLowerCopy(name));
   return it == listing.byFolded.end() ? name : it->second;
 }
 

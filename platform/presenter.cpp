@@ -67,6 +67,30 @@ SDL_Renderer* CreateCheapestRenderer(SDL_Window* window) {
 
 }  // namespace
 
+bool UploadRgb555(SDL_Texture* texture, const uint16_t* pixels, int pitch, int w, int h) {
+  void* dst = nullptr;
+  int dstPitch = 0;
+  if (!texture || SDL_LockTexture(texture, nullptr, &dst, &dstPitch) != 0) return false;
+  auto* out = static_cast<uint8_t*>(dst);
+  const uint32_t* table = Rgb555ToXrgbTable();
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
+    for (int x = 0; x < w; ++x) row[x] = table[src[x]];
+  }
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+void ReleaseSdlWindow(SDL_Window*& window, SDL_Renderer*& renderer, SDL_Texture*& texture) {
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+}
+
 // ---- SdlPresenter -----------------------------------------------------------
 
 SdlPresenter::SdlPresenter() = default;
@@ -103,31 +127,12 @@ void SdlPresenter::Initialize() {
   if (shown_) SDL_ShowWindow(window_);
 }
 
-void SdlPresenter::Finalize() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-}
+void SdlPresenter::Finalize() { ReleaseSdlWindow(window_, renderer_, texture_); }
 
 bool SdlPresenter::CanDraw() const { return window_ && renderer_ && texture_; }
 
 bool SdlPresenter::UpdateSurface(const uint16_t* pixels, int pitch) {
-  if (!texture_) return false;
-  void* dst = nullptr;
-  int dstPitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &dst, &dstPitch) != 0) return false;
-  auto* out = static_cast<uint8_t*>(dst);
-  const uint32_t* table = Rgb555ToXrgbTable();
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    const uint16_t* src = pixels + static_cast<size_t>(y) * pitch;
-    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * dstPitch);
-    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = table[src[x]];
-  }
-  SDL_UnlockTexture(texture_);
-  return true;
+  return UploadRgb555(texture_, pixels, pitch, kSurfaceWidth, kSurfaceHeight);
 }
 
 void SdlPresenter::Flip() {

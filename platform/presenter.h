@@ -22,6 +22,12 @@ namespace platform {
 constexpr int kSurfaceWidth = 800;
 constexpr int kSurfaceHeight = 600;
 
+// The SDL windows' shared steps: copies w x h 15-bit pixels (rows `pitch`
+// pixels apart) into a streaming RGB888 texture (false when it cannot be
+// locked), and destroys what is set of a window's three parts.
+bool UploadRgb555(SDL_Texture* texture, const uint16_t* pixels, int pitch, int w, int h);
+void ReleaseSdlWindow(SDL_Window*& window, SDL_Renderer*& renderer, SDL_Texture*& texture);
+
 // Raised by Initialize when the window or renderer cannot be made.
 class PresenterError : public std::runtime_error {
  public:

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/ascii_text.h"
+
 extern char** environ;
 
 namespace platform {
@@ -94,9 +96,7 @@ bool IsOpenableWebAddress(std::string_view url) {
   static constexpr std::string_view kScheme = "https://";
   if (url.size() <= kScheme.size() || url.size() > 2048) return false;
   for (size_t i = 0; i < kScheme.size(); ++i) {
-    char c = url[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kScheme[i]) return false;
+    if (AsciiLower(url[i]) != kScheme[i]) return false;
   }
   // A host must follow: not an empty authority ("https:///x") and not
   // another slash.

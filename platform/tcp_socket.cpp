@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/socket_address.h"
+
 namespace platform {
 
 // Shared between the socket and its resolver thread: the thread posts its
@@ -79,18 +81,9 @@ void TcpSocket::Open() {
   state_ = State::kResolving;
 
   // Numeric addresses need no lookup.
-  sockaddr_in v4{};
-  if (inet_pton(AF_INET, Host.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(Port);
-    ConnectTo(&v4, sizeof v4, AF_INET);
-    return;
-  }
-  sockaddr_in6 v6{};
-  if (inet_pton(AF_INET6, Host.c_str(), &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(Port);
-    ConnectTo(&v6, sizeof v6, AF_INET6);
+  SocketAddress numeric;
+  if (NumericSocketAddress(Host, Port, numeric)) {
+    ConnectTo(&numeric.addr, numeric.len, numeric.family);
     return;
   }
 
@@ -99,33 +92,19 @@ void TcpSocket::Open() {
   std::weak_ptr<int> gen = generation_;
   int genValue = *generation_;
   std::thread([r = resolve_, host = Host, port = Port, gen, genValue, this]() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &res);
-    sockaddr_storage addr{};
-    socklen_t len = 0;
-    int family = 0;
-    if (rc == 0 && res) {
-      std::memcpy(&addr, res->ai_addr, res->ai_addrlen);
-      len = res->ai_addrlen;
-      family = res->ai_family;
-      if (family == AF_INET) reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(port);
-      if (family == AF_INET6) reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(port);
-    }
-    if (res) freeaddrinfo(res);
+    SocketAddress found;
+    LookUpSocketAddress(host, port, found);
     std::lock_guard<std::mutex> lock(r->mutex);
     if (r->cancelled) return;
-    r->loop->Post([this, gen, genValue, addr, len, family]() {
+    r->loop->Post([this, gen, genValue, found]() {
       auto g = gen.lock();
       if (!g || *g != genValue || state_ != State::kResolving) return;
       resolve_.reset();
-      if (family == 0) {
+      if (found.family == 0) {
         RaiseError(EHOSTUNREACH);
         return;
       }
-      ConnectTo(&addr, len, family);
+      ConnectTo(&found.addr, found.len, found.family);
     });
   }).detach();
 }

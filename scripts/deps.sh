@@ -10,6 +10,7 @@ CLIENT_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-nanum
   libpng-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libzip-dev libsodium-dev
+  libssl-dev  # test-only: the local HTTPS server of the patch tests
   xvfb xauth
 )
 

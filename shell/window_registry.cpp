@@ -1,6 +1,8 @@
-// There are no native child windows here, so the routing runs in every
-// display mode (ScalePoint is the identity in mode 0, apart from its clamp)
-// and the steps that re-parent child windows are no-ops.
+// The registry of game windows (index 0 on top), placement, the title-area
+// move and the mouse routing that delivers input to the windows drawn on the
+// surface. Every game window is drawn on the one surface, so the routing runs
+// in every display mode (ScalePoint is the identity in mode 0, apart from its
+// clamp) and the surface order is the registry order.
 #include "shell/window_registry.h"
 
 #include <algorithm>
@@ -78,8 +80,7 @@ int TWindowRegistry::AddKwForm(platform::Form* form, TKwForm* kwForm) {
     KwFormNeighbours.IsKwILabel = [](const Control* c) { return dynamic_cast<const TKwILabel*>(c) != nullptr; };
   auto* e = new TKwFormEntry;
   e->Form = form;
-  // Forms are never re-parented into the main form here (no native child
-  // windows); the remembered parent is kept for symmetry with removal.
+  // The form's own parent is remembered with the entry and left as it is.
   e->SavedParent = form ? form->Parent() : nullptr;
   e->KwForm = kwForm;
   KwFormList.push_back(e);
@@ -90,7 +91,6 @@ void TWindowRegistry::RemoveKwForm(platform::Form* form, TKwForm* /*kwForm*/) {
   auto it = std::find_if(KwFormList.begin(), KwFormList.end(),
                          [form](const TKwFormEntry* e) { return e->Form == form; });
   if (it == KwFormList.end()) return;
-  // Giving the native parent back is a child-window step: nothing to do.
   delete *it;
   KwFormList.erase(it);
   // A window made on demand is usually freed next: drop every routing
@@ -107,13 +107,12 @@ void TWindowRegistry::BringKwFormToFront(platform::Form* form, TKwForm* /*kwForm
                            [form](const TKwFormEntry* e) { return e->Form == form; });
     if (it != KwFormList.end()) std::rotate(KwFormList.begin(), it, it + 1);
   }
-  // Mode 0 re-creating child windows in registry order: no native child
-  // windows here, the surface order is the registry order in every mode.
-  // Modes 1 and 2 hiding the mini game's own window: it has none here.
+  // The frame draws windows in registry order, so moving the entry is all
+  // that raising takes in every display mode.
 }
 
-// Display-mode switches hand forms back to their own parents and take them
-// again: child-window steps, nothing to do without native child windows.
+// Called around display-mode switches; the windows keep their parents and
+// their place on the surface, so there is nothing to hand back or take.
 void TWindowRegistry::RestoreKwFormParents() {}
 void TWindowRegistry::AttachKwFormParents() {}
 

@@ -40,6 +40,7 @@
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
+#include "shell/main_form/frm_m_dialogs.h"
 
 // ---- Globals ----------------------------------------------------------------
 int CurrentDisplayMode = 0;
@@ -186,6 +187,7 @@ void TFrmM::FormCreate() {
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
   DXDraw->SetSizeLimits(Width(), Height(), Width(), Height());
+  BindShellDialogs(*this);
   created_ = true;
 }
 
@@ -193,6 +195,7 @@ void TFrmM::FormDestroy() {
   if (!created_) return;
   created_ = false;
   destroying_ = true;
+  UnbindShellDialogs();
   if (ClientIni && !startFailed_) {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
@@ -714,13 +717,14 @@ void TFrmM::Timer2_dx1Timer() {
         continue;
       BackBuffer->PaintForm(e->KwForm);
     }
+    ShellDialogsFrame(*this);
     DrawEquipmentSeam();
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
     UpdateEventFlash(GameTick);
     DrawErrorBox();
-    // 35-37. Present; a surface in the wrong state ends the frame quietly.
+    // Show the frame; a surface in the wrong state ends the frame quietly.
     try {
       PresentFrame();
     } catch (const platform::InvalidOperation&) {

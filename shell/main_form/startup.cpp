@@ -1,5 +1,6 @@
 #include "shell/main_form/startup.h"
 #include "shell/main_form/frm_m.h"
+#include "net/frm_updater.h"
 
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/ascii_text.h"
 #include "platform/event_loop.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -17,14 +19,6 @@
 platform::Entry<void()> StartupWarmUpHook;
 
 namespace {
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A whole decimal number with an optional sign that fits 32 bits, else 0.
 int NumberOrZero(std::string_view s) {
@@ -43,11 +37,6 @@ int NumberOrZero(std::string_view s) {
   return static_cast<int>(v);
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -63,7 +52,7 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
   StartupArguments out;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string lower = LowerAscii(arg);
+    std::string lower = platform::AsciiLowerCopy(arg);
     if (lower.find("-skipupdate") != std::string::npos) out.skipUpdate = true;
     if (lower.starts_with("-updatever=")) {
       out.updateVersion = NumberOrZero(std::string_view(arg).substr(11));
@@ -75,7 +64,7 @@ StartupArguments ParseStartupArguments(const std::vector<std::string>& args) {
   // "-webid" is a value there, while the walk above still sees it as is.
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string lower = LowerAscii(arg);
+    std::string lower = platform::AsciiLowerCopy(arg);
     bool hasNext = i + 1 < args.size();
     if (lower == "-webid") {
       if (hasNext) out.webLoginId = args[++i];
@@ -106,7 +95,7 @@ std::span<const char* const> CreatedClientFolders() { return kCreatedFolders; }
 bool CheckClientFiles() {
   std::vector<std::string> missing;
   for (const char* name : kRequiredFiles) {
-    if (!IsFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
+    if (!platform::IsRegularFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
   }
   for (const char* name : kRequiredFolders) {
     if (!IsFolder(platform::ResolvePath(name))) missing.push_back(std::string("Folder: ") + name);
@@ -153,11 +142,13 @@ int RunClient(const std::vector<std::string>& args) {
   // The command line decides the mode.
   StartupArguments parsed = ParseStartupArguments(args);
   if (DecideStartMode(parsed) == StartMode::kPatcher) {
-    // The patcher window is not built yet.
-    platform::LogToStderr(
-        "Client: the patcher (start without -skipupdate) is not available in this build.\n"
-        "Start the game with: Client -skipupdate");
-    return 2;
+    // The patcher window is the only window; closing it ends the loop. The
+    // map libraries' loaders it warms are bound in MapCacheLoaders by the
+    // start-up once the world's loaders exist.
+    if (!CreateFrmUpdater(args)) return 1;
+    int code = loop.Run();
+    DestroyFrmUpdater();
+    return code;
   }
 
   // Nothing is created when the client folder is incomplete.

@@ -1,19 +1,22 @@
 // The windows the program creates at start-up, in the order they are
-// created. The order binds: the main form comes first because it makes the
-// world objects, the sound manager and the settings file the later windows
-// use; the attribute window (4th) makes the character-state stores before the
-// bottom bar (5th) and every window after it; the login window is 47th. Every
-// window lives until the program ends. A window joins by giving its factory
-// here when it is built; until then its row holds nullptr and is skipped.
-// Windows made on demand (the confirmation dialog, pop-up lists, the guild
-// creation and guild browser windows) are not in this list.
+// created. The order matters where one window uses what another makes: the
+// main form comes first because it makes the world objects, the sound manager
+// and the settings file every later window uses, and the attribute window
+// stands ahead of the bottom bar because it makes the character-state stores
+// the bar and the windows after it read. Every window lives until the
+// program ends. A window joins by giving its factory here when it is built;
+// until then its row holds nullptr and is skipped. Windows made on demand
+// (the confirmation dialog, pop-up lists, the guild windows) are not here.
 #include "shell/main_form/startup.h"
 
 #include "character/frm_bottom.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "pastimes/frm_stage_challenge.h"
+#include "shell/dialogs/help_window.h"
+#include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/frm_m_dialogs.h"
 #include "shell/main_form/map_resource_step.h"
 #include "social/frm_email.h"
 
@@ -27,12 +30,12 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
-    {"TFrmSearch", "FrmSearch", nullptr},
-    {"TFrmQuantity", "FrmQuantity", nullptr},
+    {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
+    {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
     {"TFrmDepository", "FrmDepository", nullptr},
     {"TFrmMiniMap", "FrmMiniMap", nullptr},
-    {"TFrmcMessageBox", "FrmcMessageBox", nullptr},
+    {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
     {"TfrmWearItemUser", "frmWearItemUser", nullptr},
@@ -52,7 +55,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmCharAttrib", "frmCharAttrib", nullptr},
     {"TfrmItemHelp", "frmItemHelp", nullptr},
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
-    {"TFrmPassEtc", "FrmPassEtc", nullptr},
+    {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
     {"TfrmGuild", "frmGuild", nullptr},
     {"TFrmWearItem", "FrmWearItem", nullptr},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
@@ -60,10 +63,10 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmAuction", "frmAuction", nullptr},
     {"TfrmAuctionBuy", "frmAuctionBuy", nullptr},
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},
-    {"TfrmPopMsg", "frmPopMsg", nullptr},
-    {"TfrmHelp", "frmHelp", nullptr},
+    {"TfrmPopMsg", "frmPopMsg", &CreateFrmPopMsgRow},
+    {"TfrmHelp", "frmHelp", &CreateFrmHelp},
     {"TFrmChat", "FrmChat", nullptr},
-    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", nullptr},
+    {"TfrmMsgBoxTemp", "frmMsgBoxTemp", &CreateFrmMsgBoxTemp},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
     {"TFrmLogOn", "FrmLogOn", &CreateFrmLogOn},

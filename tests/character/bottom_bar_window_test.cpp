@@ -21,6 +21,7 @@
 #include "shell/window_registry.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ uint32_t Rgb(uint16_t c) {
 
 TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const auto dir = std::filesystem::temp_directory_path() / ("bar_window_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  platform::SetProgramDir(dir.string());
-  animation_tables::WriteActionTables(dir.string());
+  test_support::ScratchProgramFolder folder("bar_window");
+  animation_tables::WriteActionTables(folder.Path().string());
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -105,7 +104,6 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   delete KwFontClass;
   KwFontClass = nullptr;
   SDL_Quit();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

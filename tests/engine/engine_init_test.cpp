@@ -12,13 +12,13 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text_raster.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/fake_text_raster.h"
 
 namespace {
 
 TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   platform::ScopedMessageBoxRecorder boxes;
   platform::ScopedFakeTextRaster fake;
   EngineFinalize();  // harmless before start
@@ -46,7 +46,7 @@ TEST(EngineInit, BringsEverythingUpAndDownInOrder) {
 std::string g_steps;
 
 TEST(EngineInit, RegisteredModuleStepsRunLastAndEndFirst) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   platform::ScopedMessageBoxRecorder boxes;
   platform::ScopedFakeTextRaster fake;
   g_steps.clear();

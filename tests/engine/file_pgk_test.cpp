@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -29,15 +30,15 @@ std::vector<uint8_t> ReadAll(const std::string& p) {
 }
 
 int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
-  return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+  return int32_t(platform::ReadLe32(b.data() + at));
 }
 
 class PgkTest : public ::testing::Test {
  protected:
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   platform::ScopedMessageBoxRecorder boxes;
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(fixtures::WriteBytes(folder.Path(name), bytes));
+    ASSERT_TRUE(fixtures::WriteBytes(folder.File(name), bytes));
   }
 };
 
@@ -116,7 +117,7 @@ TEST_F(PgkTest, ReadFormFollowsTheHeaderWriteFormTheName) {
 }
 
 TEST_F(PgkTest, AddFileLaysOutDataSlotAndCount) {
-  std::string path = folder.Path("eft_w.pgk");
+  std::string path = folder.File("eft_w.pgk");
   {
     Tfilepgk w(".\\eft_w.pgk", true);
     EXPECT_EQ(FileSizeOf(path), pgk::kDataStart);  // pre-sized on creation
@@ -281,7 +282,7 @@ TEST_F(PgkTest, BadArchivesOpenAsEmptyOrKeepOnlySoundSlots) {
 TEST_F(PgkTest, WritableArchiveOverAnEmptyFileGetsAHeaderAndFullDirectory) {
   Put("eft_w.pgk", {});
   { Tfilepgk w(".\\eft_w.pgk", true); }
-  EXPECT_EQ(FileSizeOf(folder.Path("eft_w.pgk")), pgk::kDataStart);
+  EXPECT_EQ(FileSizeOf(folder.File("eft_w.pgk")), pgk::kDataStart);
   Tfilepgk r(".\\eft_w.pgk", false);  // count 0: empty, no message
   EXPECT_EQ(r.Count(), 0);
   EXPECT_TRUE(boxes.boxes().empty());
@@ -290,8 +291,8 @@ TEST_F(PgkTest, WritableArchiveOverAnEmptyFileGetsAHeaderAndFullDirectory) {
 TEST_F(PgkTest, GlobalArchivesFallBackOnAFreshTempArchive) {
   Put("map.pgk", fixtures::WritePgk("map.pgk", {{"m1.map", Bytes("map")}}));
   OpenGlobalArchives();
-  EXPECT_EQ(FileSizeOf(folder.Path("temp.pgk")), pgk::kDataStart);
-  EXPECT_EQ(FileSizeOf(folder.Path("eft_w.pgk")), pgk::kDataStart);
+  EXPECT_EQ(FileSizeOf(folder.File("temp.pgk")), pgk::kDataStart);
+  EXPECT_EQ(FileSizeOf(folder.File("eft_w.pgk")), pgk::kDataStart);
   EXPECT_TRUE(MapPgk->IsExist("M1.MAP"));
   EXPECT_EQ(EftPgk->Path(), ".\\temp.pgk");
   EXPECT_EQ(SpritePgk->Path(), ".\\temp.pgk");

@@ -5,7 +5,7 @@
 #include "platform/bitmap.h"
 #include "platform/codepage.h"
 #include "tests/support/data_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string ReadText(const std::string& p) {
 }
 
 TEST(IniFileClass, ReadsTrimmedValuesAndSkipsWhatItCannotRead) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   std::string text =
       "k=before any section\r\n"
       "[A]\r\n"
@@ -36,7 +36,7 @@ TEST(IniFileClass, ReadsTrimmedValuesAndSkipsWhatItCannotRead) {
       "lost=1\n"
       "[A]\n"
       "late=3\n";
-  ASSERT_TRUE(fixtures::WriteText(folder.Path("t.ini"), text));
+  ASSERT_TRUE(fixtures::WriteText(folder.File("t.ini"), text));
   TiniFileclass ini(".\\t.ini");
   EXPECT_EQ(ini.ReadInteger("A", "x", 9), 1);
   EXPECT_EQ(ini.ReadString("A", "x", "d"), "1");
@@ -62,14 +62,14 @@ TEST(IniFileClass, ReadsTrimmedValuesAndSkipsWhatItCannotRead) {
 }
 
 TEST(IniFileClass, WritesBackOnlyWhenChangedAndThenWhole) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   std::string original = "; comment\n[B]\nz=1\n\n[A]\ny = 2\n";
-  ASSERT_TRUE(fixtures::WriteText(folder.Path("t.ini"), original));
+  ASSERT_TRUE(fixtures::WriteText(folder.File("t.ini"), original));
   {
     TiniFileclass ini(".\\t.ini");
     EXPECT_EQ(ini.ReadInteger("B", "z", 0), 1);
   }
-  EXPECT_EQ(ReadText(folder.Path("t.ini")), original);  // byte for byte
+  EXPECT_EQ(ReadText(folder.File("t.ini")), original);  // byte for byte
   {
     TiniFileclass ini(".\\t.ini");
     ini.WriteBool("New", "on", true);
@@ -77,16 +77,16 @@ TEST(IniFileClass, WritesBackOnlyWhenChangedAndThenWhole) {
     ini.WriteString("A", "w", "v");
     ini.WriteBool("B", "off", false);
   }
-  EXPECT_EQ(ReadText(folder.Path("t.ini")), "[B]\r\nz=1\r\noff=FALSE\r\n[A]\r\ny=-3\r\nw=v\r\n[New]\r\non=TRUE\r\n");
+  EXPECT_EQ(ReadText(folder.File("t.ini")), "[B]\r\nz=1\r\noff=FALSE\r\n[A]\r\ny=-3\r\nw=v\r\n[New]\r\non=TRUE\r\n");
 }
 
 TEST(IniFileClass, MissingFileIsCreatedEmptyAndCharacterNamesAreMadeSafe) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   {
     TiniFileclass ini(".\\fresh.ini");
     EXPECT_EQ(ini.ReadString("A", "x", "d"), "d");
   }
-  EXPECT_EQ(ReadText(folder.Path("fresh.ini")), "");
+  EXPECT_EQ(ReadText(folder.File("fresh.ini")), "");
   std::string name = CharacterSettingsFile(".\\userdata\\", "../evil\\name", ".ini");
   EXPECT_EQ(name.rfind(".\\userdata\\", 0), 0u);
   EXPECT_EQ(name.find("..", 2), std::string::npos);

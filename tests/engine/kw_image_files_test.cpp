@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_files.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ uint32_t Rgb(int r, int g, int b) { return uint32_t(r << 16 | g << 8 | b); }
 class ProgramFolder : public ::testing::Test {
  protected:
   void Put(const std::string& rel, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(fixtures::WriteBytes(folder_.Path(rel), bytes));
+    ASSERT_TRUE(fixtures::WriteBytes(folder_.File(rel), bytes));
   }
   // The fallback picture: a 3 x 2 image of one colour.
   void PutFallback() {
@@ -36,7 +36,7 @@ class ProgramFolder : public ::testing::Test {
   static bool IsFallback(const TKwImage& im) {
     return im.Width == 3 && im.Height == 2 && im.GetPixel(2, 1) == KwRGB(9, 9, 9);
   }
-  fixtures::ScopedProgramFolder folder_;
+  test_support::ScratchProgramFolder folder_;
 };
 
 // A 5 x 3 picture whose pixels are all different.

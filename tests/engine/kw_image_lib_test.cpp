@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -224,12 +224,12 @@ TEST(KwImageLib, MissingFileBoxGoesThroughThePlatformBox) {
 }
 
 TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   KwMessageBoxFn oldBox = KwImageLibMessageBox;
   KwImageLibMessageBox = RecordBox;
   gBoxes.clear();
 
-  ASSERT_TRUE(fixtures::WriteBytes(folder.Path("Sprite/a.zim"), fixtures::WriteZim1({Exact(4, 4, 1)})));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("Sprite/a.zim"), fixtures::WriteZim1({Exact(4, 4, 1)})));
   TKwImageLib lib;
   EXPECT_TRUE(lib.LoadFromFile(".\\sprite\\A.ZIM"));
   EXPECT_EQ(lib.Count(), 1);

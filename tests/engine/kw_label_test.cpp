@@ -49,6 +49,27 @@ TEST_F(LabelWin, TextLabelBoxAndAlignment) {
   }
 }
 
+TEST_F(LabelWin, BoldDrawsTheTextAgainOnePixelRight) {
+  const uint16_t ground = KwRGB(2, 2, 2);
+  kw->Color = ground;
+  TKwLabel* l = Add<TKwLabel>(10, 10, 20, 12);
+  l->SetCaption("a");  // a 6-pixel cell whose frame is drawn
+  Paint();
+  EXPECT_EQ(At(16, 15), ground);
+  l->Bold = true;
+  l->SetCaption("a");
+  Paint();
+  EXPECT_EQ(At(10, 15), KwRGB(31, 31, 31));
+  EXPECT_EQ(At(16, 15), KwRGB(31, 31, 31)) << "the second copy's right edge";
+  // Alignment counts the extra column.
+  l->alignment = platform::Alignment::Right;
+  l->SetCaption("a");
+  Paint();
+  EXPECT_EQ(At(29, 15), KwRGB(31, 31, 31));
+  EXPECT_EQ(At(22, 15), ground);
+  EXPECT_EQ(At(23, 15), KwRGB(31, 31, 31));
+}
+
 TEST_F(LabelWin, BlackOnBlackShowsNothingUnlessOpaque) {
   kw->Color = KwRGB(5, 5, 5);
   TKwLabel* l = Add<TKwLabel>(0, 0, 12, 12);

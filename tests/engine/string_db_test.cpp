@@ -6,7 +6,7 @@
 #include "platform/message_box.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -86,14 +86,14 @@ TEST(StringDb, UnknownFieldBoxComesOncePerTableAndField) {
 }
 
 TEST(StringDb, FileLoadersReportAsGiven) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   platform::ScopedMessageBoxRecorder boxes;
-  ASSERT_TRUE(fixtures::WriteText(folder.Path("ok.sdb"), "Name,X\r\nFire,5\r\n"));
-  ASSERT_TRUE(fixtures::WriteText(folder.Path("blank.sdb"), "\r\n,,\r\n"));
+  ASSERT_TRUE(fixtures::WriteText(folder.File("ok.sdb"), "Name,X\r\nFire,5\r\n"));
+  ASSERT_TRUE(fixtures::WriteText(folder.File("blank.sdb"), "\r\n,,\r\n"));
   std::vector<uint8_t> odd = fixtures::WriteSdbScrambled({"Name,X", "Fire,6"});
   odd.push_back(0);
-  ASSERT_TRUE(fixtures::WriteBytes(folder.Path("odd.dat"), odd));
-  ASSERT_TRUE(fixtures::WriteBytes(folder.Path("good.dat"), fixtures::WriteSdbScrambled({"Name,X", "Fire,6"})));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("odd.dat"), odd));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("good.dat"), fixtures::WriteSdbScrambled({"Name,X", "Fire,6"})));
 
   TStringDb db;
   db.LoadFromFile(".\\ok.sdb");

@@ -10,7 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -249,6 +249,13 @@ TEST(EscapeQuoteTest, ApostrophesBecomeTheTwoByteQuote) {
   EXPECT_EQ(FilterChatText(korean + "'x"), korean + "'x");
 }
 
+TEST(LowerAsciiTest, FoldsOnlyTheBytesAToZ) {
+  const string korean = platform::CpText("가");  // B0 A1: no byte in A..Z
+  EXPECT_EQ(LowerAscii("Town.OBJ-" + korean + "[Z]@"), "town.obj-" + korean + "[z]@");
+  // A byte rule: a trail byte in A..Z is folded like any other.
+  EXPECT_EQ(LowerAscii("\x81\x41"), "\x81\x61");
+}
+
 TEST(WordStringTest, WriteCapsAt4093AndReadAccepts1To4095) {
   std::vector<unsigned char> buf(4200, 0xEE);
   string text(5000, 'x');
@@ -316,8 +323,8 @@ class FileSizeTest : public ::testing::Test {
     std::ofstream(dir_ / "Data" / "Table.bin", std::ios::binary) << "12345";
     std::ofstream(dir_ / "empty.txt", std::ios::binary);
   }
-  fixtures::ScopedProgramFolder folder_;
-  std::filesystem::path dir_ = folder_.dir();
+  test_support::ScratchProgramFolder folder_;
+  std::filesystem::path dir_ = folder_.Path();
 };
 
 TEST_F(FileSizeTest, SizeOfAGameFileOrMinusOne) {

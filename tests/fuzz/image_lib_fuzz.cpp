@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/frm_log_on.h"
+#include "platform/byte_order.h"
 #include "platform/event_loop.h"
 #include "tests/support/scratch_folder.h"
 
@@ -45,7 +46,7 @@ inline std::string Le32(int32_t v) {
 }
 
 inline int32_t ReadLe32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24));
+  return static_cast<int32_t>(platform::ReadLe32(p));
 }
 
 }  // namespace conn_test

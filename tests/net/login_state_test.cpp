@@ -373,7 +373,7 @@ TEST_F(LoginForm, StateTableWithoutAConnection) {
     int state;
     int32_t stamp, tick;
     int next;
-    bool stamped;     // LoginStamp := tick
+    bool stamped;     // LoginStamp set to tick
     const char* info;  // nullptr: unchanged
   };
   const Row rows[] = {

@@ -156,4 +156,22 @@ TEST(TestServer, ExpectFailsOnAMismatchOrAMissedDeadline) {
             f.end());
 }
 
+TEST(TestServer, AClientThatOnlyKnocksEndsAQuietScriptWithoutAFailure) {
+  // The patcher connects and closes at once; a script waiting for a login
+  // then fails unless it was told that this may happen.
+  for (bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet ? "quiet" : "plain");
+    TestServer server;
+    Script s;
+    if (quiet) s.QuietOnClientClose();
+    s.Send(Body(124).Byte(1));
+    s.Expect(3, {}, 60000);
+    server.Queue(test_server::Port::kBalance, s);
+    ASSERT_TRUE(server.Start());
+    { BareClient knock(server.BalancePort()); }
+    ASSERT_TRUE(WaitFor([&] { return server.ScriptsDone(); }));
+    EXPECT_EQ(server.Failures().empty(), quiet);
+  }
+}
+
 }  // namespace

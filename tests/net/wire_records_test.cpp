@@ -162,7 +162,7 @@ TEST(ItemRecord, WhatEachKindCarries) {
     ReadItemRecord(*m, pos, rec);
     EXPECT_EQ(pos, itemEnd) << int(c.kind);
     EXPECT_EQ(+rec.Count, 77);
-    EXPECT_EQ(+rec.Category, 4) << "steps 1 to 6 are common to every kind";
+    EXPECT_EQ(+rec.Category, 4) << "the leading fields are read for every kind";
     EXPECT_EQ(+rec.Expiry, 45000.25);
     EXPECT_EQ(+rec.BaseValues.DamageBody, c.equipment || c.oneBlock ? 101 : 0) << int(c.kind);
     EXPECT_EQ(+rec.ProcessingValues.DamageBody, c.equipment ? 201 : 0) << int(c.kind);

@@ -7,23 +7,13 @@
 #include <fstream>
 
 #include "platform/paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-struct IniDir {
-  IniDir() {
-    dir = std::filesystem::temp_directory_path() / ("ini_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    platform::SetProgramDir(dir.string());
-  }
-  ~IniDir() { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
-};
-
 TEST(IniFileTest, ReadsValuesWithDefaultsAndCaseInsensitiveNames) {
-  IniDir d;
-  std::ofstream(d.dir / "Client.ini") << "; comment\n[Display]\r\n CharacterOutline = 0 \r\n"
+  test_support::ScratchProgramFolder d("ini");
+  std::ofstream(d.Path() / "Client.ini") << "; comment\n[Display]\r\n CharacterOutline = 0 \r\n"
                                          "Hex=0x1F\nBad=12a\nDup=1\nDup=2\n[SOUND]\nBASEVOLUME=-1000\n";
   platform::IniFile ini(".\\client.INI");
   EXPECT_FALSE(ini.ReadBool("DISPLAY", "characteroutline", true));
@@ -37,7 +27,7 @@ TEST(IniFileTest, ReadsValuesWithDefaultsAndCaseInsensitiveNames) {
 }
 
 TEST(IniFileTest, WritesReplaceTheFileAndSurviveReload) {
-  IniDir d;
+  test_support::ScratchProgramFolder d("ini");
   {
     platform::IniFile ini(".\\ClientIni.ini");
     EXPECT_TRUE(ini.WriteString("FONT", "FontName", "\xB0\xED\xB5\xF1"));

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/codepage.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +18,8 @@ class PathsTest : public ::testing::Test {
     fs::create_directories(fs::path(dir_ + "/" + rel).parent_path());
     std::ofstream(dir_ + "/" + rel) << "x";
   }
-  fixtures::ScopedProgramFolder folder_;
-  const std::string& dir_ = folder_.dir();
+  test_support::ScratchProgramFolder folder_;
+  const std::string dir_ = folder_.Path().string();
 };
 
 TEST(NormalizeGamePath, Table) {

@@ -1,6 +1,12 @@
 // The built programs themselves: the client started in a folder of its own,
 // and the demo-folder builder's output against the start-up check.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -11,11 +17,18 @@
 
 #include "engine/file_pgk.h"
 #include "engine/kw_image.h"
+#include "net/frm_updater.h"
+#include "net/server_endpoints.h"
+#include "build_settings.h"
+#include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/child_program.h"
 #include "tests/support/test_server.h"
+#include "tests/support/loopback_port.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -115,12 +128,47 @@ TEST_F(ClientProgramTest, TestServerOnAHeldPortSaysItCannotListenAndFails) {
   holder.Stop();
 }
 
-TEST_F(ClientProgramTest, WithoutTheGameSwitchSaysThePatcherIsMissingAndFails) {
+TEST_F(ClientProgramTest, WithoutTheGameSwitchRunsThePatcherUntilAskedToEnd) {
   fs::path client = CopyClient();
-  Outcome o = RunProgram(client, {}, dir_);
-  EXPECT_NE(o.status, 0);
-  EXPECT_NE(o.err.find("patcher"), std::string::npos) << o.err;
-  EXPECT_EQ(o.err.find("Client file check"), std::string::npos);
+  // No "Balance.ini": a patch is due. Its address refuses the connection,
+  // so the patch steps fail and the window stays open. The process asked
+  // to end closes it.
+  test_support::LoopbackPort refused(-1);
+  ASSERT_TRUE(refused.Ok());
+  const std::string address = "https://127.0.0.1:" + std::to_string(refused.Number()) + "/patch.zip";
+  std::vector<std::string> argv = {client.string(), "-pw", "hidden", "-updateurl=" + address};
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
+  const std::string errPath = (dir_ / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  auto log = [&] {
+    std::ifstream in(dir_ / "Log" / "Launcher.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (int i = 0; i < 1000 && log().find("PATCH ERROR stage=") == std::string::npos; ++i) usleep(10 * 1000);
+  EXPECT_NE(log().find("DownloadFile failed url=" + address), std::string::npos) << log();
+  EXPECT_NE(log().find("PATCH ERROR stage="), std::string::npos) << log();
+  ::kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+  const std::string text = log();
+  EXPECT_NE(text.find("FormShow begin exe=" + fs::canonical(client).string()), std::string::npos) << text;
+  EXPECT_NE(text.find("FormClose skip launch: allowLaunch false"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos);
+  // The patcher makes no file check and no game window.
+  std::ifstream err(errPath, std::ios::binary);
+  const std::string errText((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(errText.find("Client file check"), std::string::npos) << errText;
+  // The failed patch's box (on stderr without a window system).
+  EXPECT_NE(errText.find("Orvane 자동 패치 오류"), std::string::npos) << errText;
 }
 
 TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
@@ -159,6 +207,15 @@ TEST_F(ClientProgramTest, DemoFolderPassesTheFileCheck) {
   fallback.LoadFromFile(".\\UI\\missing.png");
   EXPECT_EQ(fallback.Width, 32);
   EXPECT_TRUE(boxes.boxes().empty());
+  // The patcher finds the client's own version installed, a server name
+  // that leads to the local test server, and its two pictures.
+  EXPECT_EQ(ReadInstalledVersion(), kUpdaterBuiltInVersion);
+  EXPECT_EQ(BuildServerEndpoints().Lookup(ReadUpdaterServerName("")).Port, build_settings::kBalancePort);
+  for (const char* name : {".\\UI\\updater\\UpdaterBackground.bmp", ".\\UI\\updater\\UpdaterBanner.bmp"}) {
+    TKwImage art;
+    art.LoadFromBitmapFile(name);
+    EXPECT_GT(art.Width, 200) << name;
+  }
   // Writing it again over itself works too.
   EXPECT_EQ(RunProgram(BuildDir() / "demo_folder", {demo.string()}, dir_).status, 0);
   // Without a target it refuses.

@@ -19,18 +19,17 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("client_start_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  test_support::ScratchProgramFolder folder("client_start");
+  const std::filesystem::path dir = folder.Path();
   for (const char* f : {"UI", "sprite", "wav", "effect", "ect"})
     std::filesystem::create_directories(dir / f);
   for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
     std::ofstream(dir / f).flush();
-  platform::SetProgramDir(dir.string());
   animation_tables::WriteActionTables(dir.string());
 
   platform::Form win;
@@ -183,7 +182,6 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   EXPECT_EQ(ini.ReadString("FONT", "FontName", ""), platform::CpText("고딕"));
   EXPECT_TRUE(ini.ReadBool("DISPLAY", "CharacterOutline", false));
   SDL_Quit();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

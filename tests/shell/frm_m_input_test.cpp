@@ -413,14 +413,24 @@ TEST_F(InputFixture, TypingIntoAnEditBoxThroughTheMainForm) {
 }
 
 TEST(InputOwnership, RegistryEntriesAndTheDragItemAreFreedWithoutFormCreate) {
-  // Seen by the leak checker of the sanitizer build.
+  struct WatchedDragItem : TDragItem {
+    explicit WatchedDragItem(int* freed) : freed_(freed) {}
+    ~WatchedDragItem() override { ++*freed_; }
+    int* freed_;
+  };
+  int dragItemsFreed = 0;
   platform::Form a, b;
   auto frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
   frm->AddKwForm(&a, nullptr);
   frm->AddKwForm(&b, nullptr);
-  frm->MapDragItem = new TDragItem();
+  ASSERT_EQ(frm->Registry.KwFormList.size(), 2u);
+  EXPECT_EQ(frm->Registry.KwFormList[0]->Form, &a);
+  EXPECT_EQ(frm->Registry.KwFormList[1]->Form, &b);
+  frm->MapDragItem = new WatchedDragItem(&dragItemsFreed);
   frm.reset();
-  SUCCEED();
+  EXPECT_EQ(dragItemsFreed, 1) << "the form frees the drag item it holds, once";
+  // The registry entries are plain records; the sanitizer job's leak checker
+  // fails this test if the form leaves them behind.
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/input_events.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/scratch_folder.h"
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "engine/console.h"
@@ -110,12 +111,6 @@ class LoggingPresenter : public platform::Presenter {
 class FrmMTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("frmm_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    platform::SetProgramDir(dir_.string());
     animation_tables::WriteActionTables(dir_.string());
     CurrentDisplayMode = 0;
     DisplayScaled = 0;
@@ -129,7 +124,6 @@ class FrmMTest : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    std::filesystem::remove_all(dir_);
   }
   // Creates the form with a recording back buffer and a ready surface.
   void CreateReady() {
@@ -144,7 +138,8 @@ class FrmMTest : public ::testing::Test {
     std::ofstream(dir_ / "ClientIni.ini", std::ios::binary) << text;
   }
 
-  std::filesystem::path dir_;
+  test_support::ScratchProgramFolder folder_{"frmm"};
+  const std::filesystem::path dir_ = folder_.Path();
   std::vector<std::string> log;
   std::vector<std::string> traces;
   LoggingPresenter* presenter = nullptr;

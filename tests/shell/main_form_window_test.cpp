@@ -13,6 +13,7 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ class MainFormWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    dir_ = std::filesystem::temp_directory_path() / ("frmm_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    platform::SetProgramDir(dir_.string());
     animation_tables::WriteActionTables(dir_.string());
     auto p = std::make_unique<platform::SdlPresenter>();
     presenter = p.get();
@@ -50,7 +48,6 @@ class MainFormWindowTest : public ::testing::Test {
     FrmM = nullptr;
     form.reset();
     SDL_Quit();
-    std::filesystem::remove_all(dir_);
   }
   // Pumps events into the form and runs frames until the client size is
   // (w, h) (or the X server had a generous while, for a loaded machine), then
@@ -77,7 +74,8 @@ class MainFormWindowTest : public ::testing::Test {
     return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
   }
 
-  std::filesystem::path dir_;
+  test_support::ScratchProgramFolder folder_{"frmm_window"};
+  const std::filesystem::path dir_ = folder_.Path();
   platform::SdlPresenter* presenter = nullptr;
   std::unique_ptr<TFrmM> form;
   platform::Form win;

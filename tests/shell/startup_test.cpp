@@ -10,7 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +80,8 @@ class ClientFolderTest : public ::testing::Test {
     for (const char* d : {"UI", "sprite", "wav", "effect", "ect"}) Folder(d);
   }
   bool IsFolder(const std::string& name) { return fs::is_directory(dir_ + "/" + name); }
-  fixtures::ScopedProgramFolder folder_;
-  const std::string& dir_ = folder_.dir();
+  test_support::ScratchProgramFolder folder_;
+  const std::string dir_ = folder_.Path().string();
 };
 
 TEST_F(ClientFolderTest, EmptyFolderListsEverythingInOrderInOneBox) {
@@ -150,11 +150,8 @@ TEST_F(ClientFolderTest, NamesAreFoundWhateverTheirCase) {
 
 TEST_F(ClientFolderTest, ProgramBodyStopsBeforeAnyWindow) {
   platform::ScopedMessageBoxRecorder boxes;
-  // Patcher mode is not built yet: no check, no box, a failure status.
-  EXPECT_NE(RunClient({}), 0);
-  EXPECT_TRUE(boxes.boxes().empty());
-  EXPECT_FALSE(IsFolder("Log"));
-  // Game mode in an incomplete folder: one box, failure.
+  // (Patcher mode opens its window without this check: the program test
+  // runs it.) Game mode in an incomplete folder: one box, failure.
   EXPECT_NE(RunClient({"-skipupdate"}), 0);
   EXPECT_EQ(boxes.boxes().size(), 1u);
   EXPECT_TRUE(IsFolder("Log"));

@@ -3,6 +3,7 @@
 // window does. Installed for its lifetime.
 #pragma once
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/kw_form_host.h"
@@ -22,7 +23,7 @@ class ScopedFakeFormHost : public TKwFormHost {
     forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
   }
   void BringKwFormToFront(platform::Form* form, TKwForm*) override { raised.push_back(form); }
-  void PlaceForm(platform::Form*, int) override {}
+  void PlaceForm(platform::Form* form, int kind) override { placed.emplace_back(form, kind); }
   void StartFormDrag(platform::Form* form, int, int) override { dragged = form; }
   void EndFormDrag() override { dragged = nullptr; }
   int GetDisplayMode() const override { return 0; }
@@ -35,6 +36,7 @@ class ScopedFakeFormHost : public TKwFormHost {
 
   std::vector<platform::Form*> forms;   // registered, in order
   std::vector<platform::Form*> raised;  // every raise asked for
+  std::vector<std::pair<platform::Form*, int>> placed;  // every placement asked for
   platform::Form* dragged = nullptr;
 
  private:

@@ -8,19 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/byte_order.h"
+
 namespace fixtures {
 
 namespace {
 
 void P8(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)); }
-void P16(std::vector<uint8_t>& o, uint32_t v) {
-  P8(o, v);
-  P8(o, v >> 8);
-}
-void P32(std::vector<uint8_t>& o, uint32_t v) {
-  P16(o, v & 0xFFFF);
-  P16(o, v >> 16);
-}
+using platform::AppendLe16;
+using platform::AppendLe32;
 
 // One stored row of a plain BMP, padded to 4 bytes.
 std::vector<uint8_t> PackRow(const BmpPicture& p, int y) {
@@ -42,7 +38,7 @@ std::vector<uint8_t> PackRow(const BmpPicture& p, int y) {
       for (int x = 0; x < p.width; ++x) row.push_back(uint8_t(px[x]));
       break;
     case 16:
-      for (int x = 0; x < p.width; ++x) P16(row, px[x]);
+      for (int x = 0; x < p.width; ++x) AppendLe16(row, px[x]);
       break;
     case 24:
       for (int x = 0; x < p.width; ++x) {
@@ -52,7 +48,7 @@ std::vector<uint8_t> PackRow(const BmpPicture& p, int y) {
       }
       break;
     case 32:
-      for (int x = 0; x < p.width; ++x) P32(row, px[x]);
+      for (int x = 0; x < p.width; ++x) AppendLe32(row, px[x]);
       break;
   }
   while (row.size() % 4) row.push_back(0);
@@ -104,31 +100,31 @@ std::vector<uint8_t> WriteBmp(const BmpPicture& p) {
   std::vector<uint8_t> o;
   o.push_back('B');
   o.push_back('M');
-  P32(o, uint32_t(offset + data.size()));
-  P32(o, 0);
-  P32(o, uint32_t(offset));
-  P32(o, uint32_t(headerSize));
+  AppendLe32(o, uint32_t(offset + data.size()));
+  AppendLe32(o, 0);
+  AppendLe32(o, uint32_t(offset));
+  AppendLe32(o, uint32_t(headerSize));
   if (p.coreHeader) {
-    P16(o, uint32_t(p.width));
-    P16(o, uint32_t(p.topDown ? -p.height : p.height));
-    P16(o, 1);
-    P16(o, uint32_t(p.bitsPerPixel));
+    AppendLe16(o, uint32_t(p.width));
+    AppendLe16(o, uint32_t(p.topDown ? -p.height : p.height));
+    AppendLe16(o, 1);
+    AppendLe16(o, uint32_t(p.bitsPerPixel));
   } else {
-    P32(o, uint32_t(p.width));
-    P32(o, uint32_t(p.topDown ? -p.height : p.height));
-    P16(o, 1);
-    P16(o, uint32_t(p.bitsPerPixel));
-    P32(o, p.rle ? (p.bitsPerPixel == 8 ? 1u : 2u) : p.bitFields565 ? 3u : 0u);
-    P32(o, uint32_t(data.size()));
-    P32(o, 2835);
-    P32(o, 2835);
-    P32(o, p.colorsUsed);
-    P32(o, 0);
+    AppendLe32(o, uint32_t(p.width));
+    AppendLe32(o, uint32_t(p.topDown ? -p.height : p.height));
+    AppendLe16(o, 1);
+    AppendLe16(o, uint32_t(p.bitsPerPixel));
+    AppendLe32(o, p.rle ? (p.bitsPerPixel == 8 ? 1u : 2u) : p.bitFields565 ? 3u : 0u);
+    AppendLe32(o, uint32_t(data.size()));
+    AppendLe32(o, 2835);
+    AppendLe32(o, 2835);
+    AppendLe32(o, p.colorsUsed);
+    AppendLe32(o, 0);
   }
   if (p.bitFields565) {
-    P32(o, 0xF800);
-    P32(o, 0x07E0);
-    P32(o, 0x001F);
+    AppendLe32(o, 0xF800);
+    AppendLe32(o, 0x07E0);
+    AppendLe32(o, 0x001F);
   }
   for (size_t i = 0; i < paletteEntries; ++i) {
     uint32_t c = i < p.palette.size() ? p.palette[i] : 0;
@@ -171,8 +167,8 @@ std::vector<uint8_t> WriteBmp8(int width, int height, const std::vector<uint32_t
 std::vector<uint8_t> WriteZim0(const std::vector<uint32_t>& palette, const std::vector<Zim0Picture>& pictures,
                                std::optional<int32_t> count) {
   std::vector<uint8_t> o = {'Z', 'I', 'M', '0'};
-  P32(o, uint32_t(count.value_or(int32_t(pictures.size()))));
-  P32(o, 0);
+  AppendLe32(o, uint32_t(count.value_or(int32_t(pictures.size()))));
+  AppendLe32(o, 0);
   for (size_t i = 0; i < 256; ++i) {
     uint32_t c = i < palette.size() ? palette[i] : 0;
     P8(o, c >> 16);  // red
@@ -181,11 +177,11 @@ std::vector<uint8_t> WriteZim0(const std::vector<uint32_t>& palette, const std::
     P8(o, 0);
   }
   for (const auto& pic : pictures) {
-    P32(o, uint32_t(pic.width));
-    P32(o, uint32_t(pic.height));
-    P32(o, uint32_t(pic.px));
-    P32(o, uint32_t(pic.py));
-    P32(o, 0);
+    AppendLe32(o, uint32_t(pic.width));
+    AppendLe32(o, uint32_t(pic.height));
+    AppendLe32(o, uint32_t(pic.px));
+    AppendLe32(o, uint32_t(pic.py));
+    AppendLe32(o, 0);
     o.insert(o.end(), pic.indexes.begin(), pic.indexes.end());
   }
   return o;
@@ -194,16 +190,16 @@ std::vector<uint8_t> WriteZim0(const std::vector<uint32_t>& palette, const std::
 std::vector<uint8_t> WriteZim1(const std::vector<TKwImage>& images, uint32_t transparentColor,
                                std::optional<int32_t> count) {
   std::vector<uint8_t> o = {'Z', 'I', 'M', '1'};
-  P32(o, uint32_t(count.value_or(int32_t(images.size()))));
-  P32(o, transparentColor);
+  AppendLe32(o, uint32_t(count.value_or(int32_t(images.size()))));
+  AppendLe32(o, transparentColor);
   o.insert(o.end(), 1024, 0);
   for (const auto& im : images) {
-    P32(o, uint32_t(im.Width));
-    P32(o, uint32_t(im.Height));
-    P32(o, uint32_t(im.Px));
-    P32(o, uint32_t(im.Py));
-    P32(o, 0);
-    for (uint16_t v : im.Bits) P16(o, v);
+    AppendLe32(o, uint32_t(im.Width));
+    AppendLe32(o, uint32_t(im.Height));
+    AppendLe32(o, uint32_t(im.Px));
+    AppendLe32(o, uint32_t(im.Py));
+    AppendLe32(o, 0);
+    for (uint16_t v : im.Bits) AppendLe16(o, v);
   }
   return o;
 }
@@ -219,17 +215,14 @@ std::vector<uint8_t> WriteEffectLib(char kind, const std::vector<EffectOffset>& 
   o[2] = 'D';
   o[3] = uint8_t(kind);
   const uint16_t n = count.value_or(uint16_t(entries.size()));
-  o[countAt] = uint8_t(n);
-  o[countAt + 1] = uint8_t(n >> 8);
+  platform::WriteLe16(&o[countAt], n);
   for (const auto& e : entries) {
     size_t at = o.size();
     o.resize(at + entry, 0);
     // Entry bytes that are not read get a recognisable filler (never "BM").
     for (size_t i = 0; i < entry; ++i) o[at + i] = uint8_t(0xA0 + i);
-    o[at + pxAt] = uint8_t(e.px);
-    o[at + pxAt + 1] = uint8_t(uint16_t(e.px) >> 8);
-    o[at + pxAt + 2] = uint8_t(e.py);
-    o[at + pxAt + 3] = uint8_t(uint16_t(e.py) >> 8);
+    platform::WriteLe16(&o[at + pxAt], uint16_t(e.px));
+    platform::WriteLe16(&o[at + pxAt + 2], uint16_t(e.py));
   }
   for (const auto& b : bmps) o.insert(o.end(), b.begin(), b.end());
   return o;

@@ -35,7 +35,15 @@ bool PackFiles(const std::vector<std::string>& files, const std::string& archive
     }
     int32_t before = archive.Count();
     // Disk names are UTF-8; the archive takes code-page names.
-    archive.AddFile(platform::FromUtf8(fs::path(f).filename().string()), bytes);
+    // Names the code page cannot hold (the Chinese picture names) are
+    // stored as they are.
+    bool lossless = false;
+    const std::string disk = fs::path(f).filename().string();
+    const std::string cp = platform::FromUtf8(disk, platform::CodePage::CP949, &lossless);
+    if (lossless)
+      archive.AddFile(cp, bytes);
+    else
+      archive.AddFileUtf8(disk, bytes);
     if (archive.Count() == before) {
       SetError(error, "not added (duplicate, bad name or archive full): " + f);
       return false;

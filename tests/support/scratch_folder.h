@@ -10,8 +10,9 @@ namespace test_support {
 
 class ScratchProgramFolder {
  public:
-  // `tag` keeps folders of concurrent test processes apart.
-  explicit ScratchProgramFolder(const std::string& tag);
+  // `tag` names the folder for whoever finds one left behind; the process id
+  // and a serial number keep folders of concurrent tests apart.
+  explicit ScratchProgramFolder(const std::string& tag = "test");
   ~ScratchProgramFolder();
   ScratchProgramFolder(const ScratchProgramFolder&) = delete;
   ScratchProgramFolder& operator=(const ScratchProgramFolder&) = delete;
@@ -19,6 +20,8 @@ class ScratchProgramFolder {
   // The program folder, and the folder holding it (outside the program folder).
   const std::filesystem::path& Path() const { return dir_; }
   const std::filesystem::path& Outside() const { return root_; }
+  // The disk path of `name` inside the program folder.
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
 
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;  // empty when missing

@@ -137,6 +137,7 @@ class Connection {
   bool reading = true;
   bool clientClosed = false;
   bool closing = false;  // close once `out` is written
+  bool quietOnClientClose = false;
   PingMode pingMode = PingMode::kEcho;
   int pingsAnswered = 0;
   int32_t nextSeq = 1;
@@ -182,6 +183,14 @@ Script& Script::Expect(uint8_t id, std::function<bool(const std::string&)> pred,
       return Result::kFail;
     }
     return Result::kWait;
+  }));
+  return *this;
+}
+
+Script& Script::QuietOnClientClose() {
+  steps.push_back(MakeStep([](Connection& c, std::string&) {
+    c.quietOnClientClose = true;
+    return Result::kDone;
   }));
   return *this;
 }
@@ -476,7 +485,7 @@ struct TestServer::Impl {
       if (r == Result::kWait) return;
       c.stepStarted = false;
       if (r == Result::kFail) {
-        Fail(c, why);
+        if (!(c.quietOnClientClose && c.clientClosed)) Fail(c, why);
         c.step = c.steps.size();
         break;
       }

@@ -94,6 +94,10 @@ class Script {
   Script& Pause(uint32_t ms);
   // Closes once everything queued has been written.
   Script& Close();
+  // From here on, the client ending the connection ends the script quietly
+  // instead of failing the step it waited in (a client that only tests
+  // whether the port answers).
+  Script& QuietOnClientClose();
   Script& Ping(PingMode mode);
 
   struct Step;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/image_bytes.h"
+#include "platform/byte_order.h"
 
 namespace fixtures {
 
 namespace {
 
 void P8(std::vector<uint8_t>& o, uint32_t v) { o.push_back(uint8_t(v)); }
-using image_bytes::PutLe16;
-using image_bytes::PutLe32;
+using platform::AppendLe16;
+using platform::AppendLe32;
 void Put32(uint8_t* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
@@ -28,14 +28,14 @@ void AppendPixels(std::vector<uint8_t>& o, const Fixture& f, int32_t frames, Pix
   const int64_t n = f.storedPixels ? *f.storedPixels : all;
   for (int64_t i = 0; i < n; ++i) {
     if (f.pixels) {
-      PutLe16(o, i < int64_t(f.pixels->size()) ? (*f.pixels)[size_t(i)] : 0);
+      AppendLe16(o, i < int64_t(f.pixels->size()) ? (*f.pixels)[size_t(i)] : 0);
       continue;
     }
     const int64_t framePixels = std::max<int64_t>(int64_t(f.width) * f.height, 1);
     const int32_t frame = int32_t(i / framePixels);
     const int64_t at = i % framePixels;
     const int32_t w = std::max(f.width, 1);
-    PutLe16(o, pixel(f.id, frame, int32_t(at % w), int32_t(at / w), f.height));
+    AppendLe16(o, pixel(f.id, frame, int32_t(at % w), int32_t(at / w), f.height));
   }
 }
 
@@ -78,8 +78,8 @@ std::vector<uint8_t> WriteZimMap2(const MapFixture& map) {
   std::vector<uint8_t> o;
   Magic(o, map.magic);
   o.resize(20, 0);
-  PutLe32(o, uint32_t(map.width));
-  PutLe32(o, uint32_t(map.height));
+  AppendLe32(o, uint32_t(map.width));
+  AppendLe32(o, uint32_t(map.height));
   const int32_t cols = map.blockColumns.value_or(std::max(map.width, 0) / 40);
   const int32_t rows = map.blockRows.value_or(std::max(map.height, 0) / 40);
   for (int32_t by = 0; by < rows; ++by) {
@@ -88,13 +88,13 @@ std::vector<uint8_t> WriteZimMap2(const MapFixture& map) {
       for (int32_t r = 0; r < 40; ++r) {
         for (int32_t c = 0; c < 40; ++c) {
           const MapCellFixture cell = map.cell ? map.cell(bx * 40 + c, by * 40 + r) : MapCellFixture{};
-          PutLe16(o, cell.groundTile);
+          AppendLe16(o, cell.groundTile);
           P8(o, cell.groundFrame);
-          PutLe16(o, cell.overlayTile);
+          AppendLe16(o, cell.overlayTile);
           P8(o, cell.overlayFrame);
-          PutLe16(o, cell.objectId);
+          AppendLe16(o, cell.objectId);
           P8(o, cell.objectFrame);
-          PutLe16(o, cell.roofId);
+          AppendLe16(o, cell.roofId);
           P8(o, cell.flags);
         }
       }
@@ -133,7 +133,7 @@ void TileRecord(std::vector<uint8_t>& o, const TileFixture& t, int32_t dataOffse
 
 void TileHeader(std::vector<uint8_t>& o, const std::string& magic, int32_t count) {
   Magic(o, magic);
-  PutLe32(o, uint32_t(count));
+  AppendLe32(o, uint32_t(count));
   o.resize(4108, 0);
 }
 }  // namespace
@@ -210,7 +210,7 @@ void OldObjectRecord(std::vector<uint8_t>& o, const ObjectFixture& f) {
 
 void ObjectHeader(std::vector<uint8_t>& o, const std::string& magic, int32_t count) {
   Magic(o, magic);
-  PutLe32(o, uint32_t(count));
+  AppendLe32(o, uint32_t(count));
 }
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "tests/support/animation_tables.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -217,12 +217,12 @@ TEST(ActionTable, OffsetsAreHeldToTheCapAndRowsToTheirNumber) {
 
 class AnimaterTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(animation_tables::WriteActionTables(folder.dir())); }
-  fixtures::ScopedProgramFolder folder;
+  void SetUp() override { ASSERT_TRUE(animation_tables::WriteActionTables(folder.Path().string())); }
+  test_support::ScratchProgramFolder folder;
 };
 
 TEST_F(AnimaterTest, TwoHundredTablesAndTableZeroForANumberWithout) {
-  fixtures::WriteBytes(folder.Path("7.zmd"), animation_tables::WriteActionTable({WalkEast("MOVE")}));
+  fixtures::WriteBytes(folder.File("7.zmd"), animation_tables::WriteActionTable({WalkEast("MOVE")}));
   TAnimater animater;
   EXPECT_EQ(animater.TableCount(), 200);
   const TActionTable* zero = animater.GetActionTable(0);
@@ -241,7 +241,7 @@ TEST_F(AnimaterTest, TwoHundredTablesAndTableZeroForANumberWithout) {
 }
 
 TEST_F(AnimaterTest, AMissingTableShowsTheLoaderBoxThenFailsNamingTheFile) {
-  std::filesystem::remove(folder.Path("37.zmd"));
+  std::filesystem::remove(folder.File("37.zmd"));
   platform::ScopedMessageBoxRecorder boxes;
   try {
     TAnimater animater;
@@ -257,7 +257,7 @@ TEST_F(AnimaterTest, AMissingTableShowsTheLoaderBoxThenFailsNamingTheFile) {
 TEST_F(AnimaterTest, ATableOfOddSizeShowsItsBoxAndKeepsItsWholeRecords) {
   std::vector<uint8_t> bytes = animation_tables::WriteActionTable({Row("DIE", "DR_4", {{3, 0, 0}})});
   bytes.resize(bytes.size() + 17, 0);
-  fixtures::WriteBytes(folder.Path("5.zmd"), bytes);
+  fixtures::WriteBytes(folder.File("5.zmd"), bytes);
   platform::ScopedMessageBoxRecorder boxes;
   TAnimater animater;
   ASSERT_EQ(boxes.boxes().size(), 1u);

@@ -12,7 +12,7 @@
 #include "tests/support/animation_tables.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ class EffectPositionTest : public ::testing::Test {
     SysPgk = saved;
   }
   void Archive(const std::string& text) {
-    fixtures::WriteBytes(folder.Path("sys.pgk"), fixtures::WritePgk("sys.pgk", {{"ZimPosXY.sdb", Bytes(text)}}));
+    fixtures::WriteBytes(folder.File("sys.pgk"), fixtures::WritePgk("sys.pgk", {{"ZimPosXY.sdb", Bytes(text)}}));
     SysPgk = new Tfilepgk(".\\sys.pgk", false);
   }
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   Tfilepgk* saved = std::exchange(SysPgk, nullptr);
 };
 
@@ -72,7 +72,7 @@ TEST_F(EffectPositionTest, PresentAbsentAndRepeatedNames) {
 }
 
 TEST_F(EffectPositionTest, TheArchiveComesBeforeTheLooseFileAndMissingFieldsReadZero) {
-  fixtures::WriteText(folder.Path("ZimPosXY.sdb"), fixtures::WriteSdbText(Fields(), {Record("loose.eft", 4)}));
+  fixtures::WriteText(folder.File("ZimPosXY.sdb"), fixtures::WriteSdbText(Fields(), {Record("loose.eft", 4)}));
   {
     TEffectPositionClass loose;
     ASSERT_NE(loose.Find("loose.eft"), nullptr);

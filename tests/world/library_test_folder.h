@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 class LibraryTestFolder {
  public:
@@ -22,7 +22,7 @@ class LibraryTestFolder {
   LibraryTestFolder(const LibraryTestFolder&) = delete;
   LibraryTestFolder& operator=(const LibraryTestFolder&) = delete;
 
-  std::string Disk(const std::string& name) const { return folder_.Path(name); }
+  std::string Disk(const std::string& name) const { return folder_.File(name); }
   void Loose(const std::string& name, const std::vector<uint8_t>& bytes) const {
     fixtures::WriteBytes(Disk(name), bytes);
   }
@@ -40,7 +40,7 @@ class LibraryTestFolder {
   }
 
  private:
-  fixtures::ScopedProgramFolder folder_;
+  test_support::ScratchProgramFolder folder_{"world"};
   Tfilepgk* saved_;
   std::filesystem::file_time_type base_ = std::filesystem::file_time_type::clock::now();
 };

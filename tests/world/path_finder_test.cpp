@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/text_raster.h"
 #include "tests/support/fake_text_raster.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/world_fixtures.h"
 #include "tests/world/library_test_folder.h"
 #include "world/grid_geometry.h"
@@ -554,7 +554,7 @@ TEST(GridLoading, MissingOrRefusedNamesChangeNothing) {
 // ---------------------------------------------------------------- module initialisation
 
 TEST(PathFinderModule, TheEngineMakesAndFreesTheThreeObjectsLast) {
-  fixtures::ScopedProgramFolder folder;
+  test_support::ScratchProgramFolder folder;
   platform::ScopedMessageBoxRecorder boxes;
   platform::ScopedFakeTextRaster fake;
   RegisterWorldModuleInit();

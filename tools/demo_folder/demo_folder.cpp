@@ -13,18 +13,27 @@
 #include "engine/kw_image.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
+#include "tests/support/dialog_art.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/world_art.h"
+#include "tests/support/updater_art.h"
 
 namespace {
 
 // The files the client needs before any window exists that have no
 // generator yet.
 constexpr const char* kFiles[] = {"MagicBase.cur"};
+
+// The user-interface archive: a sample picture and the dialogs' skins.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwImage& sample) {
+  auto files = dialog_art::ArchivePictures();
+  files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
+  return files;
+}
 
 // The archives: each packed from a staging folder of generated files with
 // the archive packer; eft_w.pgk and temp.pgk start as empty archives.
@@ -57,7 +66,7 @@ bool WriteArchives(const std::string& root) {
   for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
   mapFiles.emplace_back(demo_map::kDemoMap.MapFile, demo_map::WriteDemoMap());
   const Archive archives[] = {
-      {"bmp.pgk", {{"sample.bmp", fixtures::WriteBmpOf(sample)}}},
+      {"bmp.pgk", BmpArchive(sample)},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
       {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
@@ -128,8 +137,17 @@ int main(int argc, char** argv) {
   // to the balance endpoint of the build (the loopback test server).
   const std::string addr = "Local,127.0.0.1," + std::to_string(build_settings::kBalancePort) +
                            ",Local test server\r\n";
-  if (!login_art::WriteLoginArt(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
+  if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
+    return 1;
+  }
+  // The patcher's files: the installed patch version is the client's own,
+  // and the server name leads to the local test server's balance port.
+  if (!updater_art::WriteUpdaterArt(root) ||
+      !platform::WriteFileAtomic(root + "/Balance.ini", "[ver]\r\nver=260702\r\n") ||
+      !platform::WriteFileAtomic(root + "/Client.ini", std::string("[CLIENT]\r\nservername=") +
+                                                           build_settings::kDefaultServerName + "\r\n")) {
+    std::fprintf(stderr, "demo_folder: cannot write the patcher files\n");
     return 1;
   }
   std::printf("demo_folder: client folder written to %s\n", root.c_str());

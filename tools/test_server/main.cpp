@@ -74,6 +74,8 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
     for (auto& b : table_stream::StreamBodies(t.id, t.name, t.data)) bodies.push_back(std::move(b));
   }
   test_server::Script s;
+  // The patcher only tests that the port answers and closes at once.
+  s.QuietOnClientClose();
   if (!bodies.empty()) s.SendMany(std::move(bodies), test_server::Chunks::Whole());
   // "0.0.0.0": the client stays on the host it reached the balance server at.
   s.Expect(kLogin, {}, kPlayerDeadlineMs);

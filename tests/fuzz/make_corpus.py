@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Writes the fuzz regression corpus: tests/fuzz/corpus/<target>_fuzz/<case>.
+
+Each file is an input that once failed or that drives one of the parser's
+error paths. The ordinary test run replays every file of a target's folder
+through the target; the libFuzzer build can start from the same folders.
+Run it again after adding a case here; the files are committed.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def le16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def le32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def bmp(width, height, bpp, colours=0, offset=None, compression=0, pixels=b"", file_size=None):
+    info = le32(40) + le32(width) + le32(height) + le16(1) + le16(bpp) + le32(compression)
+    info += le32(len(pixels)) + le32(2835) + le32(2835) + le32(colours) + le32(0)
+    palette = b"\x10\x20\x30\x00" * min(colours, 256)
+    off = 14 + len(info) + len(palette) if offset is None else offset
+    body = info + palette + pixels
+    size = 14 + len(body) if file_size is None else file_size
+    return b"BM" + le32(size) + le32(0) + le32(off) + body
+
+
+# The first byte of a picture-library input picks the magic (index % 8):
+# 0 ZIM0, 1 ZIM1, 2 EFD0, 3 EFD1, 4 EFD2; ZIM inputs are padded to a header.
+def image_lib(kind, rest):
+    return bytes([kind]) + rest
+
+
+# The packet receiver's input: ring size selector, chunk seed, then the plain
+# stream (the target enciphers it). A packet starts with its u16 size.
+def packet(size_field, body):
+    return le16(size_field) + body
+
+
+def write_all():
+    cases = {
+        "bmp_decode": {
+            "header_cut_short": b"BM" + le32(1000) + le32(0) + le32(54) + le32(40) + le32(8),
+            "huge_size": bmp(70000, 70000, 24),
+            "negative_width_8bit": bmp(-4, 4, 8, colours=2, pixels=b"\x00" * 16),
+            "palette_over_256": bmp(4, 2, 8, colours=300, pixels=b"\x01" * 8),
+            "pixels_past_end": bmp(64, 64, 8, colours=2, offset=5000, pixels=b"\x00" * 4),
+            "rle_8bit": bmp(4, 4, 8, colours=2, compression=1, pixels=b"\x00\x01\x00\x00"),
+            "png_signature_only": b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR",
+        },
+        "hint_markup": {
+            "colour_tags": b"<$00FF00>green<$FFFFFFFFF>too long<$>empty<-99999999999>x",
+            "unclosed_tag": b"text <$1F and no end",
+            "lead_byte_at_end": b"<b>bold</b> \xb0\xa1\xb0",
+            "many_lines": b"line\r\n" * 80,
+        },
+        "host_address": {
+            "records_and_gaps": b"Head,127.0.0.1,3000,Name\r\n,1.2.3.4,1,x\r\nHead,,,\r\nOther,a,b\n",
+            "overlong_fields": b"H," + b"a" * 300 + b",99999999999," + b"n" * 300 + b"\n",
+            "password_switches": b"-webpass=secret\x00-pw=\x00-pass\x00-webpw=x=y\x00plain",
+        },
+        "image_lib": {
+            "zim1_count_beyond_data": image_lib(1, b"\xff\xff\xff\x7f" + b"\x00" * 3 + le32(20) + le32(20)),
+            "zim0_negative_sizes": image_lib(0, b"\x00" * 7 + le32(1) + le32(0xFFFFFFF0) + le32(8)),
+            "efd0_header_only": image_lib(2, b"\x00" * 7),
+            "efd1_count_no_entries": image_lib(3, b"\x00" * 3 + le16(500) + b"\x00" * 10),
+            "efd2_entry_cut": image_lib(4, b"\x00" * 3 + le16(1) + b"\x00" * 5 + b"BM" + le32(9999)),
+        },
+        "ini_file": {
+            "keys_before_any_section": b"k=1\r\n[S]\r\nk=2\r\nk=3\r\n",
+            "unclosed_section_and_quotes": b"[S\r\n\"a=b\"=c\r\n'x=y\r\n==\r\n",
+            "numbers_at_the_edges": b"[N]\r\na=2147483648\r\nb=-2147483649\r\nc=0x\r\nd= 12 \r\n",
+            "nul_and_control_bytes": b"[S]\x00\r\nk\x01=\x02v\r\n\x00=\x00\r\n",
+        },
+        "monster_base": {
+            "stage_out_of_range": b"k\x01name\x0111\x01-5\x01\r\nk2\x01n\x01-1\x0199999999999\r\n",
+            "few_fields": b"only\r\n\x01\x01\r\n   \r\n",
+            "last_stage": b"k\x01n\x0110\x010\x01x|y:z\r\n",
+        },
+        "msg_get": {
+            # script length, ops (0x80: body at the buffer's end; 0x60: cursor off the ends)
+            "cursor_past_capacity": bytes([3, 0xE0, 0, 1, 4]) + b"\x05abc",
+            "cursor_negative": bytes([3, 0xE1, 2, 3, 5]) + b"\x00" * 8,
+            "string_at_buffer_end": bytes([2, 0x84, 4]) + b"\xff" + b"z" * 20,
+            "word_string_too_long": bytes([2, 5, 5]) + le16(4000) + b"w" * 30,
+        },
+        "packet_receiver": {
+            "size_below_header": bytes([0, 1]) + packet(3, b"\x00" * 10),
+            "size_beyond_ring": bytes([0, 7]) + packet(60000, b"\x01" * 40),
+            "many_small_packets": bytes([5, 2]) + packet(8, b"\x00" * 6) * 300,
+            "cut_mid_header": bytes([1, 9]) + packet(20, b"\x00" * 18) + b"\x14",
+        },
+        "pgk_directory": {
+            # first byte: 1 keyed, 2 raw magic, 4 raw count, 8 raw offsets, 16 no data area
+            "bad_magic": bytes([2]) + b"\x00" * 80,
+            "raw_huge_count": bytes([4]) + b"\x00" * 65 + le32(0x7FFFFFFF) + b"\x00" * 20,
+            "offsets_anywhere_keyed": bytes([9]) + b"\x00" * 100 + b"\xff" * 300,
+            "file_ends_after_slots": bytes([16]) + b"\x00" * 65 + le32(3) + b"\x11" * 250,
+        },
+        "string_db": {
+            "plain_table": b"Name,X,Y\r\nFire,5,6\r\nIce,,\r\n\r\nFire,7,8\r\n",
+            "blank_rows_and_fields": b"\r\n,,\r\n,\r\n",
+            "long_field_names": b"N" * 100 + b"," + b"M" * 70 + b"\r\nv,w\r\n",
+            "scrambled_noise": bytes((i * 37 + 11) & 0xFF for i in range(200)),
+        },
+        "table_stream": {
+            # pieces of [length, flags, bytes]: op 1 names a file, op 2 carries data
+            "name_then_data": bytes([6, 1, 1]) + b"x.sdb" + bytes([5, 2, 2]) + b"abcd",
+            "partner_name_path": bytes([8, 5, 1]) + b"../etc" + b"\x00",
+            "data_before_name": bytes([4, 2, 2, 9, 9, 9]),
+            "length_words_disagree": bytes([3, 0, 2, 0xFF, 0xFF]) + bytes([10, 2, 2]) + b"z" * 9,
+        },
+        "text_functions": {
+            "word_length_beyond_input": le16(4000) + b"abc",
+            "word_with_zero": le16(5) + b"ab\x00cd",
+            "split_on_trail_byte": b"\x01" + b"\xb0" + b"\xb0\xa1\xb0,rest",
+            "empty_marker_pattern": b"\x00%s and %d %",
+        },
+        "dialog_readers": {
+            # first byte % 6 picks the reader (0x80: answer with OK), the second
+            # % 11 the message id; the rest is the body after the id byte
+            "request_cut_after_kind": bytes([0x80, 0]) + b"\x01",
+            "confirm_text_longer_than_body": bytes([1, 1]) + b"\x05" + le16(4000) + b"abc",
+            "count_max_below_default": bytes([2, 0]) + le32(10) + le32(0xFFFFFFFF) + le32(20),
+            "text_box_empty": bytes([3, 9]),
+            "special_window_cut": bytes([4, 10]) + b"\x02",
+            "password_prompt_long_name": bytes([5, 10]) + b"\x7f" + b"n" * 300,
+        },
+        "tile_library": {
+            # first byte: bit 0 companion, both low bits raw bytes; else the
+            # magic is written in and the next four bytes are the header's
+            "count_past_data": b"\x00" + le32(100000),
+            "companion_count_past_data": b"\x01" + le32(5000) + le32(1),
+            "record_of_huge_sides": b"\x00" + le32(1) + le32(7) + le32(0x7FFFFFFF) * 6,
+            "raw_other_magic": b"\x03" + b"ZIMTIL1\x00" + b"\xff" * 24,
+        },
+        "object_library": {
+            # (first byte >> 1) % 4: 0 new kind, 1 older kind, 2 companion, 3 raw
+            "new_kind_count_past_data": b"\x00" + b"\x00" * 8 + le32(0x7FFFFFFF),
+            "older_kind_cut_record": b"\x02" + b"\x00" * 8 + le32(1) + le16(3) + b"\x01",
+            "companion_frames_past_cap": b"\x04" + b"\x00" * 8 + le32(1) + le32(9) + le32(100000) * 8,
+            "raw_short": b"\x06" + b"ZIM",
+        },
+        "patch_archive": {
+            "no_end_record": b"PK\x03\x04" + b"\x00" * 40,
+            "end_record_only": b"PK\x05\x06" + b"\x00" * 18,
+            "central_directory_past_end": b"PK\x05\x06" + le16(0) * 2 + le16(0xFFFF) * 2 + le32(0xFFFFFFF0) + le32(0) + le16(0),
+            "comment_longer_than_file": b"PK\x05\x06" + le16(0) * 4 + le32(0) + le32(0) + le16(500),
+        },
+        "wire_records": {
+            # first byte: % 3 picks item, magic or the other record; 0x80 puts it at the end
+            "item_cut_short": bytes([0]) + b"\x05" * 11,
+            "magic_at_buffer_end": bytes([0x81]) + b"\xff" * 40,
+            "names_too_long": bytes([0]) + b"\xff" + b"n" * 80,
+            "third_kind_empty": bytes([2]),
+        },
+    }
+    for target, files in cases.items():
+        folder = os.path.join(CORPUS, target + "_fuzz")
+        os.makedirs(folder, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    write_all()
