@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/string_db.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 
@@ -19,20 +20,10 @@ namespace {
 constexpr const char* kLockName = "Orvane3_MapResourceLoad";
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return std::string(text.substr(a, b - a));
-}
-
 std::string RememberedMapResourceName(std::string_view name) {
-  std::string trimmed = TrimBlanks(name);
+  const std::string_view trimmed = platform::TrimBlanks(name);
   const size_t sep = trimmed.find_last_of("\\/:");
-  std::string out = sep == std::string::npos ? trimmed : trimmed.substr(sep + 1);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
+  return platform::AsciiLowerCopy(sep == std::string_view::npos ? trimmed : trimmed.substr(sep + 1));
 }
 
 void SetLastMapResources(std::string_view objectFile, std::string_view tileFile, std::string_view roofFile) {
@@ -57,7 +48,8 @@ std::optional<TLastMapResources> ReadLastMapResources() {
   const std::vector<std::string> lines =
       sdb::SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (lines.size() < 3) return std::nullopt;
-  TLastMapResources out{TrimBlanks(lines[0]), TrimBlanks(lines[1]), TrimBlanks(lines[2])};
+  TLastMapResources out{std::string(platform::TrimBlanks(lines[0])), std::string(platform::TrimBlanks(lines[1])),
+                        std::string(platform::TrimBlanks(lines[2]))};
   if (out.ObjectFile.empty() || out.TileFile.empty() || out.RoofFile.empty()) return std::nullopt;
   return out;
 }

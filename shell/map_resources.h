@@ -23,8 +23,6 @@ extern std::string LoadedRoofFile;
 // The remembered form of a library name: surrounding blanks trimmed, the
 // folder taken away, A..Z lowered ("map\Town.OBJ" -> "town.obj").
 std::string RememberedMapResourceName(std::string_view name);
-// Blanks (bytes up to space) taken from both ends.
-std::string TrimBlanks(std::string_view text);
 
 // Stores the three names in remembered form.
 void SetLastMapResources(std::string_view objectFile, std::string_view tileFile, std::string_view roofFile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/string_db.h"
+#include "platform/ascii_text.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 
@@ -10,20 +11,9 @@ TAnimater* Animater = nullptr;
 
 namespace {
 
-bool EqualsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // "<stem>", or "<stem>1" .. "<stem>9", as base, base + 1 .. base + 9.
 int32_t NumberedCode(std::string_view text, std::string_view stem, int32_t base) {
-  if (text.size() < stem.size() || !EqualsFolded(text.substr(0, stem.size()), stem)) return action_code::kUnknown;
+  if (text.size() < stem.size() || !platform::AsciiSameIgnoringCase(text.substr(0, stem.size()), stem)) return action_code::kUnknown;
   const std::string_view rest = text.substr(stem.size());
   if (rest.empty()) return base;
   if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') return base + (rest[0] - '0');
@@ -68,7 +58,7 @@ int32_t ActionCodeOf(std::string_view text) {
                                      {"SEATDOWN", action_code::kSeatDown}, {"STANDUP", action_code::kStandUp},
                                      {"HELLO", action_code::kHello},       {"HIT10", action_code::kHit10}};
   for (const Plain& p : kPlain)
-    if (EqualsFolded(text, p.text)) return p.code;
+    if (platform::AsciiSameIgnoringCase(text, p.text)) return p.code;
   // "TURNNING" before "TURN", whose stem it begins with.
   for (auto [stem, base] : {std::pair<std::string_view, int32_t>{"TURNNING", action_code::kTurnning},
                             {"TURN", action_code::kTurn},
@@ -81,7 +71,7 @@ int32_t ActionCodeOf(std::string_view text) {
 }
 
 int32_t DirectionCodeOf(std::string_view text) {
-  if (text.size() == 4 && EqualsFolded(text.substr(0, 3), "DR_") && text[3] >= '0' && text[3] <= '7')
+  if (text.size() == 4 && platform::AsciiSameIgnoringCase(text.substr(0, 3), "DR_") && text[3] >= '0' && text[3] <= '7')
     return text[3] - '0';
   return -1;
 }
