@@ -34,7 +34,10 @@
 #include "social/frm_email.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
+#include "platform/message_box.h"
+#include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/effect_position.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -603,12 +606,31 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   EXPECT_NE(ObjectDataList, RoofDataList);
   ASSERT_NE(Map, nullptr);
   ASSERT_NE(BackScreen, nullptr);
+  ASSERT_NE(EffectPositionClass, nullptr);
+  ASSERT_NE(Animater, nullptr);
+  EXPECT_EQ(Animater->GetActionTable(0)->size(), 8u * 15u) << "the demo players' table";
   form->FormDestroy();
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
   EXPECT_EQ(RoofDataList, nullptr);
   EXPECT_EQ(Map, nullptr);
   EXPECT_EQ(BackScreen, nullptr);
+  EXPECT_EQ(EffectPositionClass, nullptr);
+  EXPECT_EQ(Animater, nullptr);
+}
+
+TEST_F(FrmMTest, AMissingActionTableStopsTheFormAndFreesWhatItMade) {
+  std::filesystem::remove(dir_ / "150.zmd");
+  platform::ScopedMessageBoxRecorder boxes;
+  EXPECT_THROW(form->FormCreate(), TActionTableMissing);
+  ASSERT_EQ(boxes.boxes().size(), 1u) << "the table loader's own box";
+  EXPECT_NE(boxes.boxes()[0].text.find("150.zmd"), std::string::npos);
+  EXPECT_EQ(Animater, nullptr);
+  EXPECT_EQ(EffectPositionClass, nullptr);
+  EXPECT_EQ(TileDataList, nullptr);
+  EXPECT_EQ(Map, nullptr);
+  EXPECT_EQ(ClientIni, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ClientIni.ini")) << "no setting written for a game that never ran";
 }
 
 // A game window of the given size, registered with the main form.
