@@ -20,6 +20,7 @@
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/new_map_message.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/world_art.h"
 #include "world/map.h"
@@ -272,6 +273,30 @@ TEST_F(MapResourcesTest, HostileNamesAreTracedAndTreatedAsMissing) {
   EXPECT_EQ(trace[0], "CLIENT StartupPrewarmLastMap name refused: ..\\x5Cx.obj");
   EXPECT_EQ(LoadedObjectFile, "");
   EXPECT_EQ(LoadedRoofFile, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo world's SM_NEWMAP, field by field at the offsets the client
+// reads: what the dispatcher hands to the resource step.
+TEST(DemoNewMap, TheArrivalCarriesTheDemoMapAtItsOffsets) {
+  const std::string b = new_map_message::Body(new_map_message::DemoArrival("Traveller", 100001));
+  auto str = [&](size_t at) { return b.substr(at + 1, uint8_t(b[at])); };
+  auto u16 = [&](size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
+  ASSERT_EQ(b.size(), 114u + 1u + uint8_t(b[114]));
+  EXPECT_EQ(uint8_t(b[0]), 9);
+  EXPECT_EQ(str(1), demo_map::kDemoMap.MapFile);
+  EXPECT_EQ(str(22), "Traveller");
+  EXPECT_EQ(uint8_t(b[43]) | uint8_t(b[44]) << 8 | uint8_t(b[45]) << 16, 100001);
+  EXPECT_EQ(u16(47), demo_map::kDemoMap.StartX);
+  EXPECT_EQ(u16(49), demo_map::kDemoMap.StartY);
+  EXPECT_EQ(str(51), demo_map::kDemoMap.ObjectFile);
+  EXPECT_EQ(str(72), demo_map::kDemoMap.TileFile);
+  EXPECT_EQ(str(93), demo_map::kDemoMap.RoofFile);
+  EXPECT_FALSE(str(114).empty());
+  for (size_t at : {1, 22, 51, 72, 93}) EXPECT_TRUE(AcceptMapResourceName("test", str(at))) << at;
 }
 
 }  // namespace

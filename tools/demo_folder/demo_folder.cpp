@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/dialog_art.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
@@ -46,6 +47,8 @@ bool WriteArchives(const std::string& root) {
   };
   TKwImage sample = fixtures::PatternImage(32, 32);
   const std::string table = fixtures::WriteSdbText({"Name", "X", "Y"}, {{"sample", "0", "0"}});
+  // The placement values of the demo effects.
+  const std::string positions = animation_tables::DemoEffectPositions();
   // One image library of each kind: a paletted ZIM0 for the sprites, a
   // 16-bit ZIM1 for the miscellaneous pictures and an effect library.
   std::vector<uint32_t> palette(256);
@@ -67,7 +70,8 @@ bool WriteArchives(const std::string& root) {
   mapFiles.emplace_back(demo_map::kDemoMap.MapFile, demo_map::WriteDemoMap());
   const Archive archives[] = {
       {"bmp.pgk", BmpArchive(sample)},
-      {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
+      {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())},
+                   {"ZimPosXY.sdb", std::vector<uint8_t>(positions.begin(), positions.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
       {"ect.pgk", {{"sample.zim", fixtures::WriteZim1(misc)}}},
       {"eft.pgk", {{"sample.eft", effect}}},
@@ -131,6 +135,12 @@ int main(int argc, char** argv) {
   }
   if (!WriteArchives(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the archives\n");
+    return 1;
+  }
+  // The 200 action tables: the players' and the monsters' in full, the
+  // rest present and empty.
+  if (!animation_tables::WriteActionTables(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the action tables\n");
     return 1;
   }
   // The login window's pictures, and one server entry: every entry leads

@@ -7,7 +7,7 @@
 // It lets any account in: a balance connection waits for the login message
 // (any id and password) and hands the client over to the gate port of this
 // server; the gate waits for the gate login and answers by hiding the login
-// window and showing the character selection.
+// window and showing the character selection, then sends the demo map.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
 
@@ -64,6 +65,9 @@ constexpr uint8_t kGateLogin = 41;   // CM_IDPASS
 constexpr uint8_t kWindow = 1;       // SM_WINDOW
 constexpr uint8_t kConnectThru = 253;  // SM_CONNECTTHRU
 constexpr int32_t kGateYid = 1;
+// The demo world's own character.
+constexpr const char* kDemoCharName = "Traveller";
+constexpr int32_t kDemoCharId = 100001;
 // The player types at leisure: a login may come any time in a day.
 constexpr uint32_t kPlayerDeadlineMs = 24u * 3600u * 1000u;
 
@@ -84,12 +88,14 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
 }
 
 // The gate side: after the gate login the login window goes and the
-// character selection comes.
+// character selection comes; then the demo character arrives on the demo
+// map (until the selection is built, at once).
 test_server::Script GateScript() {
   test_server::Script s;
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
+  s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
   return s;
 }
 }  // namespace
