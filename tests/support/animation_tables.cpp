@@ -1,6 +1,7 @@
 #include "tests/support/animation_tables.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
@@ -76,41 +77,55 @@ std::vector<uint8_t> WriteActionTable(const std::vector<TRowSpec>& rows, int col
   return fixtures::WriteSdbScrambled(lines);
 }
 
-// Sprite pictures of a direction: 64 per direction, each action at its own
-// place among them.
-std::vector<TRowSpec> DemoPlayerRows() {
+namespace {
+
+// One action of a demo table: its text, whether it walks, its first
+// picture among the direction's pictures, its frames and their time.
+struct TActionSpec {
+  const char* Action;
+  bool Walks;
+  int32_t First;
+  int Count;
+  int32_t FrameTime;
+};
+
+// Every action in every direction; a direction's pictures follow the
+// previous direction's `perDirection` pictures.
+std::vector<TRowSpec> EightDirections(std::initializer_list<TActionSpec> actions, int32_t perDirection) {
   std::vector<TRowSpec> rows;
-  for (int d = 0; d < 8; ++d) {
-    const int32_t base = d * 64;
-    rows.push_back(Still("TURN", d, base, 4, 20));
-    rows.push_back(Still("TURNNING", d, base + 4, 4, 10));
-    rows.push_back(Walk("MOVE", d, base + 8, 7, 6));
-    rows.push_back(Walk("MOVE1", d, base + 8, 7, 6));
-    rows.push_back(Walk("MOVE4", d, base + 16, 7, 4));
-    rows.push_back(Walk("MOVE5", d, base + 16, 4, 4));
-    rows.push_back(Still("HIT", d, base + 24, 6, 8));
-    rows.push_back(Still("HIT1", d, base + 30, 6, 8));
-    rows.push_back(Still("STRUCTED", d, base + 36, 3, 8));
-    rows.push_back(Still("DIE", d, base + 40, 5, 12));
-    rows.push_back(Still("SEATDOWN", d, base + 46, 3, 10));
-    rows.push_back(Still("STANDUP", d, base + 50, 3, 10));
-    rows.push_back(Still("HELLO", d, base + 54, 6, 10));
-  }
+  for (int d = 0; d < 8; ++d)
+    for (const TActionSpec& a : actions)
+      rows.push_back((a.Walks ? Walk : Still)(a.Action, d, d * perDirection + a.First, a.Count, a.FrameTime));
   return rows;
 }
 
+}  // namespace
+
+std::vector<TRowSpec> DemoPlayerRows() {
+  return EightDirections({{"TURN", false, 0, 4, 20},
+                          {"TURNNING", false, 4, 4, 10},
+                          {"MOVE", true, 8, 7, 6},
+                          {"MOVE1", true, 8, 7, 6},
+                          {"MOVE4", true, 16, 7, 4},
+                          {"MOVE5", true, 16, 4, 4},
+                          {"HIT", false, 24, 6, 8},
+                          {"HIT1", false, 30, 6, 8},
+                          {"STRUCTED", false, 36, 3, 8},
+                          {"DIE", false, 40, 5, 12},
+                          {"SEATDOWN", false, 46, 3, 10},
+                          {"STANDUP", false, 50, 3, 10},
+                          {"HELLO", false, 54, 6, 10}},
+                         64);
+}
+
 std::vector<TRowSpec> DemoMonsterRows() {
-  std::vector<TRowSpec> rows;
-  for (int d = 0; d < 8; ++d) {
-    const int32_t base = d * 32;
-    rows.push_back(Still("TURN", d, base, 4, 20));
-    rows.push_back(Still("TURNNING", d, base + 4, 4, 10));
-    rows.push_back(Walk("MOVE", d, base + 8, 7, 8));
-    rows.push_back(Still("HIT", d, base + 16, 6, 8));
-    rows.push_back(Still("STRUCTED", d, base + 22, 3, 8));
-    rows.push_back(Still("DIE", d, base + 26, 5, 12));
-  }
-  return rows;
+  return EightDirections({{"TURN", false, 0, 4, 20},
+                          {"TURNNING", false, 4, 4, 10},
+                          {"MOVE", true, 8, 7, 8},
+                          {"HIT", false, 16, 6, 8},
+                          {"STRUCTED", false, 22, 3, 8},
+                          {"DIE", false, 26, 5, 12}},
+                         32);
 }
 
 bool WriteActionTables(const std::string& diskDir) {
