@@ -36,6 +36,9 @@ void TEffectPositionClass::LoadFromText(std::span<const uint8_t> text) {
 void TEffectPositionClass::Fill(TStringDb& db) {
   for (int i = 0; i < db.Count(); ++i) {
     const std::string key = db.GetIndexName(i);
+    // The key map keeps 63 bytes of a key: a longer name could never be
+    // found, and its cut form would answer for a shorter name.
+    if (key.size() > TStringKeyClass::kMaxKeyLength) continue;
     auto record = std::make_unique<TEffectPositionRecord>();
     // A key already present, or a blank one, is refused by the key map.
     if (!Records.Insert(key, record.get())) continue;

@@ -40,8 +40,8 @@ class TEffectPositionClass {
 
   // A copy of the record, all zero when there is none.
   void Get(std::string_view name, TEffectPositionRecord& out) const;
-  // The record, or none. Names of more than 63 bytes are never found (the
-  // key map keeps 63).
+  // The record, or none. Records named with more than 63 bytes (more than
+  // the key map keeps) are left out when the table is read.
   const TEffectPositionRecord* Find(std::string_view name) const;
   int Count() const { return Records.Count(); }
 

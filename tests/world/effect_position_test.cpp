@@ -88,19 +88,24 @@ TEST_F(EffectPositionTest, TheArchiveComesBeforeTheLooseFileAndMissingFieldsRead
   EXPECT_EQ(packed.Find("packed.eft")->Dir[0].X, 0);
 }
 
-TEST_F(EffectPositionTest, NoTableLeavesTheClassEmptyAndLongNamesAreCut) {
+TEST_F(EffectPositionTest, NoTableLeavesTheClassEmptyAndOverlongNamesAreLeftOut) {
   TEffectPositionClass none;
   EXPECT_EQ(none.Count(), 0);
   TEffectPositionRecord r;
   none.Get("x.eft", r);
   EXPECT_EQ(r.Speed, 0);
 
-  const std::string sixty(60, 'n');
-  const std::string seventy(70, 'n');
+  // A name longer than the key map keeps is left out: its cut form must not
+  // answer for the shorter name that it begins with.
+  const std::string keeps(63, 'n');
+  const std::string longer = keeps + "nnnnnn";
   TEffectPositionClass named;
-  named.LoadFromText(Bytes(fixtures::WriteSdbText(Fields(), {Record(sixty, 1), Record(seventy, 2)})));
-  ASSERT_NE(named.Find(sixty), nullptr);
-  EXPECT_EQ(named.Find(seventy), nullptr) << "the key map keeps 63 bytes";
+  named.LoadFromText(Bytes(fixtures::WriteSdbText(Fields(), {Record(longer, 2), Record(keeps, 1)})));
+  EXPECT_EQ(named.Count(), 1);
+  EXPECT_EQ(named.Find(longer), nullptr);
+  ASSERT_NE(named.Find(keeps), nullptr);
+  EXPECT_EQ(named.Find(keeps)->OverValue, 1);
+  EXPECT_EQ(named.Find(keeps)->Name, keeps);
 }
 
 TEST(EffectPositionDemo, TheDemoTableHoldsTheDemoEffects) {
