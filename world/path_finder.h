@@ -130,12 +130,13 @@ class TcSearchPathClass {
     int32_t Node;
   };
   // A run of the open list: entries [Front, Count) are in the list. Runs
-  // are kept in list order in FRunOrder, each with an upper bound of its F
-  // values at the same place in FRunMax; a run is split in two when full.
+  // are kept in list order in FRunOrder, each beside an upper bound of its
+  // F values; a run is split in two when full.
   static constexpr int32_t kRunCapacity = 16;
   struct OpenRun {
     int32_t Front = 0, Count = 0;
-    OpenEntry Entries[kRunCapacity];
+    // Twice the capacity: an insertion moves a fixed kRunCapacity entries.
+    OpenEntry Entries[2 * kRunCapacity];
   };
   // Every run before Position holds only nodes whose F is below F.
   struct SkipMark {
@@ -184,8 +185,11 @@ class TcSearchPathClass {
   std::vector<OpenRun> FRuns;
   size_t FRunsUsed = 0;
   std::array<SkipMark, kSkipMarks> FSkip{};
-  std::vector<int32_t> FRunOrder;
-  std::vector<int32_t> FRunMax;
+  struct RunSlot {
+    int32_t Max;
+    int32_t Run;
+  };
+  std::vector<RunSlot> FRunOrder;
   size_t FRunHead = 0;
   std::vector<int32_t> FUpdateStack;
   int32_t FWidth = 0, FHeight = 0;

@@ -77,7 +77,6 @@ void TcSearchPathClass::ResetSearch() {
   FOutside.clear();
   FRunsUsed = 0;
   FRunOrder.clear();
-  FRunMax.clear();
   FRunHead = 0;
   FSkip.fill({INT32_MAX, 0});
   FUpdateStack.clear();
@@ -107,12 +106,12 @@ void TcSearchPathClass::SetNodeAt(int32_t x, int32_t y, int32_t node) {
 
 int32_t TcSearchPathClass::OpenFirst() const {
   if (FRunHead >= FRunOrder.size()) return -1;
-  const OpenRun& r = FRuns[size_t(FRunOrder[FRunHead])];
+  const OpenRun& r = FRuns[size_t(FRunOrder[FRunHead].Run)];
   return r.Entries[r.Front].Node;
 }
 
 void TcSearchPathClass::OpenPopFirst() {
-  OpenRun& r = FRuns[size_t(FRunOrder[FRunHead])];
+  OpenRun& r = FRuns[size_t(FRunOrder[FRunHead].Run)];
   if (++r.Front == r.Count) ++FRunHead;
 }
 
@@ -136,45 +135,46 @@ size_t TcSearchPathClass::SkipStart(int32_t f) const {
 void TcSearchPathClass::OpenInsert(int32_t node) {
   const int32_t f = FNodes[size_t(node)].F;
   const size_t runs = FRunOrder.size();
-  int32_t* bound = FRunMax.data();
+  RunSlot* slot = FRunOrder.data();
   for (size_t k = SkipStart(f); k < runs; ++k) {
-    if (bound[k] < f) continue;
-    OpenRun& r = FRuns[size_t(FRunOrder[k])];
+    if (slot[k].Max < f) continue;
+    OpenRun& r = FRuns[size_t(slot[k].Run)];
     OpenEntry* e = r.Entries;
     for (int32_t i = r.Front; i < r.Count; ++i) {
       if (e[i].F < f) continue;
       const int32_t now = FNodes[size_t(e[i].Node)].F;
       e[i].F = now;
       if (now >= f) {
-        for (int32_t j = r.Count; j > i; --j) e[j] = e[j - 1];
+        // A move of fixed size (past the live entries, into the spare half)
+        // is a few vector moves rather than a library call.
+        std::memmove(e + i + 1, e + i, sizeof(OpenEntry) * kRunCapacity);
         e[i] = {f, node};
         ++r.Count;
         Mark(f, k);
-        KeepRoom(k);
+        if (r.Count == kRunCapacity) KeepRoom(k);
         return;
       }
     }
     // None qualified: the bound overstated and becomes exact.
     int32_t actual = INT32_MIN;
     for (int32_t i = r.Front; i < r.Count; ++i) actual = std::max(actual, e[i].F);
-    bound[k] = actual;
+    slot[k].Max = actual;
   }
   // At the end of the list: into the last run while it has room, else into
   // a new run.
   if (FRunHead < runs) {
-    OpenRun& last = FRuns[size_t(FRunOrder.back())];
+    OpenRun& last = FRuns[size_t(FRunOrder.back().Run)];
     if (last.Count - last.Front < kRunFill) {
       last.Entries[last.Count++] = {f, node};
-      FRunMax.back() = std::max(FRunMax.back(), f);
+      FRunOrder.back().Max = std::max(FRunOrder.back().Max, f);
       Mark(f, runs - 1);
-      KeepRoom(runs - 1);
+      if (last.Count == kRunCapacity) KeepRoom(runs - 1);
       return;
     }
   }
   OpenRun& run = NewRun();
   run.Entries[run.Count++] = {f, node};
-  FRunOrder.push_back(int32_t(FRunsUsed - 1));
-  FRunMax.push_back(f);
+  FRunOrder.push_back({f, int32_t(FRunsUsed - 1)});
   Mark(f, runs);
 }
 
@@ -192,8 +192,7 @@ TcSearchPathClass::OpenRun& TcSearchPathClass::NewRun() {
 // A run that has become full makes room before the next insertion: it drops
 // its popped entries, or when it has none it is split in two.
 void TcSearchPathClass::KeepRoom(size_t k) {
-  OpenRun& r = FRuns[size_t(FRunOrder[k])];
-  if (r.Count < kRunCapacity) return;
+  OpenRun& r = FRuns[size_t(FRunOrder[k].Run)];
   if (r.Front == 0) {
     SplitRun(k);
     return;
@@ -206,7 +205,7 @@ void TcSearchPathClass::KeepRoom(size_t k) {
 // The full run at list position k becomes two runs; marks past it move with
 // the runs behind it (a mark left behind would only start walks earlier).
 void TcSearchPathClass::SplitRun(size_t k) {
-  const int32_t runId = FRunOrder[k];
+  const int32_t runId = FRunOrder[k].Run;
   OpenRun& tail = NewRun();  // may move the runs: r is taken after it
   const int32_t tailId = int32_t(FRunsUsed - 1);
   OpenRun& r = FRuns[size_t(runId)];
@@ -217,9 +216,8 @@ void TcSearchPathClass::SplitRun(size_t k) {
   int32_t headMax = INT32_MIN, tailMax = INT32_MIN;
   for (int32_t i = 0; i < r.Count; ++i) headMax = std::max(headMax, r.Entries[i].F);
   for (int32_t i = 0; i < tail.Count; ++i) tailMax = std::max(tailMax, tail.Entries[i].F);
-  FRunMax[k] = headMax;
-  FRunOrder.insert(FRunOrder.begin() + std::ptrdiff_t(k + 1), tailId);
-  FRunMax.insert(FRunMax.begin() + std::ptrdiff_t(k + 1), tailMax);
+  FRunOrder[k].Max = headMax;
+  FRunOrder.insert(FRunOrder.begin() + std::ptrdiff_t(k + 1), RunSlot{tailMax, tailId});
   for (SkipMark& m : FSkip)
     if (m.Position > k) ++m.Position;
 }
@@ -286,8 +284,11 @@ template <int DX, int DY>
   const ptrdiff_t at = here + ptrdiff_t(DY) * FWidth + DX;
   int32_t known;
   if (inner) {
-    if (((cells.Flags[at] & 3) | cells.Occupied[at]) != 0 && !(x == tx && y == ty)) return;
+    // A cell that has a node was entered before, so it may be entered again
+    // (what may be entered does not change during a search). The start's
+    // node was made without asking, but nothing ever costs less than it.
     known = cells.Index[at];
+    if (known < 0 && ((cells.Flags[at] & 3) | cells.Occupied[at]) != 0 && !(x == tx && y == ty)) return;
   } else {
     if (!(Movable(x, y) || (x == tx && y == ty))) return;
     known = NodeAt(x, y);
