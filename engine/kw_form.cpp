@@ -17,8 +17,9 @@ void TKwForm::Loaded() {
   if (Designing() || !OwnerForm) return;
   Surface->Setsize(OwnerForm->Width(), OwnerForm->Height());
   if (!ImageFileName.empty()) {
-    BackImage->LoadFromFile(ImageFileName);
-    HasBackImage = true;
+    // A back picture that does not read (logged by the loader) leaves the
+    // window at its layout size, its controls over the background colour.
+    HasBackImage = BackImage->LoadFromFile(ImageFileName);
   }
 }
 

@@ -54,6 +54,24 @@ def write_all():
             "rle_8bit": bmp(4, 4, 8, colours=2, compression=1, pixels=b"\x00\x01\x00\x00"),
             "png_signature_only": b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR",
         },
+        "codepage": {
+            "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
+            "lead_byte_at_end": b"abc\xb0",
+            "lead_then_ascii": b"\xb0a\xff\xfe\x81\x40\x80",
+            "overlong_utf8": b"\xc0\xaf\xe0\x80\xaf\xf4\x90\x80\x80\xed\xa0\x80",
+        },
+        "file_pattern": {
+            "many_stars": b"*a*a*a*a*a*a*a*a*a*a*b\x00" + b"a" * 200,
+            "star_dot_star_no_dot": b"Map*.*\x00mapfile",
+            "case_and_question": b"MonsterBookBase_?.SDB\x00monsterbookbase_1.sdb",
+            "no_name": b"*.*",
+        },
+        "settings_file": {
+            "start_up_settings": b"[Setup]\r\nSound=1\r\nVolume=0x40\r\n[setup]\r\nsound=0\r\n",
+            "no_sections_cr_only": b"a=1\rb=2\r[x\r=\r",
+            "huge_numbers": b"[N]\r\na=99999999999999999999\r\nb=0xFFFFFFFFFF\r\nc=-\r\n",
+            "nul_bytes": b"[S\x00]\r\nk\x00=v\x00\r\n",
+        },
         "hint_markup": {
             "colour_tags": b"<$00FF00>green<$FFFFFFFFF>too long<$>empty<-99999999999>x",
             "unclosed_tag": b"text <$1F and no end",
