@@ -30,7 +30,9 @@ THostAddressClass::THostAddressClass(const std::string& fileName) {
   ss << in.rdbuf();
   LoadFromText(ss.str());
   // Without a single server the login would wait for ever with nothing said.
-  if (Heads().empty())
+  bool anyServer = false;
+  for (const auto& head : Heads()) anyServer = anyServer || !head->Records.empty();
+  if (!anyServer)
     platform::LogToStderr("server list " + fileName + " holds no server record: no server to choose");
 }
 

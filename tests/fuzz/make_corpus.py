@@ -66,6 +66,22 @@ def write_all():
             "case_and_question": b"MonsterBookBase_?.SDB\x00monsterbookbase_1.sdb",
             "no_name": b"*.*",
         },
+        "startup_arguments": {
+            "launcher_line": b"-skipupdate\x00-webid\x00player\x00-pw\x00secret",
+            "switch_last": b"-updatever=12\x00-updateurl=https://u/\x00-webid",
+            "equals_forms": b"-WEBID=a=b\x00-pass=\x00-updatever=99999999999\x00x-skipupdatex",
+            "empty_arguments": b"\x00\x00\x00",
+        },
+        "login_messages": {
+            # first byte % 4: window switch, server text, gate hand-over, close
+            "handover_port_beyond_16_bits": b"\x02" + bytes([9]) + b"127.0.0.1" + b"\x00" * 11 + le32(68589) + le32(7),
+            "handover_bad_address": b"\x02" + bytes([8]) + b"a b;c..d" + b"\x00" * 12 + le32(7000) + le32(1),
+            "handover_length_byte_too_big": b"\x02" + bytes([250]) + b"x" * 20 + le32(7000) + le32(1),
+            "update_notice_garbage": b"\x01" + le16(1) + le16(40) + b"UPDATE|  12a\xff\xfe",
+            "text_length_beyond_body": b"\x01" + le16(3) + le16(0xFFFF) + b"abc",
+            "window_short": b"\x00\x03",
+            "close_subs": b"\x03" + le16(2),
+        },
         "settings_file": {
             "start_up_settings": b"[Setup]\r\nSound=1\r\nVolume=0x40\r\n[setup]\r\nsound=0\r\n",
             "no_sections_cr_only": b"a=1\rb=2\r[x\r=\r",
