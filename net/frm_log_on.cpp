@@ -61,7 +61,8 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
     platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(message));
   };
   hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
-  hooks.closeMainForm = [this] { loop_.Quit(0); };
+  // A fatal box ends the program as a failure, for whoever started it.
+  hooks.closeMainForm = [this] { loop_.Quit(1); };
   // The debug console's network category; the socket-event texts are UTF-8
   // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {

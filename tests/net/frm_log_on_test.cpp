@@ -399,6 +399,20 @@ TEST_F(FrmLogOnTest, NewConnectionInsideAHandlerEndsTheOldConnectionsRun) {
   EXPECT_EQ(form.PacketReceiver->Count(), 0);
 }
 
+// A lost connection past the login ends the program after its box; the
+// program's status says it failed (it used to end with status 0).
+TEST_F(FrmLogOnTest, FatalBoxEndsTheProgramWithAFailureStatus) {
+  std::vector<std::string> shown;
+  form.hooks.showModalBox = [&](const std::string& m, const std::string&) { shown.push_back(m); };
+  form.Visible = false;
+  loop.ClearQuit();
+  form.sckConnectDisconnect();
+  EXPECT_EQ(shown, std::vector<std::string>{platform::CpText("서버 연결이 끊어졌습니다")});
+  ASSERT_TRUE(loop.QuitRequested());
+  EXPECT_NE(loop.QuitCode(), 0);
+  loop.ClearQuit();
+}
+
 TEST_F(FrmLogOnTest, HeaderShorterThanEightBytesEndsTheStream) {
   for (int size : {0, 5, 7}) {
     SCOPED_TRACE(size);
