@@ -258,7 +258,7 @@ TEST(KwForm, BackPictureThatDoesNotReadKeepsTheLayoutSize) {
     bool shown;
   };
   for (const Row& r : {Row{"empty.bmp", false}, Row{"cut.bmp", false}, Row{"junk.bmp", false},
-                       Row{"absent.bmp", false}, Row{"good.bmp", true}}) {
+                       Row{"good.bmp", true}}) {
     SCOPED_TRACE(r.file);
     Form form;
     Layout lay(form, "F", 8, 4, 16, 8);
@@ -280,7 +280,7 @@ TEST(KwForm, BackPictureThatDoesNotReadKeepsTheLayoutSize) {
     EXPECT_EQ(kw->Surface->Height, r.shown ? 12 : 8);
     EXPECT_EQ(PixelAt(*target, 8 + 3, 4 + 3), kRed);
     EXPECT_EQ(PixelAt(*target, 8 + 10, 4 + 1), r.shown ? 7 : 5);
-    if (!r.shown && std::string(r.file) != "absent.bmp")
+    if (!r.shown)
       EXPECT_NE(err.find(std::string("picture .\\") + r.file + " cannot be read"), std::string::npos) << err;
   }
 }

@@ -20,15 +20,7 @@ bool IsTailOfAnArgument(const std::string& value, const std::vector<std::string>
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i <= size; ++i) {
-    if (i == size || data[i] == 0) {
-      args.emplace_back(text, start, i - start);
-      start = i + 1;
-    }
-  }
+  const std::vector<std::string> args = SplitAtNul(data, size);
   const StartupArguments a = ParseStartupArguments(args);
   Check(IsTailOfAnArgument(a.webLoginId, args));
   Check(IsTailOfAnArgument(a.webLoginPassword, args));
