@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,14 @@ struct Login {
     const std::string dir = std::string(base) + "/login_messages_fuzz_" + std::to_string(getpid());
     platform::MakeFolders(dir + "/Log");
     platform::SetProgramDir(dir);
+    // The run's folder goes when the run ends (the login itself lives on).
+    static const struct Remove {
+      std::string dir;
+      ~Remove() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    } remove{dir};
     form = std::make_unique<TFrmLogOn>(loop);
     form->Entries.startProgram = [](const std::vector<std::string>&) { return false; };
     form->Entries.endProgram = [] {};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetProgramDir(d);
     return d;
   }();
+  // The run's folder goes when the run ends.
+  static const struct Remove {
+    ~Remove() {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  } remove;
   const std::string disk = folder + "/Fuzz.ini";
   {
     std::ofstream f(disk, std::ios::binary | std::ios::trunc);
