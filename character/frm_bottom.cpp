@@ -71,8 +71,8 @@ void TfrmHistory::FormCreate() {
   listHistory->ItemHeight = 16;
   listHistory->ScrollBarView = true;
   if (BmpPgk) {
-    BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
-    KwForm->HasBackImage = !KwForm->BackImage->IsEmpty();
+    // Without its picture the window keeps its layout size.
+    KwForm->HasBackImage = BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
   }
   Register();
 }

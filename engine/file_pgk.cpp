@@ -257,11 +257,18 @@ void Tfilepgk::ReadDirectory() {
     // The header just written is in the write form, and so is everything
     // appended from now on: read it back in that form too.
     if (FReadWrite && WriteHeader()) FReadKeyed = FWriteKeyed;
+    if (!FReadWrite) LogLine(FPath, "is empty: no entry read");
     return;
   }
-  if (size < pgk::kHeaderSize) return;
+  if (size < pgk::kHeaderSize) {
+    LogLine(FPath, "too short for its header: no entry read");
+    return;
+  }
   uint8_t raw[pgk::kHeaderSize];
-  if (!ReadAt(0, raw, sizeof raw)) return;
+  if (!ReadAt(0, raw, sizeof raw)) {
+    LogLine(FPath, "header cannot be read: no entry read");
+    return;
+  }
   int32_t count = 0;
   bool valid = false;
   for (bool keyed : {false, true}) {
@@ -277,8 +284,14 @@ void Tfilepgk::ReadDirectory() {
       break;
     }
   }
-  if (!valid) return;
-  if (size - pgk::kHeaderSize < int64_t(pgk::kMaxEntries) * pgk::kSlotSize) return;
+  if (!valid) {
+    LogLine(FPath, "header does not hold (kind, mark or entry count): no entry read");
+    return;
+  }
+  if (size - pgk::kHeaderSize < int64_t(pgk::kMaxEntries) * pgk::kSlotSize) {
+    LogLine(FPath, "directory cut short: no entry read");
+    return;
+  }
   ReadSlots(0, count);
   FFileList.NextSlot = count;
 }
@@ -317,22 +330,46 @@ bool Tfilepgk::LoadStream(std::string_view name, std::vector<uint8_t>& stream) {
   return ReadEntry(*r, stream);
 }
 
-void Tfilepgk::LoadImage(std::string_view name, TKwImage& image) {
-  image.Clear(0);
-  std::vector<uint8_t> bytes;
-  if (LoadStream(name, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
+namespace {
+
+// One loader for every picture taken from an archive: nothing an entry holds
+// ends the program. A picture that does not read is logged (archive, entry,
+// reason) and left as a missing one is.
+template <class Load, class Empty>
+bool LoadPicture(const std::string& archive, std::string_view name, Load load, Empty asMissing) {
+  try {
+    load();
+    return true;
+  } catch (const std::exception& e) {
+    LogLine(archive, ("picture " + std::string(name) + " cannot be read: " + e.what()).c_str());
+  } catch (...) {
+    LogLine(archive, ("picture " + std::string(name) + " cannot be read").c_str());
+  }
+  asMissing();
+  return false;
 }
 
-void Tfilepgk::LoadImageUtf8(std::string_view utf8Name, TKwImage& image) {
+}  // namespace
+
+bool Tfilepgk::LoadImage(std::string_view name, TKwImage& image) {
+  image.Clear(0);
+  std::vector<uint8_t> bytes;
+  if (!LoadStream(name, bytes) || bytes.empty()) return false;
+  return LoadPicture(FPath, name, [&] { image.LoadFromStream(bytes); }, [&] { image = TKwImage(); });
+}
+
+bool Tfilepgk::LoadImageUtf8(std::string_view utf8Name, TKwImage& image) {
   image.Clear(0);
   std::vector<uint8_t> bytes;
   const TFileRecord* r = FFileList.Find(pgk::UpperAscii(utf8Name));
-  if (r && ReadEntry(*r, bytes) && !bytes.empty()) image.LoadFromStream(bytes);
+  if (!r || !ReadEntry(*r, bytes) || bytes.empty()) return false;
+  return LoadPicture(FPath, utf8Name, [&] { image.LoadFromStream(bytes); }, [&] { image = TKwImage(); });
 }
 
-void Tfilepgk::LoadGraphic(std::string_view name, platform::Bitmap& graphic) {
+bool Tfilepgk::LoadGraphic(std::string_view name, platform::Bitmap& graphic) {
   std::vector<uint8_t> bytes;
-  if (LoadStream(name, bytes) && !bytes.empty()) graphic.LoadFromBmp(bytes);
+  if (!LoadStream(name, bytes) || bytes.empty()) return false;
+  return LoadPicture(FPath, name, [&] { graphic.LoadFromBmp(bytes); }, [&] { graphic = platform::Bitmap(); });
 }
 
 void Tfilepgk::LoadImageLib(std::string_view name, TKwImageLib& lib) {

@@ -86,13 +86,15 @@ class Tfilepgk {
   // Present: stream gets the entry's unscrambled bytes. Absent: untouched.
   bool LoadStream(std::string_view name, std::vector<uint8_t>& stream);
   // Clears image to 0 (size kept); a present non-empty entry is read as BMP.
-  // A corrupt BMP raises the loader's exception.
-  void LoadImage(std::string_view name, TKwImage& image);
+  // A damaged BMP never raises: it is logged (archive, entry, reason) and
+  // leaves the image empty. True when the entry was read as a picture.
+  bool LoadImage(std::string_view name, TKwImage& image);
   // The same for a name given in UTF-8, as the archive stores names: the
   // Chinese picture names of the user-interface archive, which the game's
   // code page cannot hold.
-  void LoadImageUtf8(std::string_view utf8Name, TKwImage& image);
-  void LoadGraphic(std::string_view name, platform::Bitmap& graphic);
+  bool LoadImageUtf8(std::string_view utf8Name, TKwImage& image);
+  // The same for a bitmap (left empty when damaged).
+  bool LoadGraphic(std::string_view name, platform::Bitmap& graphic);
   void LoadImageLib(std::string_view name, TKwImageLib& lib);
   // Positions the file at the entry's data; false when absent.
   bool SeekEntry(std::string_view name, int32_t& size);

@@ -1,5 +1,7 @@
 #include "engine/kw_form.h"
 
+#include "platform/paths.h"
+
 TKwForm::TKwForm(platform::Component* owner)
     : platform::Component(owner),
       Surface(std::make_unique<TKwImage>(32, 32, 0, 0)),
@@ -17,8 +19,11 @@ void TKwForm::Loaded() {
   if (Designing() || !OwnerForm) return;
   Surface->Setsize(OwnerForm->Width(), OwnerForm->Height());
   if (!ImageFileName.empty()) {
-    BackImage->LoadFromFile(ImageFileName);
-    HasBackImage = true;
+    // A back picture that is there but does not read (logged by the loader)
+    // leaves the window at its layout size, its controls over the background
+    // colour; a missing one still gives the stand-in picture's size.
+    const bool there = platform::PathExists(ImageFileName);
+    HasBackImage = BackImage->LoadFromFile(ImageFileName) || !there;
   }
 }
 

@@ -216,6 +216,7 @@ bool TKwImage::LoadFromFile(const std::string& path) {
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
     platform::Bitmap scratch;
     if (LoadBitmapWithGdiPlus(path, &scratch)) return LoadFromGraphic(scratch);
+    platform::LogToStderr("picture " + path + " cannot be read: not a picture of its kind");
     LoadFallback(*this, path);
     return false;
   }
@@ -229,8 +230,14 @@ bool TKwImage::LoadFromFile(const std::string& path) {
     else
       LoadFrom8BitStream(bytes);
     return true;
-  } catch (...) {
+  } catch (const std::exception& e) {
     // Unreadable or broken: the fallback picture, and the caller learns it.
+    platform::LogToStderr("picture " + path + " cannot be read: " + e.what());
+    Release(*this);
+    LoadFallback(*this, path);
+    return false;
+  } catch (...) {
+    platform::LogToStderr("picture " + path + " cannot be read");
     Release(*this);
     LoadFallback(*this, path);
     return false;

@@ -61,7 +61,8 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
     platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(message));
   };
   hooks.openHomePage = [](const std::string& url) { platform::OpenWebPage(url); };
-  hooks.closeMainForm = [this] { loop_.Quit(0); };
+  // A fatal box ends the program as a failure, for whoever started it.
+  hooks.closeMainForm = [this] { loop_.Quit(1); };
   // The debug console's network category; the socket-event texts are UTF-8
   // (their Chinese does not fit the code page).
   hooks.consoleLog = [](int category, const std::string& utf8) {
@@ -127,6 +128,7 @@ void TFrmLogOn::timerProcessTimer() {
   // A header shorter than 8 bytes stops cutting for good; the packets cut
   // before it are still dispatched, then the connection is closed.
   const bool framed = rx->CutPackets();
+  std::string lengthMismatch;
   const int32_t n = rx->Count();
   for (int32_t i = 0; i < n; ++i) {
     // A disconnect inside a handler retires the receiver but keeps it alive
@@ -141,8 +143,13 @@ void TFrmLogOn::timerProcessTimer() {
       MsgAssignInPlace(*message_, head.BodyLength);
       if (!MessageProcess(*message_)) break;
     } else if (head.IsData()) {
-      WritePumpLog(std::string("PacketReceiver 长度错误:PacketSize=") + std::to_string(head.Size) +
-                   " nSize=" + std::to_string(head.BodyLength < 0 ? 0 : head.BodyLength));
+      // Client and server no longer agree on the framing, and under the
+      // stream cipher nothing after it can be read: close as for a size
+      // below the header.
+      lengthMismatch = std::string("PacketReceiver 长度错误:PacketSize=") + std::to_string(head.Size) +
+                       " nSize=" + std::to_string(head.BodyLength < 0 ? 0 : head.BodyLength);
+      rx->Clear();  // nothing after it is dispatched, not even by the close's own pump run
+      break;
     } else if (head.Kind == PACKET_PING) {
       PingLatency = head.Sequence == PingCounter ? MillisecondClock() - PingSentTime : -1;
     }
@@ -151,12 +158,15 @@ void TFrmLogOn::timerProcessTimer() {
   pumping_ = false;
   if (sckConnect.ReadPaused() && (!PacketReceiver || PacketReceiver->ReceiveBuffer().Free() > 0))
     sckConnect.SetReadPaused(false);
-  if (!framed && PacketReceiver.get() == rx && !closingBroken_) {
+  if ((!framed || !lengthMismatch.empty()) && PacketReceiver.get() == rx && !closingBroken_) {
     // The close runs the disconnect event, whose own pump run sees the same
     // receiver: log and close once.
     closingBroken_ = true;
-    CloseBrokenStream(LogFormat("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
+    CloseBrokenStream(!lengthMismatch.empty() ? lengthMismatch
+                                              : LogFormat("PacketReceiver bad PacketSize=%d", rx->BadPacketSize()));
     closingBroken_ = false;
+  } else if (!lengthMismatch.empty()) {
+    WritePumpLog(lengthMismatch);
   }
 }
 

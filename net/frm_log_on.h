@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "build_settings.h"
@@ -346,6 +347,10 @@ class TFrmLogOnWindow;
 TFrmLogOnWindow* FrmLogOnWindow();
 // Frees the login window (tests; the program frees it when it ends).
 void DestroyFrmLogOn();
+
+// A gate address a hand-over may name: a dotted address or a host name
+// (letters, digits, '-' and '.', no empty label, at most 253 bytes).
+bool IsGateAddress(std::string_view host);
 
 // The command line as one text for logs: the values of the launcher's
 // password switches ("-webpass", "-webpw", "-pw", "-pass", alone or with

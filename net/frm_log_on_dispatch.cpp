@@ -208,6 +208,18 @@ void TFrmLogOn::RestartForUpdate(const std::string& version) {
   }
 }
 
+bool IsGateAddress(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.') return false;
+  char previous = 0;
+  for (char c : host) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum && c != '-' && c != '.') return false;
+    if (c == '.' && previous == '.') return false;
+    previous = c;
+  }
+  return true;
+}
+
 bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   if (Entries.newUserVisible && Entries.newUserVisible()) {
     if (Entries.newUserHandleMessage) Entries.newUserHandleMessage(msg);
@@ -218,7 +230,19 @@ bool TFrmLogOn::HandleConnectThru(TNetMessage& msg) {
   std::memcpy(&address, msg.Data + 1, sizeof address);
   GateHost = address.Get();
   if (GateHost == "0.0.0.0") GateHost = sckConnect.Host;
-  GatePort = Le32(msg.Data + 22);
+  const int32_t port = Le32(msg.Data + 22);
+  if (port < 1 || port > 65535 || !IsGateAddress(GateHost)) {
+    // A port cut to 16 bits, or a name the resolver would take for something
+    // else, would send the account to a server nobody named.
+    const std::string line = LogFormat("SM_CONNECTTHRU refused gate=%s:%d", LogSafeText(GateHost).c_str(), port);
+    WriteLoginTrace(line);
+    platform::LogToStderr(line);
+    GateHost.clear();
+    LoginState = kBalanceReady;
+    if (Entries.startLoginTimer) Entries.startLoginTimer();
+    return true;
+  }
+  GatePort = port;
   GateYid = Le32(msg.Data + 26);
   WriteLoginTrace(LogFormat("SM_CONNECTTHRU gate=%s:%d yid=%d", LogSafeText(GateHost).c_str(), GatePort,
                       GateYid));

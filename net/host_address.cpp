@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/text_functions.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
@@ -21,10 +22,18 @@ std::string Joined(const std::vector<std::string>& names) {
 
 THostAddressClass::THostAddressClass(const std::string& fileName) {
   std::ifstream in(platform::ResolvePath(fileName), std::ios::binary);
-  if (!in) return;
+  if (!in) {
+    platform::LogToStderr("server list " + fileName + " is missing or cannot be read: no server to choose");
+    return;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   LoadFromText(ss.str());
+  // Without a single server the login would wait for ever with nothing said.
+  bool anyServer = false;
+  for (const auto& head : Heads()) anyServer = anyServer || !head->Records.empty();
+  if (!anyServer)
+    platform::LogToStderr("server list " + fileName + " holds no server record: no server to choose");
 }
 
 void THostAddressClass::LoadFromText(const std::string& text) {

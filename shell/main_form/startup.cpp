@@ -94,8 +94,17 @@ std::span<const char* const> CreatedClientFolders() { return kCreatedFolders; }
 
 bool CheckClientFiles() {
   std::vector<std::string> missing;
+  bool damaged = false;
   for (const char* name : kRequiredFiles) {
-    if (!platform::IsRegularFile(platform::ResolvePath(name))) missing.push_back(std::string("File: ") + name);
+    int64_t size = 0;
+    if (!platform::IsRegularFile(platform::ResolvePath(name), &size)) {
+      missing.push_back(std::string("File: ") + name);
+    } else if (size == 0) {
+      // An empty file is there only in name: nothing the client needs is in it.
+      platform::LogToStderr(std::string("required file ") + name + " is empty");
+      missing.push_back(std::string("Damaged file: ") + name + " (empty)");
+      damaged = true;
+    }
   }
   for (const char* name : kRequiredFolders) {
     if (!IsFolder(platform::ResolvePath(name))) missing.push_back(std::string("Folder: ") + name);
@@ -106,7 +115,8 @@ bool CheckClientFiles() {
     if (!IsFolder(path)) platform::MakeFolders(path);
   }
   if (missing.empty()) return true;
-  std::string text = "Missing required client files/folders:\r\n\r\n";
+  std::string text = damaged ? "Missing or damaged required client files/folders:\r\n\r\n"
+                             : "Missing required client files/folders:\r\n\r\n";
   for (const std::string& line : missing) text += line + "\r\n";
   text += "\r\n";
   text += "Please reinstall the client or run the launcher update.";

@@ -308,3 +308,85 @@ TEST_F(PgkTest, GlobalArchivesFallBackOnAFreshTempArchive) {
 }
 
 }  // namespace
+
+// Nothing a picture entry holds ends the program: each damaged form is
+// logged with the archive, the entry and the reason, and leaves the picture
+// as a missing one would (empty), whichever loader reads it.
+TEST_F(PgkTest, DamagedPictureEntriesAreLoggedAndLeftEmpty) {
+  const std::vector<uint8_t> good = fixtures::WriteBmpOf(fixtures::PatternImage(40, 30));
+  std::vector<uint8_t> randomMiddle = good;
+  for (size_t i = 20; i < 60; ++i) randomMiddle[i] = uint8_t(i * 151 + 7);
+  std::vector<uint8_t> badMagic = good;
+  badMagic[0] = 'X';
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"truncated.bmp", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
+      {"header_only.bmp", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+      {"random_middle.bmp", randomMiddle},
+      {"bad_magic.bmp", badMagic},
+  };
+  std::vector<fixtures::PgkEntry> entries;
+  for (const auto& [name, bytes] : cases) entries.push_back({name, bytes});
+  Put("bmp.pgk", fixtures::WritePgk("bmp.pgk", entries));
+  Tfilepgk a(".\\bmp.pgk", false);
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const std::string line = "archive .\\bmp.pgk: picture " + name + " cannot be read: ";
+    TKwImage img(8, 8);
+    testing::internal::CaptureStderr();
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = a.LoadImage(name, img));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(img.IsEmpty());
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(loaded = a.LoadImageUtf8(name, img));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+
+    platform::Bitmap g;
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(loaded = a.LoadGraphic(name, g));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(g.Width(), 0);
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+  }
+}
+
+// An archive whose header or directory does not hold reads as empty, and
+// says so in one line.
+TEST_F(PgkTest, ArchiveThatDoesNotHoldIsLogged) {
+  const std::vector<uint8_t> whole = fixtures::WritePgk("sys.pgk", {{"a.txt", {1, 2, 3}}});
+  std::vector<uint8_t> badMagic = whole;
+  badMagic[1] ^= 0x5A;
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"empty", {}, "is empty"},
+      {"shorter_than_header", std::vector<uint8_t>(whole.begin(), whole.begin() + 40), "too short for its header"},
+      {"bad_magic", badMagic, "header does not hold"},
+      {"directory_cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 500), "directory cut short"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Put("sys.pgk", r.bytes);
+    testing::internal::CaptureStderr();
+    Tfilepgk a(".\\sys.pgk", false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_FALSE(a.IsExist("a.txt"));
+    EXPECT_NE(err.find(std::string("archive .\\sys.pgk: ") + r.line), std::string::npos) << err;
+  }
+  // The whole archive reads without a line.
+  Put("sys.pgk", whole);
+  testing::internal::CaptureStderr();
+  Tfilepgk a(".\\sys.pgk", false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(a.IsExist("a.txt"));
+}

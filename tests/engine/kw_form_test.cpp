@@ -6,6 +6,7 @@
 
 #include "platform/form_layout.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -239,6 +240,49 @@ TEST(KwForm, EmptyWindowIsARectangleOfItsColour) {
   kw->PaintTo(target.get());
   EXPECT_EQ(kw->Surface->Width, 12);
   EXPECT_EQ(PixelAt(*target, 13, 5), 5);
+}
+
+// A back picture that does not read leaves the window at its layout size
+// with its controls over the background colour (a window that sized itself
+// from a 32 x 32 stand-in showed none of its fields); a good one still sets
+// the size.
+TEST(KwForm, BackPictureThatDoesNotReadKeepsTheLayoutSize) {
+  test_support::ScratchProgramFolder folder;
+  const std::vector<uint8_t> good = fixtures::WriteBmpOf(*fixtures::SolidImage(24, 12, 7));
+  folder.Write("good.bmp", std::string(good.begin(), good.end()));
+  folder.Write("empty.bmp", "");
+  folder.Write("cut.bmp", std::string(good.begin(), good.begin() + 100));
+  folder.Write("junk.bmp", std::string(300, '\x5a'));
+  struct Row {
+    const char* file;
+    bool shown;
+  };
+  for (const Row& r : {Row{"empty.bmp", false}, Row{"cut.bmp", false}, Row{"junk.bmp", false},
+                       Row{"good.bmp", true}}) {
+    SCOPED_TRACE(r.file);
+    Form form;
+    Layout lay(form, "F", 8, 4, 16, 8);
+    auto* kw = lay.Add<TKwForm>("KwForm");
+    auto* block = lay.Add<Block>("Block", 2, 2, 4, 4);
+    block->KDXForm = kw;
+    block->color = kRed;
+    kw->ImageFileName = std::string(".\\") + r.file;
+    kw->Color = 5;
+    testing::internal::CaptureStderr();
+    lay.Done();
+    const std::string err = testing::internal::GetCapturedStderr();
+    form.Show();
+    EXPECT_EQ(kw->HasBackImage, r.shown);
+    auto target = fixtures::SolidImage(64, 48, kBack);
+    kw->Changed();
+    kw->PaintTo(target.get());
+    EXPECT_EQ(kw->Surface->Width, r.shown ? 24 : 16);
+    EXPECT_EQ(kw->Surface->Height, r.shown ? 12 : 8);
+    EXPECT_EQ(PixelAt(*target, 8 + 3, 4 + 3), kRed);
+    EXPECT_EQ(PixelAt(*target, 8 + 10, 4 + 1), r.shown ? 7 : 5);
+    if (!r.shown)
+      EXPECT_NE(err.find(std::string("picture .\\") + r.file + " cannot be read"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -33,14 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The same bytes as arguments split at NUL bytes.
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i <= size; ++i) {
-    if (i == size || data[i] == 0) {
-      args.emplace_back(text, start, i - start);
-      start = i + 1;
-    }
-  }
+  const std::vector<std::string> args = SplitAtNul(data, size);
   MaskedCommandLine(args);
   for (const std::string& a : args) {
     for (const char* sw : {"-webpass=", "-webpw=", "-pw=", "-pass="}) {

@@ -54,6 +54,40 @@ def write_all():
             "rle_8bit": bmp(4, 4, 8, colours=2, compression=1, pixels=b"\x00\x01\x00\x00"),
             "png_signature_only": b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR",
         },
+        "codepage": {
+            "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
+            "lead_byte_at_end": b"abc\xb0",
+            "lead_then_ascii": b"\xb0a\xff\xfe\x81\x40\x80",
+            "overlong_utf8": b"\xc0\xaf\xe0\x80\xaf\xf4\x90\x80\x80\xed\xa0\x80",
+        },
+        "file_pattern": {
+            "many_stars": b"*a*a*a*a*a*a*a*a*a*a*b\x00" + b"a" * 200,
+            "star_dot_star_no_dot": b"Map*.*\x00mapfile",
+            "case_and_question": b"MonsterBookBase_?.SDB\x00monsterbookbase_1.sdb",
+            "no_name": b"*.*",
+        },
+        "startup_arguments": {
+            "launcher_line": b"-skipupdate\x00-webid\x00player\x00-pw\x00secret",
+            "switch_last": b"-updatever=12\x00-updateurl=https://u/\x00-webid",
+            "equals_forms": b"-WEBID=a=b\x00-pass=\x00-updatever=99999999999\x00x-skipupdatex",
+            "empty_arguments": b"\x00\x00\x00",
+        },
+        "login_messages": {
+            # first byte % 4: window switch, server text, gate hand-over, close
+            "handover_port_beyond_16_bits": b"\x02" + bytes([9]) + b"127.0.0.1" + b"\x00" * 11 + le32(68589) + le32(7),
+            "handover_bad_address": b"\x02" + bytes([8]) + b"a b;c..d" + b"\x00" * 12 + le32(7000) + le32(1),
+            "handover_length_byte_too_big": b"\x02" + bytes([250]) + b"x" * 20 + le32(7000) + le32(1),
+            "update_notice_garbage": b"\x01" + le16(1) + le16(40) + b"UPDATE|  12a\xff\xfe",
+            "text_length_beyond_body": b"\x01" + le16(3) + le16(0xFFFF) + b"abc",
+            "window_short": b"\x00\x03",
+            "close_subs": b"\x03" + le16(2),
+        },
+        "settings_file": {
+            "start_up_settings": b"[Setup]\r\nSound=1\r\nVolume=0x40\r\n[setup]\r\nsound=0\r\n",
+            "no_sections_cr_only": b"a=1\rb=2\r[x\r=\r",
+            "huge_numbers": b"[N]\r\na=99999999999999999999\r\nb=0xFFFFFFFFFF\r\nc=-\r\n",
+            "nul_bytes": b"[S\x00]\r\nk\x00=v\x00\r\n",
+        },
         "hint_markup": {
             "colour_tags": b"<$00FF00>green<$FFFFFFFFF>too long<$>empty<-99999999999>x",
             "unclosed_tag": b"text <$1F and no end",

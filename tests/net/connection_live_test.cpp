@@ -341,8 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "PacketReceiver bad PacketSize=5\r\n"},
         FaultRow{"UnknownKind", [](Script& s) { s.SendUnknownKind(42); }, false, false, {kA, kC},
                  ""},
-        FaultRow{"SizeNotLengthPlusTen", [](Script& s) { s.SendBadSize(kB); }, false, false,
-                 {kA, kC}, "PacketReceiver 长度错误:PacketSize=23 nSize=12\r\n"}),
+        // A data header of 9 bytes: no room for the length word.
+        FaultRow{"SizeNine", [](Script& s) { s.SendSize(9); }, true, false, {kA},
+                 "PacketReceiver 长度错误:PacketSize=9 nSize=0\r\n"},
+        FaultRow{"SizeNotLengthPlusTen", [](Script& s) { s.SendBadSize(kB); }, true, false,
+                 {kA}, "PacketReceiver 长度错误:PacketSize=23 nSize=12\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- rate limit, ping, reconnection --------------------------------------------------
@@ -420,8 +423,7 @@ TEST_F(LiveConnection, NoPasswordOrBodyReachesTheConsoleOrAnyLog) {
   Script s;
   s.Expect(1, [&](const std::string& b) { return b.find(password) != std::string::npos; })
       .Send(Body(60).Str(secretBody))
-      .SendBadSize(Body(61).Str(secretBody))
-      .SendSize(3);
+      .SendBadSize(Body(61).Str(secretBody));
   server.Queue(test_server::Port::kBalance, s);
   Connect(server.BalancePort());
   ASSERT_TRUE(Send(Body(1).Str("account").Str(password)));
@@ -432,7 +434,6 @@ TEST_F(LiveConnection, NoPasswordOrBodyReachesTheConsoleOrAnyLog) {
   const std::string logs = dir.AllLogs();
   EXPECT_NE(logs.find("login sent"), std::string::npos);
   EXPECT_NE(logs.find("长度错误"), std::string::npos);
-  EXPECT_NE(logs.find("bad PacketSize=3"), std::string::npos);
   for (const std::string& secret : {password, secretBody}) {
     EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
     for (const std::string& line : console) EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -106,7 +106,9 @@ TEST_F(DispatchTest, RoutingOfEveryIdFollowsTheCatalogue) {
     const size_t traceBefore = TraceLog().size();
     const bool goOn = Dispatch(body);
     const LogOnRoute route = mc::LogOnRouteOf(id);
-    EXPECT_EQ(goOn, route != LogOnRoute::kConnectThru);
+    // A zero hand-over names port 0 and no address: refused, so the run
+    // goes on on the balance connection for every id.
+    EXPECT_TRUE(goOn);
     switch (route) {
       case LogOnRoute::kSelectionWindow: EXPECT_EQ(calls, Calls{"selChar"}); break;
       case LogOnRoute::kConnectThru: EXPECT_EQ(calls, Calls{"loginTimer"}); break;
@@ -330,6 +332,43 @@ TEST_F(DispatchTest, HandOverToTheGateStopsThePumpRun) {
   calls.clear();
   EXPECT_TRUE(Dispatch(thru("1.1.1.1", 1, 1).substr(0, 29)));
   EXPECT_EQ(calls, Calls{});
+}
+
+// A port that 16 bits cannot hold, or an address the resolver would read as
+// something else, would send the account to a gate nobody named: refused
+// with a trace line, the gate left as it was, and the login back at its
+// start (edits and button on, the timer running), the balance connection
+// still read.
+TEST_F(DispatchTest, HandOverToAGateNobodyNamedIsRefused) {
+  auto thru = [](const std::string& address, int32_t port) {
+    return std::string(Body(SM_CONNECTTHRU).ShortStr(address, 20).Int(port).Int(5));
+  };
+  struct Row {
+    const char* address;
+    int32_t port;
+  };
+  const Row refused[] = {{"127.0.0.1", 65536 + 3053}, {"127.0.0.1", 0},     {"127.0.0.1", -1},
+                         {"127.0.0.1", 68589},        {"bad host", 7000},   {"a..b", 7000},
+                         {"", 7000},                  {"x;rm -rf", 7000},   {".lead", 7000}};
+  for (const Row& r : refused) {
+    SCOPED_TRACE(std::string(r.address) + ":" + std::to_string(r.port));
+    form.GatePort = 1234;
+    form.LoginState = 5;
+    calls.clear();
+    const size_t before = TraceLog().size();
+    EXPECT_TRUE(Dispatch(thru(r.address, r.port)));
+    EXPECT_EQ(form.LoginState, 300);
+    EXPECT_EQ(form.GatePort, 1234);
+    EXPECT_EQ(calls, Calls{"loginTimer"});
+    EXPECT_NE(TraceLog().find("SM_CONNECTTHRU refused gate=", before), std::string::npos);
+  }
+  // The edges that stay good.
+  for (const Row& r : {Row{"gate-1.example.net", 65535}, Row{"10.0.0.1", 1}}) {
+    SCOPED_TRACE(r.address);
+    EXPECT_FALSE(Dispatch(thru(r.address, r.port)));
+    EXPECT_EQ(form.LoginState, 10);
+    EXPECT_EQ(form.GatePort, r.port);
+  }
 }
 
 TEST_F(DispatchTest, CloseShowsItsNoticeAndEndsTheProgram) {

@@ -240,30 +240,61 @@ TEST_F(FrmLogOnTest, ShortWriteWaitsForTheWriteEventThenResumesInOrder) {
 
 // --- the pump -----------------------------------------------------------------
 
-TEST_F(FrmLogOnTest, SizeCheckDispatchesMatchingPacketsAndLogsTheOthers) {
+// PacketSize 20 carries [u16 length] and ten body bytes.
+std::string Packet20(uint16_t length) {
+  std::string payload(2, '\0');
+  payload[0] = static_cast<char>(length & 0xFF);
+  payload[1] = static_cast<char>(length >> 8);
+  payload += std::string(1, '\x05') + std::string(9, 'b');
+  return RawPacket(20, 3, 8, 0, payload);
+}
+
+TEST_F(FrmLogOnTest, SizeCheckDispatchesMatchingPackets) {
   wire.Install(form);
-  // PacketSize 20 carries [u16 length] and ten body bytes.
-  auto packet20 = [](uint16_t length) {
-    std::string payload(2, '\0');
-    payload[0] = static_cast<char>(length & 0xFF);
-    payload[1] = static_cast<char>(length >> 8);
-    payload += std::string(1, '\x05') + std::string(9, 'b');
-    return RawPacket(20, 3, 8, 0, payload);
-  };
-  wire.Deliver(form, packet20(12));
-  wire.Deliver(form, packet20(11));
-  wire.Deliver(form, packet20(10));
-  wire.Deliver(form, RawPacket(8, 4, 9, 0, ""));  // too short to hold the length
+  wire.Deliver(form, Packet20(10));
   wire.Deliver(form, DataPacket(Body(6).Int(9), 5, 9));
   form.timerProcessTimer();
   ASSERT_EQ(dispatched.size(), 2u);
   EXPECT_EQ(dispatched[0], std::string(1, '\x05') + std::string(9, 'b'));
   EXPECT_EQ(dispatched[1], std::string(Body(6).Int(9)));
-  const std::string log = dir.PumpLog();
-  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=12\r\n"), std::string::npos);
-  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=20 nSize=11\r\n"), std::string::npos);
-  EXPECT_NE(log.find("PacketReceiver 长度错误:PacketSize=8 nSize=0\r\n"), std::string::npos);
-  EXPECT_TRUE(StartsWithShape(log, "[dddd-dd-dd dd:dd:dd]PacketReceiver ")) << log;
+  EXPECT_EQ(dir.PumpLog(), "");
+}
+
+// A data packet whose length word disagrees with its size, or that is too
+// short to hold the word (8 or 9 bytes), means client and server no longer
+// agree on the framing; under the stream cipher nothing after it can be
+// read. What came before is dispatched, one line is logged, nothing after it
+// is dispatched and the connection is closed.
+TEST_F(FrmLogOnTest, DataPacketThatDisagreesWithItsSizeClosesTheStream) {
+  struct Row {
+    std::string packet;
+    const char* line;
+  };
+  const Row rows[] = {
+      {Packet20(12), "PacketReceiver 长度错误:PacketSize=20 nSize=12\r\n"},
+      {Packet20(11), "PacketReceiver 长度错误:PacketSize=20 nSize=11\r\n"},
+      {RawPacket(8, 4, 9, 0, ""), "PacketReceiver 长度错误:PacketSize=8 nSize=0\r\n"},
+      {RawPacket(9, 4, 8, 0, "\x01"), "PacketReceiver 长度错误:PacketSize=9 nSize=0\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    const size_t before = dir.PumpLog().size();
+    dispatched.clear();
+    wire = FakeWire();
+    wire.Install(form);
+    wire.Deliver(form, DataPacket(Body(6).Int(1), 1));
+    wire.Deliver(form, r.packet);
+    wire.Deliver(form, DataPacket(Body(6).Int(2), 2));
+    form.timerProcessTimer();
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0], std::string(Body(6).Int(1)));
+    const std::string log = dir.PumpLog().substr(before);
+    EXPECT_NE(log.find(r.line), std::string::npos) << log;
+    EXPECT_EQ(log.find("长度错误"), log.rfind("长度错误")) << "one line: " << log;
+    EXPECT_TRUE(StartsWithShape(log, "[dddd-dd-dd dd:dd:dd]PacketReceiver ")) << log;
+    form.timerProcessTimer();
+    EXPECT_EQ(dispatched.size(), 1u);
+  }
 }
 
 TEST_F(FrmLogOnTest, UnknownKindsArePassedOver) {
@@ -366,6 +397,20 @@ TEST_F(FrmLogOnTest, NewConnectionInsideAHandlerEndsTheOldConnectionsRun) {
   EXPECT_EQ(dispatched, (std::vector<std::string>{"\x01"}));
   ASSERT_NE(form.PacketReceiver, nullptr);
   EXPECT_EQ(form.PacketReceiver->Count(), 0);
+}
+
+// A lost connection past the login ends the program after its box; the
+// program's status says it failed (it used to end with status 0).
+TEST_F(FrmLogOnTest, FatalBoxEndsTheProgramWithAFailureStatus) {
+  std::vector<std::string> shown;
+  form.hooks.showModalBox = [&](const std::string& m, const std::string&) { shown.push_back(m); };
+  form.Visible = false;
+  loop.ClearQuit();
+  form.sckConnectDisconnect();
+  EXPECT_EQ(shown, std::vector<std::string>{platform::CpText("서버 연결이 끊어졌습니다")});
+  ASSERT_TRUE(loop.QuitRequested());
+  EXPECT_NE(loop.QuitCode(), 0);
+  loop.ClearQuit();
 }
 
 TEST_F(FrmLogOnTest, HeaderShorterThanEightBytesEndsTheStream) {

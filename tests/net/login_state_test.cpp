@@ -68,11 +68,35 @@ TEST(HostAddress, LinesBecomeHeadsAndEntriesByTheirRules) {
   EXPECT_EQ(south.Address, std::string(128, 'a'));
 }
 
-TEST(HostAddress, MissingFileGivesEmptyLists) {
+// A server list that gives no server says so in one line: without it the
+// login waited at "connecting" for ever with nothing in any log.
+TEST(HostAddress, MissingEmptyOrGarbageFileGivesEmptyListsAndALine) {
+  struct Row {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    const char* line;
+  };
+  const Row rows[] = {
+      {"missing", nullptr, "server list addr.txt is missing or cannot be read"},
+      {"empty", "", "server list addr.txt holds no server record"},
+      {"garbage", "\x01\x02 no commas here\r\n,,,\r\n", "server list addr.txt holds no server record"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    test_support::ScratchProgramFolder folder("hostaddr");
+    if (r.bytes) folder.Write("addr.txt", r.bytes);
+    testing::internal::CaptureStderr();
+    THostAddressClass list("addr.txt");
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const auto& head : list.Heads()) EXPECT_TRUE(head->Records.empty());
+    EXPECT_NE(err.find(r.line), std::string::npos) << err;
+  }
   test_support::ScratchProgramFolder folder("hostaddr");
+  folder.Write("addr.txt", "East,127.0.0.1,7000,One\r\n");
+  testing::internal::CaptureStderr();
   THostAddressClass list("addr.txt");
-  EXPECT_EQ(list.HeadNames(), "");
-  EXPECT_TRUE(SplitNameList(list.HeadNames()).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(list.HeadNames().empty(), false);
 }
 
 // ---- the form without a server --------------------------------------------

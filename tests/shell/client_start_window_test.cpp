@@ -18,6 +18,7 @@
 #include "engine/console.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/data_fixtures.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
@@ -30,8 +31,14 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   const std::filesystem::path dir = folder.Path();
   for (const char* f : {"UI", "sprite", "wav", "effect", "ect"})
     std::filesystem::create_directories(dir / f);
-  for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
-    std::ofstream(dir / f).flush();
+  // The required files hold something (an empty one counts as damaged): each
+  // archive one small entry, the magic cache one byte.
+  for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk"}) {
+    const std::vector<uint8_t> pgk = fixtures::WritePgk(f, {{"placeholder.txt", {'x'}}});
+    std::ofstream(dir / f, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pgk.data()), static_cast<std::streamsize>(pgk.size()));
+  }
+  std::ofstream(dir / "MagicBase.cur") << 'x';
   ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
   animation_tables::WriteActionTables(dir.string());
 

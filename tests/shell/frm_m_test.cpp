@@ -322,6 +322,27 @@ TEST_F(FrmMTest, AttributeEdgePictureIsLoadedFromTheUiArchive) {
   EXPECT_EQ(form->AttribEdgeImage->Row(1)[1], KwRGB555(31, 0, 0));
 }
 
+// A damaged edge picture ended start-up with an uncaught loader error: now
+// the main form is made, the picture is left empty and a line says why.
+TEST_F(FrmMTest, DamagedAttributeEdgePictureDoesNotStopTheMainForm) {
+  TKwImage edge(40, 30, 0, 0);
+  const std::vector<uint8_t> bmp = fixtures::WriteBmpOf(edge);
+  const std::vector<uint8_t> pgk = fixtures::WritePgk(
+      "bmp.pgk", {{"attribleft.bmp", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 100)}});
+  std::ofstream((dir_ / "bmp.pgk").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(pgk.data()), static_cast<std::streamsize>(pgk.size()));
+  Tfilepgk* const saved = BmpPgk;
+  BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(form->FormCreate());
+  const std::string err = testing::internal::GetCapturedStderr();
+  delete BmpPgk;
+  BmpPgk = saved;
+  ASSERT_NE(form->AttribEdgeImage, nullptr);
+  EXPECT_TRUE(form->AttribEdgeImage->IsEmpty());
+  EXPECT_NE(err.find("archive .\\bmp.pgk: picture attribleft.bmp cannot be read: "), std::string::npos) << err;
+}
+
 TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {
   int changes = 0;
   form->OnTimerSettingsChanged = [&] { ++changes; };

@@ -127,6 +127,22 @@ TEST_F(ClientFolderTest, WrongKindCountsAsMissing) {
   EXPECT_NE(boxes.boxes()[0].text.find("File: temp.pgk\r\nFolder: ect\r\n"), std::string::npos);
 }
 
+// An empty required file is there only in name: listed as damaged, with a
+// line on stderr (a 0-byte archive used to pass the check).
+TEST_F(ClientFolderTest, EmptyRequiredFileIsListedAsDamaged) {
+  Complete();
+  std::ofstream(dir_ + "/bmp.pgk", std::ios::trunc).close();
+  platform::ScopedMessageBoxRecorder boxes;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CheckClientFiles());
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text,
+            "Missing or damaged required client files/folders:\r\n\r\nDamaged file: bmp.pgk (empty)\r\n\r\n"
+            "Please reinstall the client or run the launcher update.");
+  EXPECT_NE(err.find("required file bmp.pgk is empty"), std::string::npos) << err;
+}
+
 TEST_F(ClientFolderTest, CompleteFolderPassesSilentlyAndKeepsWhatExists) {
   Complete();
   Folder("Log");
