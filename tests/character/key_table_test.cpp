@@ -95,10 +95,10 @@ TEST_F(KeyTableTest, ClearKeyKeepsPageAndIndexButEncodesUnbound) {
   keys.ClearKey(0);
   EXPECT_EQ(fired, (std::vector<Fired>{{0, 0, 4, 7}}));
   const TKeySlot* k = keys.GetKey(0);
-  EXPECT_EQ(k->Bound, 0);
-  EXPECT_EQ(k->ListKind, 2);
-  EXPECT_EQ(k->PageType, 4);
-  EXPECT_EQ(k->Index, 7);
+  EXPECT_EQ(+k->Bound, 0);
+  EXPECT_EQ(+k->ListKind, 2);
+  EXPECT_EQ(+k->PageType, 4);
+  EXPECT_EQ(+k->Index, 7);
   EXPECT_EQ(EncodeKeySlot(*k), 255);
 }
 

@@ -93,8 +93,8 @@ TEST_F(MagicListTest, SetMagicTakesTheTrainingValueAndEffectiveValuesBeforeItFir
   r.Level = 5000;
   r.BaseValues.DamageBody = 100;
   list.SetMagic(4, r);
-  EXPECT_EQ(seen.TrainingValue, 1234);
-  EXPECT_EQ(seen.EffValues.DamageBody, 200);  // 100 + 100 * 5000 / 5000
+  EXPECT_EQ(+seen.TrainingValue, 1234);
+  EXPECT_EQ(+seen.EffValues.DamageBody, 200);  // 100 + 100 * 5000 / 5000
   list.OnChange = [](int32_t, TMagicRecord*) { ADD_FAILURE() << "fired outside the list"; };
   list.SetMagic(30, r);
   list.ClearMagic(-1);
@@ -123,13 +123,13 @@ TEST_F(MagicListTest, UpdateLevelTakesTheFirstMatchOnlyAndShowsItsName) {
   EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{{"twin", 1}, {"twin", 3}}));
   TMagicRecord got;
   have.MagicList.GetMagic(2, got);
-  EXPECT_EQ(got.Level, 4200);
-  EXPECT_EQ(got.ExtraValueA, 99);
-  EXPECT_EQ(got.TrainingValue, 99);
-  EXPECT_EQ(got.Bonus[5], 1);
-  EXPECT_EQ(got.Reach, 3);  // the rest stays as stored
+  EXPECT_EQ(+got.Level, 4200);
+  EXPECT_EQ(+got.ExtraValueA, 99);
+  EXPECT_EQ(+got.TrainingValue, 99);
+  EXPECT_EQ(+got.Bonus[5], 1);
+  EXPECT_EQ(+got.Reach, 3);  // the rest stays as stored
   have.MagicList.GetMagic(5, got);
-  EXPECT_EQ(got.Level, 0);
+  EXPECT_EQ(+got.Level, 0);
 
   fired.clear();
   events.clear();

@@ -188,16 +188,16 @@ TEST_F(MagicTablesTest, EffectiveValuesForEachKindOfArt) {
     m.BaseValues.Avoid = 7;
     m.EffValues.Value14 = 77;  // never written
     tables.CalcMagicStats(&m);
-    EXPECT_EQ(m.EffValues.DamageBody, r.db);
-    EXPECT_EQ(m.EffValues.DamageHead, r.dh);
-    EXPECT_EQ(m.EffValues.DamageArm, 0);  // 0 stays 0, no + 200
-    EXPECT_EQ(m.EffValues.Value5, r.v5);
-    EXPECT_EQ(m.EffValues.ArmorBody, r.ab);
-    EXPECT_EQ(m.EffValues.ArmorHead, r.ah);
-    EXPECT_EQ(m.EffValues.Value10, r.v10);
-    EXPECT_EQ(m.EffValues.AttackSpeed, r.speed);
-    EXPECT_EQ(m.EffValues.Avoid, 7);
-    EXPECT_EQ(m.EffValues.Value14, 77);
+    EXPECT_EQ(+m.EffValues.DamageBody, r.db);
+    EXPECT_EQ(+m.EffValues.DamageHead, r.dh);
+    EXPECT_EQ(+m.EffValues.DamageArm, 0);  // 0 stays 0, no + 200
+    EXPECT_EQ(+m.EffValues.Value5, r.v5);
+    EXPECT_EQ(+m.EffValues.ArmorBody, r.ab);
+    EXPECT_EQ(+m.EffValues.ArmorHead, r.ah);
+    EXPECT_EQ(+m.EffValues.Value10, r.v10);
+    EXPECT_EQ(+m.EffValues.AttackSpeed, r.speed);
+    EXPECT_EQ(+m.EffValues.Avoid, 7);
+    EXPECT_EQ(+m.EffValues.Value14, 77);
   }
 }
 
@@ -211,11 +211,11 @@ TEST_F(MagicTablesTest, HugeValuesWrapInsteadOfOverflowing) {
   m.BaseValues.AttackSpeed = INT32_MIN;
   tables.CalcMagicStats(&m);  // the sanitizer build catches any overflow here
   // 0x7FFFFFFF * 0x7FFFFFFF wraps to 1; 1 / -1 = -1; 0x7FFFFFFF - 1.
-  EXPECT_EQ(m.EffValues.DamageBody, 0x7FFFFFFE);
+  EXPECT_EQ(+m.EffValues.DamageBody, 0x7FFFFFFE);
   TMagicRecord empty = ZeroFilled<TMagicRecord>();
   empty.BaseValues.DamageBody = 5;
   tables.CalcMagicStats(&empty);
-  EXPECT_EQ(empty.EffValues.DamageBody, 0);  // no name: nothing worked out
+  EXPECT_EQ(+empty.EffValues.DamageBody, 0);  // no name: nothing worked out
   tables.CalcMagicStats(nullptr);
 }
 
