@@ -9,6 +9,8 @@
 // (the confirmation dialog, pop-up lists, the guild windows) are not here.
 #include "shell/main_form/startup.h"
 
+#include "character/character_entries.h"
+#include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
@@ -26,7 +28,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmM", "FrmM", &CreateFrmM},
     {"TFrmNewUser", "FrmNewUser", nullptr},
     {"TFrmSelChar", "FrmSelChar", nullptr},
-    {"TFrmAttrib", "FrmAttrib", nullptr},
+    {"TFrmAttrib", "FrmAttrib", &CreateFrmAttrib},
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
@@ -84,6 +86,15 @@ void FillStartupEntries() {
     FrmLogOn->Login.playEffect = [](const std::string& name, int pan) {
       if (FrmM && FrmM->SoundManager) FrmM->SoundManager->PlayEffect(name, pan);
     };
+  // The character-state messages end the chain at the attribute window.
+  if (FrmLogOn && FrmAttrib)
+    FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
+      if (FrmAttrib) FrmAttrib->MessageProcess(msg);
+    };
+  // A slot drag in a scaled display mode is finished by the main form.
+  CharacterEntries.StartSurfaceDrag = [] {
+    if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
+  };
   // The selection's hide prepares the monster book's base table, when that
   // window was made.
   if (FrmLogOn && FrmMonsterBook)
