@@ -27,6 +27,7 @@
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
 #include "shell/click_state.h"
+#include "tests/support/demo_character.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
@@ -469,6 +470,49 @@ TEST(FormatHundredths, WholeDotTwoDigits) {
       {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {2345, "23.45"}, {-105, "-1.05"}, {-5, "-0.05"},
       {INT32_MIN, "-21474836.48"}};
   for (const auto& [v, text] : cases) EXPECT_EQ(FormatHundredths(v), text) << v;
+}
+
+}  // namespace
+
+namespace {
+
+std::string ItemTextName(const std::string& request) { return request.substr(2, uint8_t(request[1])); }
+
+TEST_F(FrmAttribTest, DemoCharacterStateFillsTheStoresAndAsksEachNameOnce) {
+  for (const std::string& body : demo_character::StateBodies()) Send(body);
+  const demo_character::Character& demo = demo_character::Demo();
+  auto sameItem = [](const TItemRecord& got, const TItemRecord& want) {
+    return got.Name.Get() == want.Name.Get() && got.ViewName.Get() == want.ViewName.Get() && got.Count == want.Count &&
+           got.Kind == want.Kind && got.Lock == want.Lock && got.IsBlueprint == want.IsBlueprint &&
+           got.Grade == want.Grade && got.AppraisalGrade == want.AppraisalGrade &&
+           got.AppraisalLines[1].Get() == want.AppraisalLines[1].Get() && got.Durability == want.Durability;
+  };
+  ASSERT_EQ(demo.bag.size(), 24u);
+  for (const auto& it : demo.bag) EXPECT_TRUE(sameItem(*HaveItemClass->GetItemPointer(it.slot), it.record)) << it.slot;
+  for (const auto& it : demo.wear)
+    EXPECT_TRUE(sameItem(*WearItemClass->WearList.GetItemPointer(it.slot), it.record)) << it.slot;
+  for (const auto& a : demo.arts) {
+    TcMagicListClass& list = a.page == 0 ? HaveMagicClass->BasicList
+                             : a.page == 1 ? HaveMagicClass->MagicList
+                                           : HaveMagicClass->RiseList;
+    const TMagicRecord* got = list.GetMagicPointer(a.slot);
+    EXPECT_EQ(got->Name.Get(), a.record.Name.Get());
+    EXPECT_EQ(got->Level, a.record.Level);
+  }
+  EXPECT_EQ(AttribClass->Virtue, demo.values[10]);
+  EXPECT_EQ(ShortcutKeyClass->GetKey(0)->Index, 11);
+  EXPECT_EQ(FKeyClass->GetKey(0)->PageType, 2);
+  EXPECT_EQ(window.CashBalance(), demo.balance);
+  EXPECT_EQ(CallsOf("extend"), std::vector<int32_t>{10});
+
+  // Each name asked once, in the order the server answers them.
+  std::vector<std::string> asked;
+  for (const std::string& m : sent.Messages())
+    if (uint8_t(m[0]) == CM_ITEMTEXT) asked.push_back(ItemTextName(m));
+  EXPECT_EQ(asked, demo_character::ItemNames());
+  for (const std::string& name : asked) Send(demo_character::ItemTextBody(name));
+  EXPECT_EQ(ItemTextClass->Count(), int32_t(asked.size()));
+  EXPECT_EQ(ItemTextClass->GetText(asked[0]), asked[0] + "\r\n" + platform::CpText("설명"));
 }
 
 }  // namespace

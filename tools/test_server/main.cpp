@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "tests/support/demo_character.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
@@ -92,6 +93,8 @@ test_server::Script GateScript() {
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
+  // The demo character's state; each item text is answered as it is asked.
+  demo_character::AppendCharacter(s);
   // The demo world's weather: rain now and then, sometimes snow.
   demo_world::AppendWeather(s, 20);
   return s;
