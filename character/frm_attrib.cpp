@@ -91,6 +91,13 @@ std::string GainedLine(const std::string& viewName, int32_t n) {
   return viewName + " " + std::to_string(n) + platform::CpText(" 개 획득");
 }
 
+// A record without a name is an empty slot, and an empty slot is all zero:
+// the rest of a nameless record is not kept.
+void StoreItem(TcItemListClass& list, int32_t slot, const TItemRecord& r) {
+  if (r.Name.Length == 0) list.ClearItem(slot);
+  else list.SetItem(slot, r);
+}
+
 // The titles arrive as one text, a title a line.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -327,7 +334,7 @@ void TFrmAttrib::MessageProcess(const TNetMessage& msg) {
       }
       TItemRecord r;
       ReadItemRecord(msg, pos, r);
-      HaveItemClass->SetItem(slot, r);
+      StoreItem(*HaveItemClass, slot, r);
       return;
     }
     case SM_Designation: Designation(msg); return;
@@ -389,7 +396,7 @@ void TFrmAttrib::WearItem(const TNetMessage& msg) {
   }
   TItemRecord r;
   ReadItemRecord(msg, pos, r);
-  list.SetItem(slot, r);
+  StoreItem(list, slot, r);
 }
 
 void TFrmAttrib::KeyCodes(const TNetMessage& msg) {
@@ -423,19 +430,24 @@ void TFrmAttrib::ItemUpdate(const TNetMessage& msg) {
   TItemRecord* item = list->GetItemPointer(slot);
   if (!item) return;  // no such slot: nothing is written and nothing told
   const bool bag = which == 0;
+  // An empty slot stays all zero: a late update of a value of an item that
+  // has gone (lock, durability, dye, count, flags) is passed over instead of
+  // leaving a nameless half-item behind. Stores, clears and swaps still act.
+  const bool filled = item->Name.Length != 0;
+  if (!filled && op != 4 && op != 6 && op != 7 && op != 9 && op != 16) return;
   switch (op) {
     case 1: item->LockTime = uint16_t(MsgGetInteger(msg, pos)); return;
     case 2: list->SetLockState(slot, uint8_t(MsgGetByte(msg, pos))); return;
     case 3: item->Durability = MsgGetInteger(msg, pos); return;
     case 4:
-      AddChatLine(item->ViewName.Get() + platform::CpText("물품 사용기간이 만료됐습니다"));
+      if (filled) AddChatLine(item->ViewName.Get() + platform::CpText("물품 사용기간이 만료됐습니다"));
       list->ClearItem(slot);
       return;
     case 6:
     case 16: {
       TItemRecord r;
       ReadItemRecord(msg, pos, r);
-      list->SetItem(slot, r);
+      StoreItem(*list, slot, r);
       if (op == 6 && bag) CallEntry(CharacterEntries.AddBottomRollMsg, GainedLine(r.ViewName.Get(), r.Count), NoticeColour());
       return;
     }

@@ -516,3 +516,41 @@ TEST_F(FrmAttribTest, DemoCharacterStateFillsTheStoresAndAsksEachNameOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrmAttribTest, ValueUpdatesOfAnEmptySlotLeaveItAllZero) {
+  const TItemRecord zero = ZeroFilled<TItemRecord>();
+  for (int code : {1, 2, 3, 8, 10, 11, 12, 13, 14, 15}) {
+    SCOPED_TRACE(code);
+    calls.clear();
+    texts.clear();
+    Send(Body(SM_ITEM_UPDATE).Byte(0).Byte(9).Byte(uint8_t(code)).Int(0x01010101));
+    EXPECT_EQ(std::memcmp(HaveItemClass->GetItemPointer(9), &zero, sizeof zero), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(texts.empty());
+  }
+  // A move into the empty slot still swaps.
+  HaveItemClass->SetItem(8, Item("moved"));
+  Send(Body(SM_ITEM_UPDATE).Byte(0).Byte(9).Byte(9).Byte(8));
+  EXPECT_EQ(HaveItemClass->GetItemPointer(9)->Name.Get(), "moved");
+  EXPECT_EQ(HaveItemClass->GetItemPointer(8)->Name.Length, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmAttribTest, ANamelessRecordEmptiesTheSlot) {
+  TItemRecord nameless = Item("x", 4);
+  nameless.Name.Set("");
+  const TItemRecord zero = ZeroFilled<TItemRecord>();
+  HaveItemClass->SetItem(2, Item("old"));
+  WearItemClass->WearList.SetItem(2, Item("old"));
+  Send(Body(SM_HAVEITEM_list).Byte(2).Byte(0).Raw(ItemBytes(nameless)));
+  Send(Body(SM_WEARITEM).Byte(2).Byte(0).Raw(ItemBytes(nameless)));
+  EXPECT_EQ(std::memcmp(HaveItemClass->GetItemPointer(2), &zero, sizeof zero), 0);
+  EXPECT_EQ(std::memcmp(WearItemClass->WearList.GetItemPointer(2), &zero, sizeof zero), 0);
+}
+
+}  // namespace
