@@ -3,12 +3,8 @@
 // the body. The lists keep their sizes, an empty slot stays all zero, a
 // filled quest slot is a quest item, and the key tables bind only slots that
 // exist.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "character/frm_attrib.h"
@@ -16,26 +12,14 @@
 #include "character/key_table.h"
 #include "character/magic_list.h"
 #include "net/message_catalogue.h"
-#include "platform/paths.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 TFrmAttrib& Window() {
   static TFrmAttrib* window = [] {
-    // A program folder of its own on tmpfs where there is one (the level
-    // tables' cache file is written there); a plain file "Log" keeps the
-    // trace from making its folder.
-    static std::string dir = (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm")
-                                                                         : std::filesystem::temp_directory_path().string()) +
-                             "/attrib_fuzz_XXXXXX";
-    if (!::mkdtemp(dir.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    platform::SetProgramDir(dir);
-    if (std::FILE* f = std::fopen((dir + "/Log").c_str(), "w")) std::fclose(f);
+    UseFuzzProgramFolder("attrib_fuzz");  // the level tables' cache file is written there
     auto* w = new TFrmAttrib();
     w->FormCreate();
     return w;
