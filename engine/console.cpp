@@ -48,7 +48,9 @@ void ToStartupConsole(int category, std::string_view utf8) {
 
 }  // namespace
 
-TFrmConsole::TFrmConsole() : platform::Form(nullptr) {
+TFrmConsole::TFrmConsole() {
+  // Built whole here, once: the console lives until the program ends.
+  BeginCreate();
   SetCaption("控制台");
   const int memoH = kClientH - kPanelH;
   platform::Layout lay(*this, "FrmConsole", 5, 40, kClientW, kCaptionH + kClientH);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 class TKwForm;
@@ -39,7 +40,7 @@ class TKwLabel;
 
 constexpr size_t kConsoleMaxLines = 5000;
 
-class TFrmConsole : public platform::Form {
+class TFrmConsole : public TKwGameWindow {
  public:
   // Client area of the window; a caption strip sits above it.
   static constexpr int kClientW = 789, kClientH = 436;
@@ -49,7 +50,6 @@ class TFrmConsole : public platform::Form {
   TFrmConsole();
   ~TFrmConsole() override;
 
-  TKwForm* KwForm = nullptr;
   TKwLabel* LbCaption = nullptr;   // "控制台"
   TKwLabel* LbClose = nullptr;     // closes (hides) the window
   TKwListBox* Memo1View = nullptr; // the memo: the newest lines of Memo1

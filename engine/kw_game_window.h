@@ -12,6 +12,9 @@ class TKwGameWindow : public platform::Form {
  public:
   TKwForm* KwForm = nullptr;
   bool Created() const { return created_; }
+  // Joins and leaves the host's window list.
+  void Register() { HostAddKwForm(this, KwForm); }
+  void Unregister() { HostRemoveKwForm(this, KwForm); }
 
  protected:
   TKwGameWindow() : platform::Form(nullptr) {}
@@ -27,9 +30,6 @@ class TKwGameWindow : public platform::Form {
     created_ = false;
     return true;
   }
-  // Joins and leaves the host's window list.
-  void Register() { HostAddKwForm(this, KwForm); }
-  void Unregister() { HostRemoveKwForm(this, KwForm); }
 
  private:
   bool created_ = false;

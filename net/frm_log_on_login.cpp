@@ -533,7 +533,7 @@ void CreateFrmLogOn() {
     Holder().window = std::make_unique<TFrmLogOnWindow>(*Holder().form);
     TFrmLogOnWindow* w = Holder().window.get();
     Holder().form->AttachControls(w);
-    HostAddKwForm(w, w->KwForm);
+    w->Register();
     Holder().form->Login.showWindow = [w](bool show) {
       w->SetVisible(show);
       if (show) platform::ActivateForm(w);

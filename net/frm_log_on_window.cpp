@@ -35,7 +35,9 @@ void GiveButtonPictures(TKwButton* b, const char* down, const char* up, const ch
 
 }  // namespace
 
-TFrmLogOnWindow::TFrmLogOnWindow(TFrmLogOn& logOn) : platform::Form(nullptr), logOn_(logOn) {
+TFrmLogOnWindow::TFrmLogOnWindow(TFrmLogOn& logOn) : logOn_(logOn) {
+  // Built whole here; the connection that owns it makes it once per run.
+  BeginCreate();
   platform::Layout lay(*this, "FrmLogOn", 0, 0, 800, 600);
   KwForm = lay.Add<TKwForm>("KwForm");
   KwForm->ImageFileName = ".\\UI\\login\\loginmain.bmp";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/kw_game_window.h"
 #include "net/login_controls.h"
 #include "platform/forms.h"
 
@@ -17,7 +18,7 @@ class TKwComboBox;
 class TKwButton;
 class TKwEdit;
 
-class TFrmLogOnWindow : public platform::Form, public TLoginControls {
+class TFrmLogOnWindow : public TKwGameWindow, public TLoginControls {
  public:
   explicit TFrmLogOnWindow(TFrmLogOn& logOn);
   ~TFrmLogOnWindow() override;
@@ -25,7 +26,6 @@ class TFrmLogOnWindow : public platform::Form, public TLoginControls {
   // The choice boxes show the logic's items and selection.
   void SyncChoiceBoxes();
 
-  TKwForm* KwForm = nullptr;
   TKwPanel* PnInfo = nullptr;
   TKwComboBox* ComboBoxHead = nullptr;
   TKwComboBox* ComboBoxServer = nullptr;

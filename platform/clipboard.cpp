@@ -5,11 +5,11 @@
 namespace platform {
 
 namespace {
-ScopedFakeClipboard* g_fake = nullptr;
+ClipboardStandIn* g_standIn = nullptr;
 }
 
 std::string GetClipboardText() {
-  if (g_fake) return g_fake->text;
+  if (g_standIn) return g_standIn->Get();
   if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return {};
   char* raw = SDL_GetClipboardText();
   if (!raw) return {};
@@ -19,15 +19,17 @@ std::string GetClipboardText() {
 }
 
 void SetClipboardText(const std::string& utf8) {
-  if (g_fake) {
-    g_fake->text = utf8;
-    ++g_fake->writes;
+  if (g_standIn) {
+    g_standIn->Set(utf8);
     return;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(utf8.c_str());
 }
 
-ScopedFakeClipboard::ScopedFakeClipboard() : previous_(g_fake) { g_fake = this; }
-ScopedFakeClipboard::~ScopedFakeClipboard() { g_fake = previous_; }
+ClipboardStandIn* SetClipboardStandIn(ClipboardStandIn* standIn) {
+  ClipboardStandIn* previous = g_standIn;
+  g_standIn = standIn;
+  return previous;
+}
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The system clipboard as UTF-8 text, through SDL. Game text is code-page
 // bytes: callers convert at this edge (platform/codepage.h). Tests install a
-// ScopedFakeClipboard so they never touch the desktop's clipboard.
+// stand-in so they never touch the desktop's clipboard.
 #pragma once
 #include <string>
 
@@ -10,18 +10,15 @@ namespace platform {
 std::string GetClipboardText();
 void SetClipboardText(const std::string& utf8);
 
-// While alive, the clipboard is this object's text only.
-class ScopedFakeClipboard {
+// A clipboard of its own in place of the system's while one is installed
+// (the tests' fake, tests/support/fake_clipboard.h). Returns the one it
+// replaces; nullptr puts the system's back.
+class ClipboardStandIn {
  public:
-  ScopedFakeClipboard();
-  ~ScopedFakeClipboard();
-  ScopedFakeClipboard(const ScopedFakeClipboard&) = delete;
-  ScopedFakeClipboard& operator=(const ScopedFakeClipboard&) = delete;
-  std::string text;
-  int writes = 0;  // SetClipboardText calls seen
-
- private:
-  ScopedFakeClipboard* previous_;
+  virtual ~ClipboardStandIn() = default;
+  virtual std::string Get() = 0;
+  virtual void Set(const std::string& utf8) = 0;
 };
+ClipboardStandIn* SetClipboardStandIn(ClipboardStandIn* standIn);
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-ScopedMessageBoxRecorder* g_recorder = nullptr;
+MessageBoxCatcher* g_catcher = nullptr;
 
 // The box's text with CR LF and lone CR as plain line feeds.
 std::string UnixLines(std::string_view text) {
@@ -54,9 +54,11 @@ bool EnvSet(const char* name) {
 
 }  // namespace
 
-ScopedMessageBoxRecorder::ScopedMessageBoxRecorder() : previous_(g_recorder) { g_recorder = this; }
-
-ScopedMessageBoxRecorder::~ScopedMessageBoxRecorder() { g_recorder = previous_; }
+MessageBoxCatcher* SetMessageBoxCatcher(MessageBoxCatcher* catcher) {
+  MessageBoxCatcher* previous = g_catcher;
+  g_catcher = catcher;
+  return previous;
+}
 
 bool MessageBoxesHeadless() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
@@ -66,8 +68,8 @@ bool MessageBoxesHeadless() {
 }
 
 void ShowMessageBox(std::string_view caption, std::string_view text, MessageBoxIcon icon) {
-  if (g_recorder != nullptr) {
-    g_recorder->Record({std::string(caption), std::string(text), icon});
+  if (g_catcher != nullptr) {
+    g_catcher->Catch(caption, text, icon);
     return;
   }
   if (MessageBoxesHeadless()) {

@@ -5,11 +5,10 @@
 // With a window system the box is SDL's. Headless (SDL_VIDEODRIVER=dummy or
 // offscreen, or no DISPLAY / WAYLAND_DISPLAY) the box is printed to stderr so
 // a run without a screen still tells what went wrong. Tests install a
-// ScopedMessageBoxRecorder, which takes every box instead.
+// catcher, which takes every box instead.
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -23,26 +22,14 @@ void ShowMessageBox(std::string_view caption, std::string_view text,
 // True when no window system can show a box, so boxes go to stderr.
 bool MessageBoxesHeadless();
 
-struct RecordedMessageBox {
-  std::string caption;
-  std::string text;  // exactly as given
-  MessageBoxIcon icon;
-};
-
-// While alive, every ShowMessageBox is recorded here and nothing is shown.
-class ScopedMessageBoxRecorder {
+// Where every box goes instead of the screen while one is installed (the
+// tests' recorder, tests/support/fake_message_box.h). Returns the one it
+// replaces; nullptr puts the screen back.
+class MessageBoxCatcher {
  public:
-  ScopedMessageBoxRecorder();
-  ~ScopedMessageBoxRecorder();
-  ScopedMessageBoxRecorder(const ScopedMessageBoxRecorder&) = delete;
-  ScopedMessageBoxRecorder& operator=(const ScopedMessageBoxRecorder&) = delete;
-
-  const std::vector<RecordedMessageBox>& boxes() const { return boxes_; }
-  void Record(RecordedMessageBox box) { boxes_.push_back(std::move(box)); }
-
- private:
-  ScopedMessageBoxRecorder* previous_;
-  std::vector<RecordedMessageBox> boxes_;
+  virtual ~MessageBoxCatcher() = default;
+  virtual void Catch(std::string_view caption, std::string_view text, MessageBoxIcon icon) = 0;
 };
+MessageBoxCatcher* SetMessageBoxCatcher(MessageBoxCatcher* catcher);
 
 }  // namespace platform

@@ -77,5 +77,5 @@ void DestroyFrmM() {
 void CreateFrmConsole() {
   if (FrmConsole) return;
   FrmConsole = new TFrmConsole();
-  HostAddKwForm(FrmConsole, FrmConsole->KwForm);
+  FrmConsole->Register();
 }

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/text_raster.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/fake_text_raster.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

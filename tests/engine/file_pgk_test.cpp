@@ -13,6 +13,7 @@
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/text_input.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_clipboard.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "engine/file_pgk.h"
 #include "platform/message_box.h"
+#include "tests/support/fake_message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ScopedMessageBoxRecorder boxes;  // per input, so the record does not grow

@@ -6,6 +6,7 @@
 
 #include "engine/string_db.h"
 #include "platform/message_box.h"
+#include "tests/support/fake_message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ScopedMessageBoxRecorder boxes;  // per input, so the record does not grow

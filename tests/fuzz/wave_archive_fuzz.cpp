@@ -13,6 +13,7 @@
 #include "shell/sound/sound_caps.h"
 #include "shell/sound/wave_archive.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/fake_message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ScopedMessageBoxRecorder boxes;  // the big-size box, per input

@@ -34,6 +34,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/signed_patch.h"
 #include "tests/support/updater_art.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

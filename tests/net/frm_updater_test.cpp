@@ -31,6 +31,7 @@
 #include "platform/text_raster.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/signed_patch.h"
 #include "tests/support/zip_writer.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

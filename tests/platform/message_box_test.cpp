@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "tests/support/fake_message_box.h"
 
 #include <gtest/gtest.h>
 

@@ -28,6 +28,7 @@
 #include "tests/support/child_program.h"
 #include "tests/support/test_server.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/fake_message_box.h"
 
 extern char** environ;
 

@@ -41,6 +41,7 @@
 #include "platform/message_box.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace fs = std::filesystem;
 

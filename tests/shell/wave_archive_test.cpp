@@ -12,6 +12,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/sound_fixtures.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 

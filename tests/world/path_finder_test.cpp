@@ -18,6 +18,7 @@
 #include "tests/world/library_test_folder.h"
 #include "world/grid_geometry.h"
 #include "world/world_module.h"
+#include "tests/support/fake_message_box.h"
 
 namespace {
 
