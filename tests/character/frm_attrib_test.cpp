@@ -27,6 +27,7 @@
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
 #include "shell/click_state.h"
+#include "tests/support/attrib_art.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/scratch_folder.h"
@@ -551,6 +552,25 @@ TEST_F(FrmAttribTest, ANamelessRecordEmptiesTheSlot) {
   Send(Body(SM_WEARITEM).Byte(2).Byte(0).Raw(ItemBytes(nameless)));
   EXPECT_EQ(std::memcmp(HaveItemClass->GetItemPointer(2), &zero, sizeof zero), 0);
   EXPECT_EQ(std::memcmp(WearItemClass->WearList.GetItemPointer(2), &zero, sizeof zero), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrmAttribLibraries, TheDemoFoldersLibrariesAreLoaded) {
+  test_support::ScratchProgramFolder folder{"frm_attrib_art"};
+  ASSERT_TRUE(attrib_art::WriteLooseLibraries(folder.Path().string()));
+  TFrmAttrib window;
+  window.FormCreate();
+  const int32_t count = int32_t(attrib_art::ViewImages().size());
+  EXPECT_NE(window.GetViewImage(4), nullptr);
+  EXPECT_EQ(window.GetViewImage(4)->Width, attrib_art::ViewImages()[4].Width);
+  EXPECT_NE(window.GetViewImage(count - 1), nullptr);
+  EXPECT_EQ(window.GetViewImage(count), nullptr);
+  EXPECT_EQ(window.GetViewImage(-1), nullptr);
+  EXPECT_EQ(FuncImageLib->Count(), 26);
+  window.FormDestroy();
 }
 
 }  // namespace
