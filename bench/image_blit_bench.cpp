@@ -1,6 +1,8 @@
-// Blits of TKwImage beside SDL_BlitSurface on RGB555 surfaces and beside
-// memcpy of the same bytes: 200 sprites of 64 x 96 spread over an 800 x 600
-// screen (some clipped at the edges), and one full-screen image.
+// Blits of TKwImage beside SDL_BlitSurface on RGB555 surfaces (with and
+// without SDL's RLE colour key) and beside memcpy of the same bytes: 200
+// sprites of 64 x 96 spread over an 800 x 600 screen (some clipped at the
+// edges), as solid shapes and as per-pixel noise at 60% opacity, and one
+// full-screen image.
 //   scripts/bench image_blit
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,11 +20,11 @@ constexpr int kScreenW = 800, kScreenH = 600, kSpriteW = 64, kSpriteH = 96, kSpr
 struct Scene {
   TKwImage screen{kScreenW, kScreenH};
   TKwImage full{kScreenW, kScreenH};
-  std::vector<TKwImage> sprites;
+  std::vector<TKwImage> sprites, noise;
   std::vector<std::pair<int, int>> at;
   SDL_Surface* sdlScreen = nullptr;
   SDL_Surface* sdlFull = nullptr;
-  std::vector<SDL_Surface*> sdlKeyed, sdlOpaque, sdlRle;
+  std::vector<SDL_Surface*> sdlKeyed, sdlOpaque, sdlRle, sdlNoiseKeyed, sdlNoiseRle;
   std::vector<uint16_t> memDst, memSrc;
 
   Scene() {
@@ -50,21 +52,29 @@ struct Scene {
     sdlFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 15, SDL_PIXELFORMAT_RGB555);
     CopyInto(sdlFull, full);
     for (const auto& s : sprites) {
-      SDL_Surface* k = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(k, s);
-      SDL_SetColorKey(k, SDL_TRUE, 0);
-      sdlKeyed.push_back(k);
-      SDL_Surface* o = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(o, s);
-      sdlOpaque.push_back(o);
-      SDL_Surface* r = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
-      CopyInto(r, s);
-      SDL_SetColorKey(r, SDL_TRUE, 0);
-      SDL_SetSurfaceRLE(r, 1);
-      sdlRle.push_back(r);
+      sdlKeyed.push_back(SpriteSurface(s, true, false));
+      sdlOpaque.push_back(SpriteSurface(s, false, false));
+      sdlRle.push_back(SpriteSurface(s, true, true));
+    }
+    // Noise: every pixel opaque with probability 0.6, 200 distinct sprites.
+    for (int i = 0; i < kSprites; ++i) {
+      TKwImage s(kSpriteW, kSpriteH);
+      for (auto& v : s.Bits) v = rng() % 10 < 6 ? uint16_t(1 + rng() % 0x7FFF) : 0;
+      sdlNoiseKeyed.push_back(SpriteSurface(s, true, false));
+      sdlNoiseRle.push_back(SpriteSurface(s, true, true));
+      noise.push_back(std::move(s));
     }
     memDst.resize(size_t(kScreenW) * kScreenH);
     memSrc.resize(size_t(kScreenW) * kScreenH);
+  }
+  // The sprite as an SDL surface, colour-keyed on 0 and RLE-accelerated as
+  // asked.
+  static SDL_Surface* SpriteSurface(const TKwImage& im, bool keyed, bool rle) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSpriteW, kSpriteH, 15, SDL_PIXELFORMAT_RGB555);
+    CopyInto(s, im);
+    if (keyed) SDL_SetColorKey(s, SDL_TRUE, 0);
+    if (rle) SDL_SetSurfaceRLE(s, 1);
+    return s;
   }
   static void CopyInto(SDL_Surface* s, const TKwImage& im) {
     for (int y = 0; y < im.Height; ++y)
@@ -97,10 +107,10 @@ int64_t SpriteBytes() {
 }
 
 template <typename Draw>
-void OurSprites(benchmark::State& state, Draw draw) {
+void OurSprites(benchmark::State& state, Draw draw, std::vector<TKwImage>& set) {
   Scene& s = TheScene();
   for (auto _ : state) {
-    for (int i = 0; i < kSprites; ++i) draw(s.screen, s.sprites[size_t(i)], s.at[size_t(i)].first, s.at[size_t(i)].second);
+    for (int i = 0; i < kSprites; ++i) draw(s.screen, set[size_t(i)], s.at[size_t(i)].first, s.at[size_t(i)].second);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * SpriteBytes());
@@ -129,11 +139,11 @@ constexpr auto kOverlay = [](TKwImage& d, const TKwImage& s, int x, int y) { d.D
 
 // ---- sprites
 
-void BM_Sprites_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed); }
-void BM_Sprites_Opaque_Ours(benchmark::State& st) { OurSprites(st, kOpaque); }
-void BM_Sprites_HalfBright_Ours(benchmark::State& st) { OurSprites(st, kHalfBright); }
-void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) { OurSprites(st, kDarkenRemap); }
-void BM_Sprites_Overlay_Ours(benchmark::State& st) { OurSprites(st, kOverlay); }
+void BM_Sprites_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed, TheScene().sprites); }
+void BM_Sprites_Opaque_Ours(benchmark::State& st) { OurSprites(st, kOpaque, TheScene().sprites); }
+void BM_Sprites_HalfBright_Ours(benchmark::State& st) { OurSprites(st, kHalfBright, TheScene().sprites); }
+void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) { OurSprites(st, kDarkenRemap, TheScene().sprites); }
+void BM_Sprites_Overlay_Ours(benchmark::State& st) { OurSprites(st, kOverlay, TheScene().sprites); }
 
 void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
   Scene& s = TheScene();
@@ -147,6 +157,9 @@ void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
   state.SetBytesProcessed(state.iterations() * SpriteBytes());
 }
 void BM_Sprites_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlKeyed); }
+void BM_Noise_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed, TheScene().noise); }
+void BM_Noise_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseKeyed); }
+void BM_Noise_Keyed_SDL_RLE(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseRle); }
 void BM_Sprites_Keyed_SDL_RLE(benchmark::State& st) { SdlSprites(st, TheScene().sdlRle); }
 void BM_Sprites_Opaque_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlOpaque); }
 
@@ -198,6 +211,9 @@ void BM_Full_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Sprites_Keyed_Ours);
 BENCHMARK(BM_Sprites_Keyed_SDL);
 BENCHMARK(BM_Sprites_Keyed_SDL_RLE);
+BENCHMARK(BM_Noise_Keyed_Ours);
+BENCHMARK(BM_Noise_Keyed_SDL);
+BENCHMARK(BM_Noise_Keyed_SDL_RLE);
 BENCHMARK(BM_Sprites_Opaque_Ours);
 BENCHMARK(BM_Sprites_Opaque_SDL);
 BENCHMARK(BM_Sprites_Memcpy);

@@ -198,7 +198,12 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     return;
   }
   static const kw_rows::KeyedRowFn row = kw_rows::PickKeyedRow();  // chosen on first use, safe during static init
-  for (int32_t r = 0; r < c.h; ++r) row(Row(c.dy + r) + c.dx, src->Row(c.sy + r) + c.sx, c.w, key);
+  // Row pointers stepped by the widths: the kernel is an indirect call, so
+  // nothing derived from the images' members would be kept across it.
+  uint16_t* d = Row(c.dy) + c.dx;
+  const uint16_t* s = src->Row(c.sy) + c.sx;
+  const size_t dw = size_t(Width), sw = size_t(src->Width);
+  for (int32_t r = 0; r < c.h; ++r, d += dw, s += sw) row(d, s, c.w, key);
 }
 
 void TKwImage::DrawImageKeyed(const TKwImage* src, int32_t x, int32_t y, bool transparent) {

@@ -147,6 +147,10 @@ class TFrmLogOn {
     platform::Entry<void()> newUserShow;
     platform::Entry<void()> newUserHide;
     platform::Entry<void(TNetMessage&)> newUserHandleMessage;  // TFrmNewUser.HandleMessage
+    // True while the account window drives the connection (shown, not yet
+    // on the gate): the login timer then leaves the socket alone, so the
+    // two never pull it towards different servers.
+    platform::Entry<bool()> newUserDrivesSocket;
     // The login window's own controls (the info line is hooks.setInfoText).
     platform::Entry<void(bool)> setLoginVisible;   // shows or hides the form
     platform::Entry<void(bool)> enableLoginEdits;  // EnableLoginEdits

@@ -430,6 +430,7 @@ void TFrmLogOn::Timer_loginTimer() {
                                         "로그인중…", true, false, 5, nullptr};
   static constexpr ConnectLeg kGateLeg{kGateStart, kGateOpen, kGateAwait, 2,
                                        "서버요청중…", false, true, 5, nullptr};
+  if (Entries.newUserDrivesSocket && Entries.newUserDrivesSocket()) return;
   const int32_t now = GameTick.load();
   switch (LoginState) {
     case kServerChosen:

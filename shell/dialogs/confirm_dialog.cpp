@@ -248,16 +248,15 @@ bool sweepPosted = false;
 
 }  // namespace
 
-TfrmConfirmDialog::TfrmConfirmDialog() : platform::Form(nullptr) { FormCreate(); }
+TfrmConfirmDialog::TfrmConfirmDialog() { FormCreate(); }
 
 TfrmConfirmDialog::~TfrmConfirmDialog() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   DestroyComponents();
 }
 
 void TfrmConfirmDialog::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "frmConfirmDialog", 0, 0, 250, 105);
   Image1 = lay.Add<platform::Control>("Image1", 0, 0, 250, 105);
   BtnOk = lay.Add<TKwButton>("BtnOk", 118, 68, 52, 22);
@@ -277,7 +276,7 @@ void TfrmConfirmDialog::FormCreate() {
   kwedit->SetKDXForm(KwForm);
   kwedit->TransParent = true;
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   LoadSkin();
   BtnOk->OnClick = [this](platform::Control*) { BtnOkClick(); };
   BtnCancel->OnClick = [this](platform::Control*) { BtnCancelClick(); };
@@ -430,7 +429,7 @@ void TfrmConfirmDialog::CloseDialog() {
   // Off the window list now; freed at the top of the next loop turn.
   if (!retired_) {
     retired_ = true;
-    DialogRemoveForm(this, KwForm);
+    Unregister();
     if (!sweepPosted) {
       sweepPosted = true;
       platform::EventLoop::Main().Post(&FreeClosedConfirmDialogs);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 struct TNetMessage;
@@ -20,7 +21,7 @@ class TKwEdit;
 class TKwForm;
 class TKwLabel;
 
-class TfrmConfirmDialog : public platform::Form {
+class TfrmConfirmDialog : public TKwGameWindow {
  public:
   TfrmConfirmDialog();
   ~TfrmConfirmDialog() override;
@@ -50,7 +51,6 @@ class TfrmConfirmDialog : public platform::Form {
   TKwLabel* lblText = nullptr;   // the message line
   TKwLabel* KwLabel1 = nullptr;  // the title line
   TKwEdit* kwedit = nullptr;     // the input line
-  TKwForm* KwForm = nullptr;
 
   uint8_t DialogKind = 0;  // 0 = closed
   int32_t Value1 = 0;
@@ -62,7 +62,6 @@ class TfrmConfirmDialog : public platform::Form {
 
  private:
   bool retired_ = false;
-  bool created_ = false;
 };
 
 // A new dialog, registered with the main form and added to the open list.

@@ -74,15 +74,14 @@ void LoadBack(TKwForm* form, const char* archiveName, const char* fileName) {
 
 // ================================================================ text box
 
-TfrmMsgBoxTemp::TfrmMsgBoxTemp() : platform::Form(nullptr) {}
+TfrmMsgBoxTemp::TfrmMsgBoxTemp() {}
 TfrmMsgBoxTemp::~TfrmMsgBoxTemp() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   DestroyComponents();
 }
 
 void TfrmMsgBoxTemp::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "frmMsgBoxTemp", 0, 0, 248, 298);
   KwLabel1 = lay.Add<TKwLabel>("KwLabel1", 24, 48, 201, 15);
   KwButton1 = lay.Add<TKwButton>("KwButton1", 155, 264, 65, 17);
@@ -103,7 +102,7 @@ void TfrmMsgBoxTemp::FormCreate() {
   KwListBox1->FontEmphasis = false;
   KwListBox1->ScrollBarView = true;
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   SetBounds(0, 0, Width(), Height());
   LoadBack(KwForm, "温馨提示窗口.bmp", ".\\UI\\NEWUI\\popup.bmp");
   LoadScrollPictures(KwListBox1);
@@ -136,15 +135,14 @@ void TfrmMsgBoxTemp::KwButton1Click() { SetVisible(false); }
 
 // ================================================================ one-line box
 
-TFrmcMessageBox::TFrmcMessageBox() : platform::Form(nullptr) {}
+TFrmcMessageBox::TFrmcMessageBox() {}
 TFrmcMessageBox::~TFrmcMessageBox() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   DestroyComponents();
 }
 
 void TFrmcMessageBox::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmcMessageBox", 0, 0, 400, 195);
   KwLabelCaption = lay.Add<TKwLabel>("KwLabelCaption", 168, 46, 3, 15);
   KwButtonOK = lay.Add<TKwButton>("KwButtonOK", 33, 109, 52, 22);
@@ -158,7 +156,7 @@ void TFrmcMessageBox::FormCreate() {
   for (TKwLabel* l : {KwLabelCaption, KwLabelText0, KwLabelText1, KwLabelText2}) l->SetKDXForm(KwForm);
   for (TKwButton* b : {KwButtonOK, KwButtonCanCel}) b->SetKDXForm(KwForm);
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   LoadSkin();
   SetBounds(10, 10, Width(), Height());
   KwButtonOK->OnClick = [this](platform::Control*) { KwButtonOKClick(); };
@@ -254,15 +252,14 @@ bool TFrmcMessageBox::AskModal(const std::string& caption, const std::string& te
 
 // ================================================================ password
 
-TFrmPassEtc::TFrmPassEtc() : platform::Form(nullptr) {}
+TFrmPassEtc::TFrmPassEtc() {}
 TFrmPassEtc::~TFrmPassEtc() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   DestroyComponents();
 }
 
 void TFrmPassEtc::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmPassEtc", 0, 0, 400, 195);
   KwILabel1 = lay.Add<TKwILabel>("KwILabel1", 147, 44, 107, 16);
   LbPass = lay.Add<TKwILabel>("LbPass", 42, 80, 93, 20);
@@ -290,7 +287,7 @@ void TFrmPassEtc::FormCreate() {
   KwLabel1->SetKDXForm(KwForm);
   KwLabel1->SetFontColor(1057);
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   LoadBack(KwForm, "mess.bmp", nullptr);
   SetBounds(0, 0, Width(), Height());
   DialogBringToFront(this, KwForm);
@@ -371,15 +368,14 @@ void TFrmPassEtc::EdConfirmKeyDown(uint16_t& key, platform::ShiftState) {
 
 // ================================================================ input box
 
-TFrmSearch::TFrmSearch() : platform::Form(nullptr) {}
+TFrmSearch::TFrmSearch() {}
 TFrmSearch::~TFrmSearch() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   DestroyComponents();
 }
 
 void TFrmSearch::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmSearch", 100, 200, 208, 92);
   Lbshow = lay.Add<TKwLabel>("Lbshow", 26, 18, 157, 15);
   BtnOk = lay.Add<TKwButton>("BtnOk", 145, 39, 36, 16);
@@ -402,7 +398,7 @@ void TFrmSearch::FormCreate() {
   KwEdit1->SetFontColor(0xFFFFFF);
   KwEdit1->TransParent = true;
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   LoadBack(KwForm, "Search.bmp", nullptr);
   InputKey = 0;
   InputChoices.clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 struct TNetMessage;
@@ -22,7 +23,7 @@ class TKwListBox;
 
 // ---------------------------------------------------------------- text box
 
-class TfrmMsgBoxTemp : public platform::Form {
+class TfrmMsgBoxTemp : public TKwGameWindow {
  public:
   TfrmMsgBoxTemp();
   ~TfrmMsgBoxTemp() override;
@@ -35,15 +36,13 @@ class TfrmMsgBoxTemp : public platform::Form {
   TKwLabel* KwLabel1 = nullptr;
   TKwButton* KwButton1 = nullptr;
   TKwListBox* KwListBox1 = nullptr;
-  TKwForm* KwForm = nullptr;
 
  private:
-  bool created_ = false;
 };
 
 // ---------------------------------------------------------------- one-line box
 
-class TFrmcMessageBox : public platform::Form {
+class TFrmcMessageBox : public TKwGameWindow {
  public:
   TFrmcMessageBox();
   ~TFrmcMessageBox() override;
@@ -74,18 +73,16 @@ class TFrmcMessageBox : public platform::Form {
   TKwLabel* KwLabelText0 = nullptr;
   TKwLabel* KwLabelText1 = nullptr;
   TKwLabel* KwLabelText2 = nullptr;
-  TKwForm* KwForm = nullptr;
 
  private:
   void Answer(bool ok);
-  bool created_ = false;
   bool modal_ = false;
   bool modalAnswer_ = false;
 };
 
 // ---------------------------------------------------------------- password
 
-class TFrmPassEtc : public platform::Form {
+class TFrmPassEtc : public TKwGameWindow {
  public:
   TFrmPassEtc();
   ~TFrmPassEtc() override;
@@ -106,7 +103,6 @@ class TFrmPassEtc : public platform::Form {
   TKwButton* KwButtonOK = nullptr;
   TKwButton* KwButtonCancel = nullptr;
   TKwLabel* KwLabel1 = nullptr;  // the mismatch line
-  TKwForm* KwForm = nullptr;
   uint8_t PromptKind = 0;
 
  protected:
@@ -115,12 +111,11 @@ class TFrmPassEtc : public platform::Form {
 
  private:
   bool Prompting() const { return PromptKind >= 29 && PromptKind <= 34; }
-  bool created_ = false;
 };
 
 // ---------------------------------------------------------------- input box
 
-class TFrmSearch : public platform::Form {
+class TFrmSearch : public TKwGameWindow {
  public:
   TFrmSearch();
   ~TFrmSearch() override;
@@ -141,7 +136,6 @@ class TFrmSearch : public platform::Form {
   TKwButton* BtnCancel = nullptr;
   TKwComboBox* KwComboBox1 = nullptr;
   TKwEdit* KwEdit1 = nullptr;
-  TKwForm* KwForm = nullptr;
   int32_t InputKey = 0;
   std::string InputChoices;
 
@@ -149,7 +143,6 @@ class TFrmSearch : public platform::Form {
   void VisibleChanged() override;
 
  private:
-  bool created_ = false;
 };
 
 extern TfrmMsgBoxTemp* frmMsgBoxTemp;

@@ -77,10 +77,10 @@ void TfrmPopMsgList::ListClick() {
 
 // ---------------------------------------------------------------- icons
 
-TfrmPopMsg::TfrmPopMsg() : platform::Form(nullptr) {}
+TfrmPopMsg::TfrmPopMsg() {}
 
 TfrmPopMsg::~TfrmPopMsg() {
-  if (created_) DialogRemoveForm(this, KwForm);
+  if (Created()) Unregister();
   for (TfrmPopMsgList*& l : Lists) {
     delete l;
     l = nullptr;
@@ -93,8 +93,7 @@ TKwILabel* TfrmPopMsg::Icon(int i) const {
 }
 
 void TfrmPopMsg::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "frmPopMsg", 80, 30, 120, 35);
   KwForm = lay.Add<TKwForm>("KwForm");
   KwILabel_msg = lay.Add<TKwILabel>("KwILabel_msg", 0, 0, 32, 32);
@@ -112,7 +111,7 @@ void TfrmPopMsg::FormCreate() {
     icon->OnClick = [this, i](platform::Control*) { IconClick(i + 1); };
   }
   SetVisible(false);
-  DialogAddForm(this, KwForm);
+  Register();
   for (int i = 0; i < 3; ++i) {
     Lists[i] = new TfrmPopMsgList(i + 1);
     Lists[i]->SetBounds(Left(), Top() + Height() + 2, Lists[i]->Width(), Lists[i]->Height());

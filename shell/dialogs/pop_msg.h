@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 struct TNetMessage;
@@ -39,7 +40,7 @@ class TfrmPopMsgList : public platform::Form {
   int ListKind = 0;
 };
 
-class TfrmPopMsg : public platform::Form {
+class TfrmPopMsg : public TKwGameWindow {
  public:
   TfrmPopMsg();
   ~TfrmPopMsg() override;
@@ -57,7 +58,6 @@ class TfrmPopMsg : public platform::Form {
   void HideLists();
   void IconClick(int listKind);
 
-  TKwForm* KwForm = nullptr;
   TKwILabel* KwILabel_msg = nullptr;   // requests
   TKwILabel* KwILabel_msg2 = nullptr;  // mail
   TKwILabel* KwILabel_wg = nullptr;    // third icon
@@ -69,7 +69,6 @@ class TfrmPopMsg : public platform::Form {
 
  private:
   TKwILabel* Icon(int i) const;
-  bool created_ = false;
 };
 
 extern TfrmPopMsg* frmPopMsg;

@@ -23,13 +23,12 @@ namespace {
 constexpr int32_t kShowCountFixedSize = 17;
 }  // namespace
 
-TFrmQuantity::TFrmQuantity() : platform::Form(nullptr) {}
+TFrmQuantity::TFrmQuantity() {}
 
 TFrmQuantity::~TFrmQuantity() { DestroyComponents(); }
 
 void TFrmQuantity::FormCreate() {
-  if (created_) return;
-  created_ = true;
+  if (!BeginCreate()) return;
   platform::Layout lay(*this, "FrmQuantity", 0, 0, 171, 90);
   BtnOK = lay.Add<TKwButton>("BtnOK", 46, 56, 56, 22);
   BtnCancel = lay.Add<TKwButton>("BtnCancel", 102, 56, 56, 22);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/kw_game_window.h"
 #include "platform/forms.h"
 
 struct TNetMessage;
@@ -25,7 +26,7 @@ class TKwLabel;
 // Kind 8 sends its count as a u16: its maximum never passes this.
 inline constexpr int32_t kAuctionSellCountMax = 65535;
 
-class TFrmQuantity : public platform::Form {
+class TFrmQuantity : public TKwGameWindow {
  public:
   TFrmQuantity();
   ~TFrmQuantity() override;
@@ -53,7 +54,6 @@ class TFrmQuantity : public platform::Form {
   TKwLabel* LbCountName = nullptr;
   TKwButton* KwButton1 = nullptr;
   TKwEdit* EdCount = nullptr;
-  TKwForm* KwForm = nullptr;
 
   uint8_t CountRecordId = 0;
   int32_t CountKey = 0;
@@ -72,7 +72,6 @@ class TFrmQuantity : public platform::Form {
   void StoreCounts(int32_t defaultCount, int32_t maxCount);
   void Place();
   void SendSelectCount(bool ok, int32_t n);
-  bool created_ = false;
 };
 
 extern TFrmQuantity* FrmQuantity;

@@ -14,6 +14,7 @@
 #include "character/frm_bottom.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
+#include "net/frm_new_user.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr StartupWindow kStartupWindows[] = {
     {"TFrmM", "FrmM", &CreateFrmM},
-    {"TFrmNewUser", "FrmNewUser", nullptr},
+    {"TFrmNewUser", "FrmNewUser", &CreateFrmNewUser},
     {"TFrmSelChar", "FrmSelChar", nullptr},
     {"TFrmAttrib", "FrmAttrib", &CreateFrmAttrib},
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
@@ -86,6 +87,9 @@ void FillStartupEntries() {
     FrmLogOn->Login.playEffect = [](const std::string& name, int pan) {
       if (FrmM && FrmM->SoundManager) FrmM->SoundManager->PlayEffect(name, pan);
     };
+  // The account window works on the login window's connection and plays
+  // its clicks through the same sound entry.
+  if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {

@@ -191,23 +191,44 @@ TEST(KwImageDraw, GetImageCopiesTheClippedAreaAndKeepsTheRest) {
 }
 
 // The row kernels run eight pixels at a time with a scalar tail; a plain
-// reference per pixel checks them over odd widths, positions and clips.
+// reference per pixel checks them over odd widths, positions and clips at
+// every edge, on noisy sources and on solid shapes (long opaque stretches).
 namespace {
 
 using PixelRule = std::function<uint16_t(uint16_t d, uint16_t s, uint16_t key)>;
+using DrawFn = std::function<void(TKwImage&, const TKwImage&, int, int)>;
 
-void CheckAgainstReference(const char* what, const PixelRule& rule,
-                           const std::function<void(TKwImage&, const TKwImage&, int, int)>& draw) {
+void FillSource(TKwImage& src, std::mt19937& rng, bool solid) {
+  const uint16_t palette[] = {0, 31, 0x0421, 0x7FFF, 0x1234, 0x03E0, 0x4210, 0x8001};
+  if (!solid) {
+    for (auto& v : src.Bits) v = rng() % 3 ? palette[rng() % 8] : uint16_t(rng());
+    return;
+  }
+  // Alternating stretches of the key and of opaque colours (the shadow value
+  // 31 among them), each 1 to 20 pixels long, running on across rows.
+  const uint16_t key = uint16_t(src.TransparentColor);
+  bool opaque = rng() % 2;
+  for (size_t i = 0; i < src.Bits.size();) {
+    const size_t n = std::min<size_t>(1 + rng() % 20, src.Bits.size() - i);
+    for (size_t k = 0; k < n; ++k, ++i) {
+      uint16_t v = rng() % 4 ? palette[1 + rng() % 7] : uint16_t(rng());
+      src.Bits[i] = opaque ? (v == key ? uint16_t(key ^ 1) : v) : key;
+    }
+    opaque = !opaque;
+  }
+}
+
+void CheckAgainstReference(const char* what, const PixelRule& rule, const DrawFn& draw) {
   std::mt19937 rng(7);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int sw = 1 + int(rng() % 37), sh = 1 + int(rng() % 9);
+  for (int trial = 0; trial < 120; ++trial) {
+    const bool solid = trial % 2 == 1;
+    const int sw = 1 + int(rng() % (solid ? 60 : 37)), sh = 1 + int(rng() % (solid ? 20 : 9));
     TKwImage src = Exact(sw, sh, std::vector<uint16_t>(size_t(sw * sh)));
     src.TransparentColor = trial % 3 == 0 ? 0x0421 : 0;
-    const uint16_t palette[] = {0, 31, 0x0421, 0x7FFF, 0x1234, 0x03E0, 0x4210, 0x8001};
-    for (auto& v : src.Bits) v = rng() % 3 ? palette[rng() % 8] : uint16_t(rng());
+    FillSource(src, rng, solid);
     TKwImage dst = Exact(29, 11, std::vector<uint16_t>(29 * 11));
     for (auto& v : dst.Bits) v = uint16_t(rng());
-    const int x = int(rng() % 50) - 20, y = int(rng() % 20) - 8;
+    const int x = int(rng() % (sw + 49)) - sw - 10, y = int(rng() % (sh + 19)) - sh - 4;
     TKwImage want = dst;
     for (int r = 0; r < sh; ++r)
       for (int c = 0; c < sw; ++c) {

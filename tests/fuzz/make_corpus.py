@@ -90,6 +90,14 @@ def write_all():
             "string_at_buffer_end": bytes([2, 0x84, 4]) + b"\xff" + b"z" * 20,
             "word_string_too_long": bytes([2, 5, 5]) + le16(4000) + b"w" * 30,
         },
+        "new_user_message": {
+            # first byte: 0 SM_MESSAGE, 1 SM_CONNECTTHRU, 2 SM_WINDOW, 3 the byte's own id; 0x80 hides after
+            "found_password": bytes([0]) + le16(6) + le16(8) + b"found123",
+            "status_text_too_long": bytes([0]) + le16(2) + le16(4000) + b"t" * 40,
+            "hand_over_any_host": bytes([1, 7]) + b"0.0.0.0" + b"\x00" * 13 + le32(7001) + le32(9),
+            "hand_over_short": bytes([1, 7]) + b"0.0.0.0",
+            "found_then_hide": bytes([0x80]) + le16(6) + le16(3) + b"abc",
+        },
         "packet_receiver": {
             "size_below_header": bytes([0, 1]) + packet(3, b"\x00" * 10),
             "size_beyond_ring": bytes([0, 7]) + packet(60000, b"\x01" * 40),

@@ -9,6 +9,7 @@
 
 #include "engine/game_tick.h"
 #include "net/frm_log_on.h"
+#include "net/frm_new_user.h"
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -146,6 +147,24 @@ TEST_F(FrmMSoundTest, LoginWindowClicksPlayThroughTheManager) {
   FrmLogOn = nullptr;
   ASSERT_EQ(device->effects.size(), 1u);
   EXPECT_EQ(device->log.back(), "effect 1 play pan=0 volume=-2000");
+}
+
+TEST_F(FrmMSoundTest, AccountWindowJoinsTheLoginWindowAndClicksThroughTheSameEntry) {
+  form->FormCreate();
+  FrmM = form.get();
+  platform::EventLoop loop;
+  TFrmLogOn logOn(loop);
+  TFrmNewUser account(loop);
+  FrmLogOn = &logOn;
+  FrmNewUser = &account;
+  FillStartupEntries();
+  ASSERT_TRUE(logOn.Entries.newUserShow && logOn.Entries.newUserVisible);
+  logOn.Entries.newUserShow();  // the register page clicks as it comes
+  EXPECT_TRUE(logOn.Entries.newUserVisible());
+  logOn.Entries.newUserHide();
+  FrmNewUser = nullptr;
+  FrmLogOn = nullptr;
+  ASSERT_EQ(device->effects.size(), 1u);
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ constexpr uint16_t PresentedTo555(uint32_t rgb) {
   return uint16_t(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
 }
 
+// The channels of a 15-bit colour, and its brightness test for drawn text
+// (the three channels together at 66 of 93 or more).
+constexpr int Red5(uint16_t c) { return (c >> 10) & 31; }
+constexpr int Green5(uint16_t c) { return (c >> 5) & 31; }
+constexpr int Blue5(uint16_t c) { return c & 31; }
+constexpr bool Bright555(uint16_t c) { return Red5(c) + Green5(c) + Blue5(c) >= 66; }
+
 // A picture as a PNG, each 5-bit channel spread over 8 bits.
 bool SaveImagePng(const TKwImage& image, const std::string& path);
 

@@ -145,6 +145,24 @@ class Connection {
   int32_t lastEchoSeq = 0;
   std::vector<ClientMessage> messages;
 
+  struct Responder {
+    std::vector<uint8_t> ids;
+    std::function<std::vector<std::string>(const std::string&)> answer;
+    size_t cursor;  // the next message it looks at
+  };
+  std::vector<Responder> responders;
+
+  // Answers what arrived since the last call.
+  void Serve() {
+    for (Responder& r : responders) {
+      while (r.cursor < messages.size()) {
+        const ClientMessage m = messages[r.cursor++];
+        if (std::find(r.ids.begin(), r.ids.end(), m.Id()) == r.ids.end()) continue;
+        for (const std::string& body : r.answer(m.body)) SendBody(body, Chunks::Whole(), kKindServerData);
+      }
+    }
+  }
+
   std::vector<std::shared_ptr<Script::Step>> steps;
   size_t step = 0;
   bool stepStarted = false;
@@ -291,6 +309,15 @@ Script& Script::Pause(uint32_t ms) {
   return *this;
 }
 
+Script& Script::Respond(std::vector<uint8_t> ids,
+                        std::function<std::vector<std::string>(const std::string&)> answer) {
+  steps.push_back(MakeStep([ids, answer](Connection& c, std::string&) {
+    c.responders.push_back({ids, answer, c.messages.size()});
+    return Result::kDone;
+  }));
+  return *this;
+}
+
 Script& Script::Close() {
   steps.push_back(MakeStep([](Connection& c, std::string&) {
     c.closing = true;
@@ -411,7 +438,8 @@ struct TestServer::Impl {
           Fail(c, "client echoed sequence " + std::to_string(seq) + " outside " +
                       std::to_string(c.lastEchoSeq) + ".." + std::to_string(c.lastSentSeq));
         }
-        if (seq > c.lastEchoSeq) c.lastEchoSeq = seq;
+        // A stale sequence of an earlier connection sets no lower bound.
+        if (c.lastSentSeq != 0 && seq > c.lastEchoSeq) c.lastEchoSeq = seq;
         ClientMessage m;
         m.seq = seq;
         m.body = payload.substr(2);
@@ -529,6 +557,7 @@ struct TestServer::Impl {
       }
       for (auto& c : conns) {
         if (!c->scriptFinished) RunScript(*c);
+        if (c->fd >= 0) c->Serve();
         if (c->fd >= 0 && !c->out.empty()) Write(*c);
         if (c->fd >= 0 && c->closing && c->out.empty()) CloseConn(*c);
       }

@@ -99,6 +99,11 @@ class Script {
   // whether the port answers).
   Script& QuietOnClientClose();
   Script& Ping(PingMode mode);
+  // From here on, every client message with one of `ids` (arriving after
+  // this step) is answered at once with the bodies `answer` makes of it;
+  // the script goes on with its next step meanwhile.
+  Script& Respond(std::vector<uint8_t> ids,
+                  std::function<std::vector<std::string>(const std::string& body)> answer);
 
   struct Step;
   std::vector<std::shared_ptr<Step>> steps;

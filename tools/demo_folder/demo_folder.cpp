@@ -18,6 +18,7 @@
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
+#include "tests/support/account_art.h"
 #include "tests/support/demo_sounds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
@@ -31,6 +32,7 @@ namespace {
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwImage& sample,
                                                                     std::vector<uint8_t> itemSheet) {
   auto files = dialog_art::ArchivePictures();
+  for (auto& f : account_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
   files.emplace_back("item1000.bmp", std::move(itemSheet));
   return files;
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
   // to the balance endpoint of the build (the loopback test server).
   const std::string addr = "Local,127.0.0.1," + std::to_string(build_settings::kBalancePort) +
                            ",Local test server\r\n";
-  if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
+  if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
+      !account_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;
   }

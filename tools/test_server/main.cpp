@@ -4,9 +4,9 @@
 // streams that file, under its own file name, to every balance connection
 // as the data table of the given message id (124, 125, 126 or 128).
 //
-// It lets any account in: a balance connection waits for the login message
-// (any id and password) and hands the client over to the gate port of this
-// server; the gate waits for the gate login and answers by hiding the login
+// It lets any account in: a balance connection hands every login (any id
+// and password) over to the gate port of this server, except that the id
+// "newuser" opens the account window, whose requests the gate answers; the gate waits for the gate login and answers by hiding the login
 // window and showing the character selection; from then on the demo
 // world's weather comes every few minutes.
 //
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "tests/support/demo_account.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
@@ -62,10 +63,8 @@ bool ParseTable(const std::string& arg, Table& table) {
   return true;
 }
 
-constexpr uint8_t kLogin = 3;        // CM_LOGIN
 constexpr uint8_t kGateLogin = 41;   // CM_IDPASS
 constexpr uint8_t kWindow = 1;       // SM_WINDOW
-constexpr uint8_t kConnectThru = 253;  // SM_CONNECTTHRU
 constexpr int32_t kGateYid = 1;
 // The player types at leisure: a login may come any time in a day.
 constexpr uint32_t kPlayerDeadlineMs = 24u * 3600u * 1000u;
@@ -80,9 +79,10 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
   // The patcher only tests that the port answers and closes at once.
   s.QuietOnClientClose();
   if (!bodies.empty()) s.SendMany(std::move(bodies), test_server::Chunks::Whole());
-  // "0.0.0.0": the client stays on the host it reached the balance server at.
-  s.Expect(kLogin, {}, kPlayerDeadlineMs);
-  s.Send(test_server::Body(kConnectThru).ShortStr("0.0.0.0", 20).Int(gatePort).Int(kGateYid));
+  // Every login is handed over to the gate ("0.0.0.0": the client stays on
+  // the host it reached the balance server at), the demo's account id opens
+  // the account window instead.
+  demo_account::AddBalanceLogins(s, gatePort, kGateYid);
   return s;
 }
 
@@ -90,6 +90,8 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
 // character selection comes.
 test_server::Script GateScript() {
   test_server::Script s;
+  // The account window's requests, whenever they come.
+  demo_account::AddGateAnswers(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
