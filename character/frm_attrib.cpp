@@ -257,7 +257,7 @@ namespace {
 // The bottom bar's level gauges follow the art named on its art-in-use label.
 void FollowArtInUse(const TMagicRecord& r) {
   if (FrmBottom && FrmBottom->UseMagic1 && r.Name.Get() == FrmBottom->UseMagic1->GetCaption())
-    CallEntry(CharacterEntries.SetSkillLevel, r.Level);
+    CallEntry(CharacterEntries.SetSkillLevel, int32_t(r.Level));
 }
 
 }  // namespace

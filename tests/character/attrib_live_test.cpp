@@ -107,7 +107,7 @@ TEST_F(AttribLive, DemoCharacterArrivesAfterTheGateLogin) {
   for (const auto& it : demo.bag) {
     const TItemRecord* got = HaveItemClass->GetItemPointer(it.slot);
     EXPECT_EQ(got->Name.Get(), it.record.Name.Get());
-    EXPECT_EQ(got->Count, it.record.Count);
+    EXPECT_EQ(int32_t(got->Count), int32_t(it.record.Count));
   }
   for (const auto& it : demo.wear) EXPECT_EQ(WearItemClass->WearList.GetItemPointer(it.slot)->Name.Get(), it.record.Name.Get());
   EXPECT_EQ(HaveMagicClass->MagicList.GetMagicPointer(0)->Name.Get(), demo.arts[2].record.Name.Get());

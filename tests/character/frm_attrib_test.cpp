@@ -253,8 +253,8 @@ TEST_F(FrmAttribTest, HaveMagicPagesFillTheirLists) {
   HaveMagicClass->MagicList.SetMagic(0, Art("a", 77, 100));
   HaveMagicClass->RiseList.SetMagic(3, Art("b", 77, 100));
   Send(Body(SM_HAVEMAGIC).Byte(2).Byte(0).Byte(0).Int(77).Int(555).Int(9).Int(0));
-  EXPECT_EQ(HaveMagicClass->MagicList.GetMagicPointer(0)->Level, 555);
-  EXPECT_EQ(HaveMagicClass->RiseList.GetMagicPointer(3)->Level, 555);
+  EXPECT_EQ(int32_t(HaveMagicClass->MagicList.GetMagicPointer(0)->Level), 555);
+  EXPECT_EQ(int32_t(HaveMagicClass->RiseList.GetMagicPointer(3)->Level), 555);
   // Pages 3 and 8 change nothing.
   calls.clear();
   Send(Body(SM_HAVEMAGIC).Byte(3).Byte(1).Byte(0).Raw(ArtBytes(Art("x"))));
@@ -306,11 +306,11 @@ TEST_F(FrmAttribTest, KeyCodesBindBothTables) {
   EXPECT_EQ(bar->Bound, 1);
   EXPECT_EQ(bar->ListKind, 2);
   EXPECT_EQ(bar->PageType, 1);
-  EXPECT_EQ(bar->Index, 3);
+  EXPECT_EQ(int32_t(bar->Index), 3);
   const TKeySlot* f5 = FKeyClass->GetKey(0);
   EXPECT_EQ(f5->Bound, 1);
   EXPECT_EQ(f5->ListKind, 1);
-  EXPECT_EQ(f5->Index, 31);
+  EXPECT_EQ(int32_t(f5->Index), 31);
   for (int i = 1; i < 8; ++i) EXPECT_EQ(FKeyClass->GetKey(i)->Bound, 0);
 }
 
@@ -403,7 +403,7 @@ TEST_F(FrmAttribTest, ItemUpdateOperationsOnTheThreeLists) {
   for (int code : {0, 5, 17, 255}) Send(Body(SM_ITEM_UPDATE).Byte(0).Byte(1).Byte(uint8_t(code)).Int(1));
   Send(Body(SM_ITEM_UPDATE).Byte(3).Byte(1).Byte(7));
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(HaveItemClass->GetItemPointer(1)->Count, 5);
+  EXPECT_EQ(int32_t(HaveItemClass->GetItemPointer(1)->Count), 5);
 }
 
 TEST_F(FrmAttribTest, BagListQuestItemsAndTexts) {
@@ -417,8 +417,8 @@ TEST_F(FrmAttribTest, BagListQuestItemsAndTexts) {
   const TItemRecord* q = QuestItemClass->GetItemPointer(3);
   EXPECT_EQ(q->Name.Get(), std::string(20, 'n'));
   EXPECT_EQ(q->ViewName.Get(), "view");
-  EXPECT_EQ(q->Count, 4);
-  EXPECT_EQ(q->QuestValue, 900);
+  EXPECT_EQ(int32_t(q->Count), 4);
+  EXPECT_EQ(int32_t(q->QuestValue), 900);
   EXPECT_EQ(q->Shape, 321);
   EXPECT_EQ(q->Kind, 133);
   Send(Body(SM_HaveQuestItem).Byte(3));  // an empty name and nothing after it
@@ -498,10 +498,10 @@ TEST_F(FrmAttribTest, DemoCharacterStateFillsTheStoresAndAsksEachNameOnce) {
                                            : HaveMagicClass->RiseList;
     const TMagicRecord* got = list.GetMagicPointer(a.slot);
     EXPECT_EQ(got->Name.Get(), a.record.Name.Get());
-    EXPECT_EQ(got->Level, a.record.Level);
+    EXPECT_EQ(int32_t(got->Level), int32_t(a.record.Level));
   }
   EXPECT_EQ(AttribClass->Virtue, demo.values[10]);
-  EXPECT_EQ(ShortcutKeyClass->GetKey(0)->Index, 11);
+  EXPECT_EQ(int32_t(ShortcutKeyClass->GetKey(0)->Index), 11);
   EXPECT_EQ(FKeyClass->GetKey(0)->PageType, 2);
   EXPECT_EQ(window.CashBalance(), demo.balance);
   EXPECT_EQ(CallsOf("extend"), std::vector<int32_t>{10});
