@@ -161,6 +161,8 @@ void TKwHint::DrawLine(TKwImage& img, int x, int y, const std::string& line) {
   DrawSegment(img, x, y, run, color, bold);
 }
 
+bool TKwHint::Visible() const { return Shown && platform::NowMs() - ShownAt <= kHintLifeMs; }
+
 void TKwHint::Draw(TKwImage* target, int x, int y) {
   if (Shown && platform::NowMs() - ShownAt > kHintLifeMs) Shown = false;
   if (!Shown || !target) return;

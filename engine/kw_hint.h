@@ -40,6 +40,8 @@ class TKwHint {
   void SetHintText(const std::string& text);
   void Show();
   void Draw(TKwImage* target, int x, int y);
+  // Shown and its 20 seconds not yet over: Draw would paint the box.
+  bool Visible() const;
   void Rebuild();
 
   bool Shown = false;

@@ -6,3 +6,9 @@
 // Invitations waiting behind one notification icon; a further one is dropped
 // with a trace line.
 inline constexpr size_t kMaxQueuedRequests = 20;
+
+// Centre messages waiting behind the one showing, and notices waiting behind
+// the one scrolling: past the cap the oldest waiting entry goes, with one
+// trace line per burst.
+inline constexpr size_t kMaxCentreQueue = 32;
+inline constexpr size_t kMaxNoticeQueue = 16;

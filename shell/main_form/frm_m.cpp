@@ -49,8 +49,6 @@ int CurrentDisplayMode = 0;
 uint8_t DisplayScaled = 0;
 uint8_t AppActive = 0;
 uint8_t SurfaceFirstInit = 1;
-TGameHint* GameHint = nullptr;
-TPersonBat* PersonBat = nullptr;
 TFrmMSlot FrmM;
 
 TFrmMSlot& TFrmMSlot::operator=(TFrmM* form) {
@@ -126,6 +124,8 @@ void TFrmM::FormCreate() {
   PingSentTime = 0;
   LastCaptionTick = 0;
   Registry.LastDragMoveTick = 0;
+  // The one hover hint of the game windows.
+  if (!GameHint) GameHint = new TGameHint();
   // The 15-bit form of pure green.
   HoverNameColor = KwRGB555(0, 31, 0);
   // Every relative name below is under the program folder.
@@ -192,6 +192,12 @@ void TFrmM::FormCreate() {
     throw;
   }
   if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
+  // The battle HUD; its quiz lines go to the bottom bar.
+  if (!PersonBat) PersonBat = new TPersonBat();
+  PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
+    if (FrmBottom) FrmBottom->SetQuizChat(text, colour, back);
+  };
+  SetPersonBatView();
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -210,6 +216,8 @@ void TFrmM::FormDestroy() {
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
   platform::SetTextInputRectMapper(nullptr);
+  delete GameHint;
+  GameHint = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -243,6 +251,9 @@ void TFrmM::FormDestroy() {
   BarTopImage = nullptr;
   delete SoundManager;
   SoundManager = nullptr;
+  PersonBatEntries.SetQuizChat = nullptr;
+  delete PersonBat;
+  PersonBat = nullptr;
   DXSound1.reset();
   Registry.Clear();
   delete ClientIni;
@@ -558,9 +569,34 @@ void TFrmM::Timer2_dxTimer() {
   }
   if (energyGraphicsclass) energyGraphicsclass->UpdateAnimation(GameTick);
   CaptionFrameCount += 1;
+  // The battle HUD's timers, on this frame's view.
+  if (PersonBat) {
+    SetPersonBatView();
+    PersonBat->Update(GameTick);
+  }
   // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
   Timer2_dx1Timer();
+}
+
+void TFrmM::SetPersonBatView() {
+  if (!PersonBat || !BackScreen) return;
+  TPersonBatView& v = PersonBat->View;
+  v.Image = &BackScreen->BackBuffer;
+  v.ViewWidth = BackScreen->ViewWidth;
+  v.ViewHeight = BackScreen->ViewHeight;
+  v.CameraX = BackScreen->CameraX;
+  v.CameraY = BackScreen->CameraY;
+  // Overlays work in the 800 x 600 surface in every display mode.
+  platform::Form* wear = KwFormNeighbours.FrmWearItem;
+  platform::Form* attrib = FrameWindows.FrmAttrib;
+  platform::Form* bottom = KwFormNeighbours.FrmBottom;
+  v.PlayWidth = 800 - (wear && wear->Visible() && attrib ? attrib->Width() : 0);
+  v.PlayHeight = 600 - (bottom && bottom->Visible() ? bottom->Height() : 0);
+  if (!v.DrawNoticeLine)
+    v.DrawNoticeLine = [](int32_t x, int32_t y, std::string_view text, uint16_t colour, int32_t indent) {
+      if (BackScreen) BackScreen->DrawNoticeLine(x, y, text, colour, indent);
+    };
 }
 
 void TFrmM::DrawEquipmentSeam() {
@@ -637,6 +673,16 @@ bool TFrmM::StillBeforePlay() {
                     ? static_cast<intptr_t>(std::hash<std::string>{}(errorBoxText_) | 1)
                     : 0);
   bool clean = true;
+  // The hover hint: a pending one must reach its due tick, a shown one
+  // follows the mouse and goes when its time is up.
+  if (GameHint) {
+    if (GameHint->State() == TGameHint::kPending) clean = false;
+    const bool shown = GameHint->State() == TGameHint::kShown && GameHint->BoxVisible();
+    key.push_back(shown);
+    if (shown)
+      key.insert(key.end(), {Registry.MouseSurfaceX, Registry.MouseSurfaceY,
+                             static_cast<intptr_t>(std::hash<std::string>{}(GameHint->Text()))});
+  }
   // The same windows, in the same order, as the painting below.
   for (size_t i = Registry.KwFormList.size(); i-- > 0;) {
     const TKwFormEntry* e = Registry.KwFormList[i];
@@ -731,6 +777,11 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
+    // Over the scene: the battle HUD.
+    if (bottomVisible && PersonBat) {
+      SetPersonBatView();
+      PersonBat->Draw(GameTick);
+    }
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -751,6 +802,8 @@ void TFrmM::Timer2_dx1Timer() {
     }
     ShellDialogsFrame(*this);
     DrawEquipmentSeam();
+    if (GameHint)
+      GameHint->Update(GameTick, &BackBuffer->Image, Registry.MouseSurfaceX, Registry.MouseSurfaceY);
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);

@@ -21,6 +21,8 @@
 #include "platform/audio.h"
 #include "platform/event_loop.h"
 #include "platform/forms.h"
+#include "shell/game_hint.h"
+#include "shell/person_bat.h"
 #include "shell/window_registry.h"
 
 
@@ -36,8 +38,6 @@ class TKwFontClass;
 class TDragItem;
 class TPaintLabel;
 class TSoundManager;
-class TGameHint;
-class TPersonBat;
 class TFrameBackBuffer;
 
 // ---- Globals of the main form -------------------------------------------
@@ -46,8 +46,6 @@ extern int CurrentDisplayMode;     // 0, 1 or 2; 0 at start (never stored)
 extern uint8_t DisplayScaled;      // mode is 1 or 2
 extern uint8_t AppActive;          // the main window is active
 extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
-extern TGameHint* GameHint;
-extern TPersonBat* PersonBat;
 
 // The message the title-bar double click posts to the form: the private
 // full-screen toggle.
@@ -94,7 +92,13 @@ class TFrmM : public platform::Form, public TKwFormHost {
   struct {
     platform::Form* FrmLittleMap = nullptr;
     platform::Form* FrmGameToolsNew = nullptr;
+    // The attribute window: a kind-1 centre message is centred beside it
+    // while the equipment window shows.
+    platform::Form* FrmAttrib = nullptr;
   } FrameWindows;
+  // What the battle HUD is handed each frame: the back buffer's picture,
+  // view and camera, and the play area left by the docked windows.
+  void SetPersonBatView();
   // The registered surface of a form, or null.
   TKwForm* KwFormOf(platform::Form* form) const { return Registry.KwFormOf(form); }
 

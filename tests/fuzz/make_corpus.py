@@ -206,6 +206,16 @@ def write_all():
             "money_cut": bytes([8]) + b"\x01",
             "designation_titles": bytes([12]) + b"\x0a" + le16(5) + b"a\r\nb",
         },
+        "person_bat": {
+            # per message: selector (% 4: bar, centre, revive, select), tick step / 8, length / 4, body
+            "battle_bar_long_names": bytes([0, 1, 12]) + b"\x05" + b"\xc8" + b"L" * 20 + b"\x02\x64" + b"\xff" + b"R" * 20 + b"\x09\xff",
+            "centre_kinds_and_prefixes": b"".join(
+                bytes([1, 40, 8]) + le16(0x7FFF) + bytes([k]) + le16(27) + b"[BOSSHP]12|Ogre|150,second"
+                for k in range(6)) + bytes([1, 2, 4]) + le16(1) + b"\x01" + le16(15) + b"[EVENTUI]ROUND ",
+            "centre_word_length_past_body": bytes([1, 1, 2]) + le16(3) + b"\x01" + le16(4095) + b"ab",
+            "notice_burst": (bytes([1, 0, 3]) + le16(9) + b"\x02" + le16(6) + b"news,1") * 40,
+            "revive_then_select": bytes([2, 0, 1]) + le16(1000) + b"\x00\x00" + bytes([3, 255, 0]) * 8,
+        },
         "wire_records": {
             # first byte: % 3 picks item, magic or the other record; 0x80 puts it at the end
             "item_cut_short": bytes([0]) + b"\x05" * 11,

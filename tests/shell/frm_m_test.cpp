@@ -34,6 +34,7 @@
 #include "social/frm_email.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
+#include "shell/game_hint.h"
 #include "world/back_screen.h"
 #include "world/map.h"
 #include "world/zim_class.h"
@@ -1073,6 +1074,38 @@ TEST_F(FrameNeighboursTest, EventTextAndUsedArtFlashOnTheBarLabels) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(bar->UseMagicLabel(i)->FontColor, white);
   EXPECT_EQ(form->EventStringStart, 0);
   EXPECT_EQ(form->UseMagicStart, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmMTest, HoverHintBeforePlayOutrunsTheStillScreenRule) {
+  platform::ScopedFakeClock clock(5000);
+  CreateReady();
+  ASSERT_NE(GameHint, nullptr);
+  ASSERT_NE(PersonBat, nullptr);
+  form->Timer2_dxTimer();
+  form->Timer2_dxTimer();
+  const int still = presenter->f.updates;
+  form->Timer2_dxTimer();
+  EXPECT_EQ(presenter->f.updates, still);
+  static const int owner = 0;
+  GameHint->SetHint(&owner, "Hint");
+  for (int i = 0; i < 10; ++i) {
+    clock->Advance(20);
+    form->Timer2_dxTimer();
+  }
+  EXPECT_EQ(GameHint->State(), TGameHint::kShown);
+  EXPECT_GT(presenter->f.updates, still);
+  // Once shown and still, the screen is still again; past its 20 s the box
+  // goes with one more picture.
+  const int shown = presenter->f.updates;
+  form->Timer2_dxTimer();
+  EXPECT_EQ(presenter->f.updates, shown);
+  clock->Advance(20001);
+  form->Timer2_dxTimer();
+  EXPECT_EQ(presenter->f.updates, shown + 1);
 }
 
 }  // namespace

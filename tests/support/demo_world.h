@@ -3,6 +3,7 @@
 // byte-exact as the client reads it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tests/support/test_server.h"
@@ -15,8 +16,36 @@ namespace demo_world {
 inline constexpr uint8_t kSmRainning = 38;
 std::string RainningBody(int32_t speed, int32_t maxCount, int32_t percent, int32_t duration, uint8_t kind);
 
+// How the script spends a stretch of ms milliseconds between two weather
+// changes: a plain pause unless the caller fills it.
+using TDemoWait = std::function<void(test_server::Script& script, uint32_t ms)>;
+
 // The weather of the demo world appended to a script: every few minutes a
 // shower of rain, now and then a snowfall, `cycles` times over.
-void AppendWeather(test_server::Script& script, int cycles);
+void AppendWeather(test_server::Script& script, int cycles, const TDemoWait& wait = {});
+
+// SM_SHOWCENTERMSG: [0] id 54, [1] colour u16, [3] kind byte, [4] word
+// string. SM_SHOWBATTLEBAR: [0] id 53, [1] pip count, [2] string[20] left
+// name, [23] left pips, [24] left gauge, [25] string[20] right name, [46]
+// right pips, [47] right gauge.
+inline constexpr uint8_t kSmShowBattleBar = 53;
+inline constexpr uint8_t kSmShowCenterMsg = 54;
+std::string CentreMsgBody(uint16_t colour, uint8_t kind, const std::string& text);
+std::string BattleBarBody(uint8_t pips, const std::string& left, uint8_t leftPips, uint8_t leftGauge,
+                          const std::string& right, uint8_t rightPips, uint8_t rightGauge);
+
+// The battle HUD's demo: a welcome in the centre box and a notice once,
+// then a duel whose bar changes every five seconds, a countdown at the start
+// of each minute and the health of a demo monster. Fills waits of the
+// weather script (pass it as its TDemoWait); the steps go on from call to
+// call.
+class TDemoBattleHud {
+ public:
+  void operator()(test_server::Script& script, uint32_t ms);
+
+ private:
+  bool welcomed_ = false;
+  uint32_t step_ = 0;  // five-second steps played
+};
 
 }  // namespace demo_world

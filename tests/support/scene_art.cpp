@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
+#include "tests/support/demo_art.h"
 #include "tests/support/image_fixtures.h"
 
 namespace scene_art {
@@ -332,6 +334,107 @@ bool WriteLooseSceneArt(const std::string& programDir) {
          fixtures::WriteBytes(programDir + "/ect/setc.zim", fixtures::WriteZim1(NameIcons())) &&
          fixtures::WriteBytes(programDir + "/effect/_1105.eft", fixtures::WriteEffectLib('1', offsets, markerBmps)) &&
          fixtures::WriteBytes(programDir + "/ect/munetc.Zim", fixtures::WriteZim1(MiscPictures()));
+}
+
+std::vector<TKwImage> BattlePictures() {
+  using demo_art::Rgb;
+  const Rgb gold{214, 172, 74}, dark{40, 28, 18}, steel{92, 96, 112};
+  std::vector<TKwImage> v;
+  // Name plates: a long plate that holds the name and the gauge's frame.
+  auto plate = [&](int w, int h, bool flip) {
+    TKwImage img(w, h);
+    demo_art::Gradient(img, TKwRect{0, 0, w, h}, Rgb{70, 52, 30}, dark);
+    demo_art::Bevel(img, TKwRect{0, 0, w, h}, gold, Rgb{90, 64, 26});
+    if (flip) demo_art::Bevel(img, TKwRect{1, 1, w - 1, h - 1}, Rgb{90, 64, 26}, gold);
+    return img;
+  };
+  v.push_back(plate(60, 30, false));   // 0 left frame, outer part
+  // The gauge rims are open inside: the gauge drawn before them shows.
+  auto rim = [&](int w, int h) {
+    TKwImage img(w, h);
+    demo_art::Bevel(img, TKwRect{0, 0, w, h}, gold, Rgb{90, 64, 26});
+    return img;
+  };
+  v.push_back(rim(146, 11));  // 1 left frame, gauge rim
+  v.push_back(rim(146, 11));  // 2 right frame, gauge rim
+  v.push_back(plate(60, 30, true));    // 3 right frame, outer part
+  // 4: the emblem between the sides, a diamond.
+  TKwImage emblem(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int d = std::abs(x - 16) + std::abs(y - 16);
+      if (d < 15) emblem.SetPixel(x, y, demo_art::Pack(demo_art::Mix(gold, Rgb{120, 20, 20}, d / 15.0f)));
+      else if (d == 15) emblem.SetPixel(x, y, demo_art::Pack(dark));
+    }
+  v.push_back(std::move(emblem));
+  // 5: the gauge colours, one per row: red at the top to yellow below.
+  TKwImage column(4, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x)
+      column.SetPixel(x, y, demo_art::Pack(demo_art::Mix(Rgb{230, 30, 20}, Rgb{250, 230, 40}, y / 7.0f)));
+  v.push_back(std::move(column));
+  // 6, 7: pips, dark and lit.
+  auto pip = [&](Rgb c) {
+    TKwImage img(12, 12);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const int dx = 2 * x - 11, dy = 2 * y - 11;
+        const int r = dx * dx + dy * dy;
+        if (r <= 100) img.SetPixel(x, y, demo_art::Pack(r > 64 ? steel : c));
+      }
+    return img;
+  };
+  v.push_back(pip(Rgb{34, 30, 30}));
+  v.push_back(pip(Rgb{250, 210, 60}));
+  // 8, 9: the centre box, a frame round a key-coloured inside that the
+  // HUD darkens the scene through.
+  auto boxPart = [&](int w, int h) {
+    TKwImage img(w, h);
+    img.Clear(31);
+    demo_art::Bevel(img, TKwRect{0, 0, w, h}, gold, Rgb{90, 64, 26});
+    demo_art::Bevel(img, TKwRect{1, 1, w - 1, h - 1}, Rgb{90, 64, 26}, dark);
+    return img;
+  };
+  v.push_back(boxPart(200, 80));
+  v.push_back(boxPart(200, 76));
+  return v;
+}
+
+std::vector<TKwImage> EventCountdownPictures() {
+  std::vector<TKwImage> v;
+  for (const char* text : {"READY", "5", "4", "3", "2", "1", "START"}) {
+    demo_art::TextStyle style;
+    style.size = 40;
+    style.bold = true;
+    style.outline = true;
+    style.shadow = false;
+    style.face = "Arial";
+    style.color = demo_art::Rgb{250, 200, 60};
+    const int w = demo_art::TextWidth(text, style) + 8, h = demo_art::TextHeight(style) + 8;
+    TKwImage img(w, h);
+    demo_art::DrawText(img, 4, 4, text, style);
+    v.push_back(std::move(img));
+  }
+  return v;
+}
+
+TKwImage BossHpFramePicture() {
+  TKwImage img(108, 11);
+  demo_art::Bevel(img, TKwRect{0, 0, 108, 11}, demo_art::Rgb{214, 172, 74}, demo_art::Rgb{90, 64, 26});
+  demo_art::Bevel(img, TKwRect{12, 4, 96, 9}, demo_art::Rgb{40, 28, 18}, demo_art::Rgb{40, 28, 18});
+  return img;
+}
+
+bool WriteBattleHudArt(const std::string& programDir) {
+  std::error_code ec;
+  for (const char* d : {"/ect", "/UI/EventCountdown", "/UI/Boss"}) std::filesystem::create_directories(programDir + d, ec);
+  if (!fixtures::WriteBytes(programDir + "/ect/persw.Zim", fixtures::WriteZim1(BattlePictures()))) return false;
+  static const char* const kNames[] = {"Ready.bmp", "Count5.bmp", "Count4.bmp", "Count3.bmp",
+                                       "Count2.bmp", "Count1.bmp", "Start.bmp"};
+  const std::vector<TKwImage> pics = EventCountdownPictures();
+  for (size_t i = 0; i < pics.size(); ++i)
+    if (!fixtures::WriteBytes(programDir + "/UI/EventCountdown/" + kNames[i], fixtures::WriteBmpOf(pics[i]))) return false;
+  return fixtures::WriteBytes(programDir + "/UI/Boss/BossHPFrame.bmp", fixtures::WriteBmpOf(BossHpFramePicture()));
 }
 
 }  // namespace scene_art

@@ -29,6 +29,19 @@ std::vector<TKwImage> EffectMarkers();
 // A hundred button and frame pieces of the windows.
 std::vector<TKwImage> MiscPictures();
 
+// The battle HUD's library ("ect\persw.Zim"): 0, 1 the left frame parts,
+// 2, 3 the right ones, 4 the centre emblem, 5 a red-to-yellow gauge column,
+// 6 a dark pip, 7 a lit pip, 8 and 9 the two parts of the centre box, key
+// colour 31 inside.
+std::vector<TKwImage> BattlePictures();
+// The countdown pictures, outlined: "READY", "5" .. "1", "START".
+std::vector<TKwImage> EventCountdownPictures();
+// The frame around the boss health bar (108 x 11, open inside).
+TKwImage BossHpFramePicture();
+// "ect\persw.Zim", "UI\EventCountdown\*.bmp" and "UI\Boss\BossHPFrame.bmp"
+// under the program folder (folders made as needed).
+bool WriteBattleHudArt(const std::string& programDir);
+
 // "rain.zim" and "snow.zim", the entries of the miscellaneous archive.
 std::vector<fixtures::PgkEntry> EctArchiveEntries();
 // "item1000.bmp": the item icons on a sheet of 32 x 32 cells, for BmpPgk.

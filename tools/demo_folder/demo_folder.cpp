@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   // The item and magic icons the main form needs, the character painter's
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
-      !attrib_art::WriteLooseLibraries(root)) {
+      !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }

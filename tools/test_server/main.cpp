@@ -97,8 +97,9 @@ test_server::Script GateScript() {
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
   // The demo character's state; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
-  // The demo world's weather: rain now and then, sometimes snow.
-  demo_world::AppendWeather(s, 20);
+  // The demo world's weather, rain now and then, sometimes snow, and
+  // between its changes the battle display's demo.
+  demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());
   return s;
 }
 }  // namespace
