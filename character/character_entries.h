@@ -68,7 +68,8 @@ struct TCharacterEntries {
   // appearance record, guild name).
   TCharacterEntry<void(int32_t, const std::string&, const std::array<uint8_t, 61>&, const std::string&)>
       SetUserInfo;
-  // TPersonBat.AddBottomRollMsg: a line in the battle bar's lower roll.
+  // Told of every line the attribute window puts in the battle bar's lower
+  // roll (the bar itself, TPersonBat, is reached directly).
   TCharacterEntry<void(const std::string&, uint16_t colour)> AddBottomRollMsg;
   // The F-key marks and the shortcut icons follow their key tables.
   TCharacterEntry<void(int32_t slot, TKeySlot*)> FKeyChanged, ShortcutKeyChanged;

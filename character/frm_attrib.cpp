@@ -27,6 +27,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "shell/click_state.h"
+#include "shell/person_bat.h"
 
 TKwImageLib* FuncImageLib = nullptr;
 TFrmAttrib* FrmAttrib = nullptr;
@@ -89,6 +90,13 @@ void AddChatLine(const std::string& text) {
 
 std::string GainedLine(const std::string& viewName, int32_t n) {
   return viewName + " " + std::to_string(n) + platform::CpText(" 개 획득");
+}
+
+// A gain goes to the battle bar's lower roll.
+void AddGainLine(const std::string& viewName, int32_t n) {
+  const std::string line = GainedLine(viewName, n);
+  if (PersonBat) PersonBat->AddBottomRollMsg(line, NoticeColour());
+  CallEntry(CharacterEntries.AddBottomRollMsg, line, NoticeColour());
 }
 
 // A record without a name is an empty slot, and an empty slot is all zero:
@@ -448,7 +456,7 @@ void TFrmAttrib::ItemUpdate(const TNetMessage& msg) {
       TItemRecord r;
       ReadItemRecord(msg, pos, r);
       StoreItem(*list, slot, r);
-      if (op == 6 && bag) CallEntry(CharacterEntries.AddBottomRollMsg, GainedLine(r.ViewName.Get(), r.Count), NoticeColour());
+      if (op == 6 && bag) AddGainLine(r.ViewName.Get(), r.Count);
       return;
     }
     case 7: list->ClearItem(slot); return;
@@ -462,7 +470,7 @@ void TFrmAttrib::ItemUpdate(const TNetMessage& msg) {
       const int32_t n = MsgGetInteger(msg, pos);
       const std::string viewName = item->ViewName.Get();
       list->AddItemCount(slot, n);
-      if (bag) CallEntry(CharacterEntries.AddBottomRollMsg, GainedLine(viewName, n), NoticeColour());
+      if (bag) AddGainLine(viewName, n);
       return;
     }
     case 11: list->SubItemCount(slot, MsgGetInteger(msg, pos)); return;
