@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scene_art.h"
@@ -26,6 +27,7 @@ namespace {
 struct Setup {
   explicit Setup(std::unique_ptr<platform::Presenter> p, int windows) {
     scene_art::WriteIconLibraries(folder.Path().string());
+    animation_tables::WriteActionTables(folder.Path().string());
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));
     form->Trace = nullptr;

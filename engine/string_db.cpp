@@ -175,9 +175,10 @@ bool TStringDb::Select(std::string_view key) {
 
 std::string TStringDb::GetFieldValueString(std::string_view key, std::string_view fieldName) {
   if (!Select(key)) return std::string();
-  std::string lower = platform::AsciiLowerCopy(fieldName);
+  // Compared in place: a table read field by field (the action tables ask
+  // up to 88 fields a row) makes no copies of the header's names.
   for (size_t i = 0; i < FFieldNames.size(); ++i)
-    if (platform::AsciiLowerCopy(FFieldNames[i]) == lower) return i < FValues.size() ? FValues[i] : std::string();
+    if (platform::AsciiSameIgnoringCase(FFieldNames[i], fieldName)) return i < FValues.size() ? FValues[i] : std::string();
   ReportUnknownField(FReportedFields, FFileName, fieldName);
   return std::string();
 }

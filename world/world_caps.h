@@ -47,5 +47,17 @@ constexpr int32_t kMaxBarValue = 100;
 // A loose override picture that replaces a sprite or effect library may be
 // at most this many pixels on each side; a larger one is passed over.
 constexpr int32_t kMaxOverridePictureSide = 4096;
+// Action tables: the files "0.zmd" .. "199.zmd"; a table's rows are read
+// up to the first without a name, and at most kMaxActionRows of them; a row
+// shows at most kMaxActionFrames frames (more in the file are not read).
+constexpr int32_t kActionTableCount = 200;
+constexpr int32_t kMaxActionRows = 1000;
+constexpr int32_t kMaxActionFrames = 28;
+// A frame's pixel offset is held to +-kMaxActionOffset when read, so the
+// walk re-timing's products stay far inside 32 bits.
+constexpr int32_t kMaxActionOffset = 32767;
+
+// An effect position's name keeps at most this many bytes.
+constexpr int32_t kEffectNameLength = 64;
 
 }  // namespace world_caps

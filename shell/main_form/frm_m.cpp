@@ -37,7 +37,9 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
+#include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/effect_position.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -182,12 +184,27 @@ void TFrmM::FormCreate() {
   if (!ObjectDataList) ObjectDataList = new TObjectDataList();
   if (!RoofDataList) RoofDataList = new TObjectDataList();
   if (!Map) Map = new TMap();
+  // The effects' placement values and the action tables.
+  if (!EffectPositionClass) EffectPositionClass = new TEffectPositionClass();
+  if (!Animater) {
+    try {
+      Animater = new TAnimater();
+    } catch (...) {
+      // A missing action table ends the start: what was made so far goes,
+      // and no setting is written for a game that never ran.
+      created_ = true;
+      startFailed_ = true;
+      FormDestroy();
+      throw;
+    }
+  }
   // The image libraries. Without the item or magic icons the form cannot be
   // made: what is made so far is freed and the error goes on to start-up.
   try {
     if (!ZimClass) ZimClass = new TZimClass();
   } catch (...) {
     created_ = true;
+    startFailed_ = true;
     FormDestroy();
     throw;
   }
@@ -211,7 +228,7 @@ void TFrmM::FormDestroy() {
   created_ = false;
   destroying_ = true;
   UnbindShellDialogs();
-  if (ClientIni) {
+  if (ClientIni && !startFailed_) {
     ClientIni->WriteString("FONT", "FontName", GameFontName);
     ClientIni->WriteBool("DISPLAY", "CharacterOutline", CharacterOutlineSetting);
   }
@@ -222,6 +239,8 @@ void TFrmM::FormDestroy() {
   ZimClass = nullptr;
   delete EtcZimClass;
   EtcZimClass = nullptr;
+  delete Animater;
+  Animater = nullptr;
   delete Map;
   Map = nullptr;
   delete TileDataList;
@@ -258,6 +277,8 @@ void TFrmM::FormDestroy() {
   Registry.Clear();
   delete ClientIni;
   ClientIni = nullptr;
+  delete EffectPositionClass;
+  EffectPositionClass = nullptr;
   if (DXDraw) DXDraw->Finalize();
 }
 

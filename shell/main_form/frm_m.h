@@ -225,6 +225,8 @@ class TFrmM : public platform::Form, public TKwFormHost {
   std::deque<uint32_t> postedMessages_;
   bool destroying_ = false;
   bool created_ = false;
+  // FormCreate stopped part way (a missing action table).
+  bool startFailed_ = false;
   bool closed_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/ascii_text.h"
 #include "platform/event_loop.h"
 #include "platform/log.h"

@@ -21,6 +21,7 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
+#include "shell/main_form/map_resource_step.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -105,4 +106,6 @@ void FillStartupEntries() {
     FrmLogOn->Entries.monsterBookPrepareBase = [] {
       if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
     };
+  // The last map's libraries are warmed before the message loop starts.
+  StartupWarmUpHook = StartupPrewarmLastMap;
 }

@@ -19,6 +19,7 @@
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
@@ -33,6 +34,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   test_support::ScratchProgramFolder folder("bar_window");
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  animation_tables::WriteActionTables(folder.Path().string());
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();

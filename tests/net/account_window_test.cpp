@@ -32,6 +32,7 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/animation_tables.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST(AccountWindow, RegisterPageShowsItsBackgroundFieldsMaskedPasswordAndEnabled
   ASSERT_TRUE(fixtures::PackFolder(stage, folder.Path().string() + "/bmp.pgk"));
   ASSERT_TRUE(account_art::WriteLoosePictures(folder.Path().string()));
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  animation_tables::WriteActionTables(folder.Path().string());
   const bool ownFont = !KwFontClass;
   if (ownFont) KwFontClass = new TKwFontClass();
   {

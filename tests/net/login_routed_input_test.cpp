@@ -28,6 +28,7 @@
 #include "platform/text_input.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
@@ -67,6 +68,7 @@ class LoginRoutedInput : public ::testing::Test {
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
+    animation_tables::WriteActionTables(folder.Path().string());
     main->FormCreate();
     presenter->Initialize();
     GameTick = static_cast<int32_t>(platform::NowMs() / 10);

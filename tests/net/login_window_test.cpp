@@ -24,6 +24,7 @@
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
@@ -57,6 +58,7 @@ class LoginWindow : public ::testing::Test {
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
     SurfaceFirstInit = 1;
+    animation_tables::WriteActionTables(folder.Path().string());
     main->FormCreate();
     presenter->Initialize();
     main->SetDisplayMode(0);

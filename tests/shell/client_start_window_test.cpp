@@ -17,6 +17,7 @@
 #include "shell/main_form/frm_m.h"
 #include "engine/console.h"
 #include "shell/main_form/startup.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
@@ -32,6 +33,7 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   for (const char* f : {"bmp.pgk", "sys.pgk", "eft_w.pgk", "temp.pgk", "MagicBase.cur"})
     std::ofstream(dir / f).flush();
   ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
+  animation_tables::WriteActionTables(dir.string());
 
   platform::Form win;
   win.SetBounds(300, 200, 100, 80);

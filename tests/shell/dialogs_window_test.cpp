@@ -22,6 +22,7 @@
 #include "shell/dialogs/quantity_dialog.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/image_fixtures.h"
@@ -46,6 +47,7 @@ TEST(DialogsWindow, ConfirmationTextBoxAndCountDialogReachTheScreen) {
     ASSERT_TRUE(fixtures::WriteBytes(stage + "/" + name, bytes));
   ASSERT_TRUE(fixtures::PackFolder(stage, (dir / "bmp.pgk").string()));
   ASSERT_TRUE(dialog_art::WriteLoosePictures(dir.string()));
+  ASSERT_TRUE(animation_tables::WriteActionTables(dir.string()));
   platform::SetProgramDir(dir.string());
   ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
   KwFontClass = new TKwFontClass();

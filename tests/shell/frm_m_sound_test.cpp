@@ -23,6 +23,7 @@
 #include "tests/support/sound_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scene_art.h"
+#include "tests/support/animation_tables.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ class FrmMSoundTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(platform::MakeFolders(folder.File("wav")));
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+    animation_tables::WriteActionTables(folder.Path().string());
     ASSERT_TRUE(fixtures::WriteBytes(folder.File("wav/logon.mp3"), fixtures::WriteToneWav(100, 220)));
     ASSERT_TRUE(fixtures::WriteBytes(folder.File("wav/effect.zmw"),
                                      fixtures::WriteZmw({{"click.wav", fixtures::WriteToneWav(20, 1500)}})));

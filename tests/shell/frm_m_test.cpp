@@ -20,6 +20,7 @@
 #include "engine/drag_item.h"
 #include "engine/kw_form.h"
 #include "engine/kw_font.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/input_events.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/data_fixtures.h"
@@ -35,7 +36,9 @@
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_clock.h"
 #include "shell/game_hint.h"
+#include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/effect_position.h"
 #include "world/map.h"
 #include "world/zim_class.h"
 #include "shell/main_form/startup.h"
@@ -124,6 +127,7 @@ class FrmMTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scene_art::WriteIconLibraries(dir_.string()));
+    animation_tables::WriteActionTables(dir_.string());
     CurrentDisplayMode = 0;
     DisplayScaled = 0;
     AppActive = 0;
@@ -618,6 +622,9 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   ASSERT_NE(ZimClass, nullptr);
   ASSERT_NE(EtcZimClass, nullptr);
   EXPECT_EQ(ZimClass->ItemLib.Count(), 20);
+  ASSERT_NE(EffectPositionClass, nullptr);
+  ASSERT_NE(Animater, nullptr);
+  EXPECT_EQ(Animater->GetActionTable(0)->size(), 8u * 15u) << "the demo players' table";
   form->FormDestroy();
   EXPECT_EQ(TileDataList, nullptr);
   EXPECT_EQ(ObjectDataList, nullptr);
@@ -672,6 +679,27 @@ TEST_F(FrmMTest, MissingIconLibraryFailsCreationNamingTheFileAndFreesWhatWasMade
   EXPECT_EQ(FrmM, nullptr);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("\"item.zim\""), std::string::npos) << boxes.boxes()[0].text;
+  EXPECT_EQ(EffectPositionClass, nullptr);
+  EXPECT_EQ(Animater, nullptr);
+}
+
+TEST_F(FrmMTest, AMissingActionTableStopsTheFormAndFreesWhatItMade) {
+  std::filesystem::remove(dir_ / "150.zmd");
+  platform::ScopedMessageBoxRecorder boxes;
+  EXPECT_THROW(form->FormCreate(), TActionTableMissing);
+  ASSERT_EQ(boxes.boxes().size(), 1u) << "the table loader's own box";
+  EXPECT_NE(boxes.boxes()[0].text.find("150.zmd"), std::string::npos);
+  EXPECT_EQ(Animater, nullptr);
+  EXPECT_EQ(EffectPositionClass, nullptr);
+  EXPECT_EQ(TileDataList, nullptr);
+  EXPECT_EQ(Map, nullptr);
+  EXPECT_EQ(ClientIni, nullptr);
+  // The sound manager stores its volumes when it is made; the form's own
+  // settings are not written for a game that never ran.
+  std::ifstream ini(dir_ / "ClientIni.ini", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("FontName"), std::string::npos) << text;
+  EXPECT_EQ(text.find("CharacterOutline"), std::string::npos) << text;
 }
 
 // A game window of the given size, registered with the main form.

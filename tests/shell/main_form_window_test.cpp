@@ -11,6 +11,7 @@
 #include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
@@ -25,6 +26,7 @@ class MainFormWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_TRUE(scene_art::WriteIconLibraries(dir_.string()));
+    animation_tables::WriteActionTables(dir_.string());
     auto p = std::make_unique<platform::SdlPresenter>();
     presenter = p.get();
     form = std::make_unique<TFrmM>(std::move(p));

@@ -17,6 +17,7 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/animation_tables.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   test_support::ScratchProgramFolder folder("person_bat_window");
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  animation_tables::WriteActionTables(folder.Path().string());
   ASSERT_TRUE(scene_art::WriteBattleHudArt(folder.Path().string()));
   KwFontClass = new TKwFontClass();
   {

@@ -14,6 +14,7 @@
 #include "shell/main_form/startup.h"
 #include "tests/support/attrib_art.h"
 #include "tests/support/dialog_art.h"
+#include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
@@ -49,6 +50,8 @@ bool WriteArchives(const std::string& root) {
   };
   TKwImage sample = fixtures::PatternImage(32, 32);
   const std::string table = fixtures::WriteSdbText({"Name", "X", "Y"}, {{"sample", "0", "0"}});
+  // The placement values of the demo effects.
+  const std::string positions = animation_tables::DemoEffectPositions();
   // One image library of each kind: a paletted ZIM0 for the sprites, a
   // 16-bit ZIM1 for the miscellaneous pictures and an effect library.
   std::vector<uint32_t> palette(256);
@@ -74,7 +77,8 @@ bool WriteArchives(const std::string& root) {
   for (fixtures::PgkEntry& e : attrib_art::EctArchiveEntries()) ectFiles.emplace_back(e.name, std::move(e.data));
   const Archive archives[] = {
       {"bmp.pgk", BmpArchive(sample, scene_art::ItemSheetBmp())},
-      {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())}}},
+      {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())},
+                   {"ZimPosXY.sdb", std::vector<uint8_t>(positions.begin(), positions.end())}}},
       {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
       {"ect.pgk", ectFiles},
       {"eft.pgk", {{"sample.eft", effect}}},
@@ -145,6 +149,12 @@ int main(int argc, char** argv) {
   }
   if (!WriteArchives(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the archives\n");
+    return 1;
+  }
+  // The 200 action tables: the players' and the monsters' in full, the
+  // rest present and empty.
+  if (!animation_tables::WriteActionTables(root)) {
+    std::fprintf(stderr, "demo_folder: cannot write the action tables\n");
     return 1;
   }
   // The login window's pictures, and one server entry: every entry leads

@@ -6,9 +6,10 @@
 //
 // It lets any account in: a balance connection hands every login (any id
 // and password) over to the gate port of this server, except that the id
-// "newuser" opens the account window, whose requests the gate answers; the gate waits for the gate login and answers by hiding the login
-// window and showing the character selection; from then on the demo
-// world's weather comes every few minutes.
+// "newuser" opens the account window, whose requests the gate answers; the
+// gate waits for the gate login and answers by hiding the login window and
+// showing the character selection, then sends the demo map; from then on
+// the demo world's weather comes every few minutes.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_world.h"
+#include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
 
@@ -66,6 +68,9 @@ bool ParseTable(const std::string& arg, Table& table) {
 constexpr uint8_t kGateLogin = 41;   // CM_IDPASS
 constexpr uint8_t kWindow = 1;       // SM_WINDOW
 constexpr int32_t kGateYid = 1;
+// The demo world's own character.
+constexpr const char* kDemoCharName = "Traveller";
+constexpr int32_t kDemoCharId = 100001;
 // The player types at leisure: a login may come any time in a day.
 constexpr uint32_t kPlayerDeadlineMs = 24u * 3600u * 1000u;
 
@@ -87,7 +92,8 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
 }
 
 // The gate side: after the gate login the login window goes and the
-// character selection comes.
+// character selection comes; then the demo character arrives on the demo
+// map (until the selection is built, at once).
 test_server::Script GateScript() {
   test_server::Script s;
   // The account window's requests, whenever they come.
@@ -95,7 +101,8 @@ test_server::Script GateScript() {
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
-  // The demo character's state; each item text is answered as it is asked.
+  s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
+  // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
