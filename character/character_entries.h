@@ -4,11 +4,16 @@
 // entry nobody filled is passed over; a query then answers "none" (an empty
 // text, 0).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "net/wire_records.h"
 #include "platform/entry.h"
+
+struct TKeySlot;
 
 template <class Signature>
 using TCharacterEntry = platform::Entry<Signature>;
@@ -29,6 +34,50 @@ struct TCharacterEntries {
   TCharacterEntry<void(const std::string&)> AddableStatePoint;
   // TfrmWearItemUser.Refresh: the other player's window redraws its stats.
   TCharacterEntry<void()> RefreshUserWear;
+
+  // ---- Receivers of the character-state stores (the attribute window
+  // forwards each store's change with the slot and a copy of the record).
+  using ItemSlotEntry = TCharacterEntry<void(int32_t slot, const TItemRecord&)>;
+  using MagicSlotEntry = TCharacterEntry<void(int32_t slot, const TMagicRecord&)>;
+  // TFrmWearItem.OnQuestItemChanged, OnWearItemChanged, OnFashionItemChanged,
+  // OnHaveItemChanged.
+  ItemSlotEntry OnQuestItemChanged, OnWearItemChanged, OnFashionItemChanged, OnHaveItemChanged;
+  // TfrmWearItemUser.OnWearItemChanged, OnFashionItemChanged.
+  ItemSlotEntry OnUserWearItemChanged, OnUserFashionItemChanged;
+  // TFrmNewMagic.SetMagicSlot, SetBasicMagicSlot, SetRiseMagicSlot,
+  // SetMysteryMagicSlot, SetBestMagicSlot.
+  MagicSlotEntry SetMagicSlot, SetBasicMagicSlot, SetRiseMagicSlot, SetMysteryMagicSlot, SetBestMagicSlot;
+  // TFrmBottom.SetHeadLife, SetArmLife, SetLegLife: (current, maximum).
+  TCharacterEntry<void(int32_t, int32_t)> SetHeadLife, SetArmLife, SetLegLife;
+  // TFrmBottom.SetSkillLevel: the art-in-use gauges (level in hundredths).
+  TCharacterEntry<void(int32_t)> SetSkillLevel;
+  // TFrmWearItem.OnHonourGained (amount), ShowCashBalance (balance),
+  // SetHaveItemExtendOpen (opened extension slots).
+  TCharacterEntry<void(int32_t)> OnHonourGained, ShowCashBalance, SetHaveItemExtendOpen;
+  // The inventory window's age and virtue labels (LbAge, LbVirtue; the
+  // virtue label takes the game font).
+  TCharacterEntry<void(const std::string&)> SetAgeCaption, SetVirtueCaption;
+  // TfrmItemHelp.ShowBestMagicPoints: the detail window shows the best-page
+  // art of that slot again.
+  TCharacterEntry<void(int32_t slot)> ShowBestMagicPoints;
+  // The stats window: its title list (one title a line, redrawn) and its
+  // current-title label KwLabelDesignation.
+  TCharacterEntry<void(const std::vector<std::string>&)> SetDesignationList;
+  TCharacterEntry<void(const std::string&)> SetDesignation;
+  // TfrmWearItemUser.SetUserInfo: (character id, name, the 61-byte
+  // appearance record, guild name).
+  TCharacterEntry<void(int32_t, const std::string&, const std::array<uint8_t, 61>&, const std::string&)>
+      SetUserInfo;
+  // Told of every line the attribute window puts in the battle bar's lower
+  // roll (the bar itself, TPersonBat, is reached directly).
+  TCharacterEntry<void(const std::string&, uint16_t colour)> AddBottomRollMsg;
+  // The F-key marks and the shortcut icons follow their key tables.
+  TCharacterEntry<void(int32_t slot, TKeySlot*)> FKeyChanged, ShortcutKeyChanged;
+  // The chat line takes the focus (FocusChatLine).
+  TCharacterEntry<void()> FocusChatLine;
+  // The main form's surface drag: set while a slot drag runs in a scaled
+  // display mode (the main form finishes it).
+  TCharacterEntry<void()> StartSurfaceDrag;
 };
 
 extern TCharacterEntries CharacterEntries;

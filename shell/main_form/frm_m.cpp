@@ -31,7 +31,9 @@
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
+#include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "shell/click_state.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
@@ -522,6 +524,7 @@ void TFrmM::ShowEventString(const std::string& text, int kind) {
     UseMagicStart = GameTick;
   } else if (kind == 3) {
     if (FrmBottom && FrmBottom->LbEvent) FrmBottom->LbEvent->SetCaption(text);
+    if (FrmAttrib && FrmAttrib->LbEvent) FrmAttrib->LbEvent->SetCaption(text);
     EventStringStart = GameTick;
   }
 }
@@ -532,18 +535,23 @@ uint16_t TFrmM::RandomFlashColor() {
 
 void TFrmM::UpdateEventFlash(int32_t t) {
   const bool colourDue = LastFlashColorTick + 2 < t;
-  TKwLabel* event = FrmBottom ? FrmBottom->LbEvent : nullptr;
-  // The event text flashes for 150 ticks, then goes.
+  // The event text (on the bar and on the attribute window) flashes for
+  // 150 ticks, then goes.
+  TKwLabel* const events[] = {FrmBottom ? FrmBottom->LbEvent : nullptr, FrmAttrib ? FrmAttrib->LbEvent : nullptr};
   if (EventStringStart != 0) {
-    if (EventStringStart + 150 < t) {
-      if (event) {
+    const bool over = EventStringStart + 150 < t;
+    const bool anyLabel = events[0] || events[1];
+    const uint16_t colour = over ? uint16_t(0x7FFF) : (colourDue && anyLabel) ? RandomFlashColor() : uint16_t(0);
+    for (TKwLabel* event : events) {
+      if (!event) continue;
+      if (over) {
         event->SetCaption("");
-        event->SetFontColor(0x7FFF);
+        event->SetFontColor(colour);
+      } else if (colourDue) {
+        event->SetFontColor(colour);
       }
-      EventStringStart = 0;
-    } else if (colourDue && event) {
-      event->SetFontColor(RandomFlashColor());
     }
+    if (over) EventStringStart = 0;
   }
   // The used-art labels naming the flashed art flash likewise.
   if (UseMagicStart != 0) {
@@ -759,7 +767,10 @@ void TFrmM::Timer2_dx1Timer() {
       }
     }
     // The hover caption for the window-name labels.
-    if (HoverCaption != ShownWindowName) ShownWindowName = HoverCaption;
+    if (HoverCaption != ShownWindowName) {
+      ShownWindowName = HoverCaption;
+      if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
+    }
     if (SoundManager) SoundManager->Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
@@ -776,6 +787,8 @@ void TFrmM::Timer2_dx1Timer() {
     const bool bottomVisible = bottom && bottom->Visible();
     // One step of a title-area move.
     Registry.UpdateFormDrag(GameTick);
+    // A click record a window left ten ticks ago goes out now.
+    SendPendingClickIfDue(GameTick);
     // Before play the picture is windows on black. When none of them
     // changed, moved, showed or hid since the picture the window shows, the
     // back buffer still holds that picture: nothing is painted or shown.

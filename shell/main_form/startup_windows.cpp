@@ -9,6 +9,8 @@
 // (the confirmation dialog, pop-up lists, the guild windows) are not here.
 #include "shell/main_form/startup.h"
 
+#include "character/character_entries.h"
+#include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
@@ -28,7 +30,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmM", "FrmM", &CreateFrmM},
     {"TFrmNewUser", "FrmNewUser", &CreateFrmNewUser},
     {"TFrmSelChar", "FrmSelChar", nullptr},
-    {"TFrmAttrib", "FrmAttrib", nullptr},
+    {"TFrmAttrib", "FrmAttrib", &CreateFrmAttrib},
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
     {"TFrmExchange", "FrmExchange", nullptr},
@@ -89,6 +91,15 @@ void FillStartupEntries() {
   // The account window works on the login window's connection and plays
   // its clicks through the same sound entry.
   if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);
+  // The character-state messages end the chain at the attribute window.
+  if (FrmLogOn && FrmAttrib)
+    FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
+      if (FrmAttrib) FrmAttrib->MessageProcess(msg);
+    };
+  // A slot drag in a scaled display mode is finished by the main form.
+  CharacterEntries.StartSurfaceDrag = [] {
+    if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
+  };
   // The selection's hide prepares the monster book's base table, when that
   // window was made.
   if (FrmLogOn && FrmMonsterBook)

@@ -1,30 +1,12 @@
 // Shared set-up of the martial-art table fuzz targets: a program folder of
-// their own (on tmpfs where the system has one; the cache file is written
-// there), holding a plain file named "Log" so that the trace cannot make its
-// folder and every trace line is dropped at once instead of piling up.
+// their own (the cache file is written there) and the level tables.
 #pragma once
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "character/magic_tables.h"
-#include "platform/paths.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 inline TcMagicClass& FuzzMagicTables() {
   static TcMagicClass* tables = [] {
-    // tmpfs when there is one: the cache file is flushed to disk on every save.
-    static std::string dir =
-        (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
-        "/magic_fuzz_XXXXXX";
-    if (!::mkdtemp(dir.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    platform::SetProgramDir(dir);
-    if (std::FILE* f = std::fopen((dir + "/Log").c_str(), "w")) std::fclose(f);
+    UseFuzzProgramFolder("magic_fuzz");
     auto* t = new TcMagicClass();
     MagicClass = t;
     return t;

@@ -224,6 +224,22 @@ def write_all():
             "central_directory_past_end": b"PK\x05\x06" + le16(0) * 2 + le16(0xFFFF) * 2 + le32(0xFFFFFFF0) + le32(0) + le16(0),
             "comment_longer_than_file": b"PK\x05\x06" + le16(0) * 4 + le32(0) + le32(0) + le16(500),
         },
+        "attrib_message": {
+            # first byte: index into the attribute window's ids
+            # (5 7 8 19 23 61 80 86 89 91 92 93 102 103 110 111 112 129 130)
+            "have_magic_page7_clear": bytes([1]) + b"\x07\x02\x01",
+            "have_magic_update_all_short": bytes([1]) + b"\x02\x00\x00" + le32(1),
+            "item_update_bad_slot_expired": bytes([7]) + b"\x00\xc8\x04",
+            "item_update_swap_past_end": bytes([7]) + b"\x00\x01\x09\xff",
+            "keys_all_unbound": bytes([5]) + b"\xff" * 16,
+            "keys_mixed": bytes([5]) + b"\x3c\xb4\xd2\x00" * 4,
+            "quest_item_empty_name": bytes([13]) + b"\x03",
+            "quest_item_long_name": bytes([13]) + b"\x03\xff" + b"n" * 40,
+            "wear_user_feature_too_long": bytes([17]) + le32(9) + b"\x01a\x01g" + le16(62) + b"\x07" * 62,
+            "wear_item_high_sub": bytes([2]) + b"\x05\x09",
+            "money_cut": bytes([8]) + b"\x01",
+            "designation_titles": bytes([12]) + b"\x0a" + le16(5) + b"a\r\nb",
+        },
         "person_bat": {
             # per message: selector (% 4: bar, centre, revive, select), tick step / 8, length / 4, body
             "battle_bar_long_names": bytes([0, 1, 12]) + b"\x05" + b"\xc8" + b"L" * 20 + b"\x02\x64" + b"\xff" + b"R" * 20 + b"\x09\xff",

@@ -12,6 +12,7 @@
 #include "engine/kw_image.h"
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
+#include "tests/support/attrib_art.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
@@ -73,6 +74,7 @@ bool WriteArchives(const std::string& root) {
   // The miscellaneous archive: the rain and snow particles.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> ectFiles = {{"sample.zim", fixtures::WriteZim1(misc)}};
   for (fixtures::PgkEntry& e : scene_art::EctArchiveEntries()) ectFiles.emplace_back(e.name, std::move(e.data));
+  for (fixtures::PgkEntry& e : attrib_art::EctArchiveEntries()) ectFiles.emplace_back(e.name, std::move(e.data));
   const Archive archives[] = {
       {"bmp.pgk", BmpArchive(sample, scene_art::ItemSheetBmp())},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())},
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
   // The item and magic icons the main form needs, the character painter's
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
-      !scene_art::WriteBattleHudArt(root)) {
+      !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }

@@ -23,6 +23,7 @@
 
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
+#include "tests/support/demo_character.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
@@ -101,6 +102,8 @@ test_server::Script GateScript() {
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
   s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
+  // The demo character's state after the map entry; each item text is answered as it is asked.
+  demo_character::AppendCharacter(s);
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());

@@ -1,0 +1,15 @@
+#include "shell/click_state.h"
+
+#include "net/frm_log_on.h"
+
+uint8_t KeyShiftState = 0;
+int32_t HoverKeySlot = -1;
+std::array<uint8_t, 9> PendingClick{};
+int32_t PendingClickTick = 0;
+
+bool SendPendingClickIfDue(int32_t tick) {
+  if (PendingClick[1] == 0 || tick < PendingClickTick + kPendingClickDelayTicks) return false;
+  const std::array<uint8_t, 9> record = PendingClick;
+  PendingClick.fill(0);
+  return FrmLogOn && FrmLogOn->SendData(int32_t(record.size()), record.data());
+}
