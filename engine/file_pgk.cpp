@@ -271,11 +271,13 @@ void Tfilepgk::ReadDirectory() {
   }
   int32_t count = 0;
   bool valid = false;
+  bool emptyArchive = false;  // its own header with no entry yet: nothing to say
   for (bool keyed : {false, true}) {
     uint8_t h[pgk::kHeaderSize];
     std::memcpy(h, raw, sizeof h);
     pgk::Unscramble(h, sizeof h, keyed, FNameKey, 0);
     int32_t c = GetI32(h + 65);
+    if (h[0] == 3 && std::memcmp(h + 1, "PGK", 3) == 0 && c == 0) emptyArchive = true;
     if (h[0] == 3 && std::memcmp(h + 1, "PGK", 3) == 0 && c >= 1 && c <= pgk::kMaxEntries) {
       FReadKeyed = keyed;
       std::memcpy(FHeader, h, sizeof h);
@@ -285,7 +287,7 @@ void Tfilepgk::ReadDirectory() {
     }
   }
   if (!valid) {
-    LogLine(FPath, "header does not hold (kind, mark or entry count): no entry read");
+    if (!emptyArchive) LogLine(FPath, "header does not hold (kind, mark or entry count): no entry read");
     return;
   }
   if (size - pgk::kHeaderSize < int64_t(pgk::kMaxEntries) * pgk::kSlotSize) {

@@ -383,6 +383,15 @@ TEST_F(PgkTest, ArchiveThatDoesNotHoldIsLogged) {
     EXPECT_FALSE(a.IsExist("a.txt"));
     EXPECT_NE(err.find(std::string("archive .\\sys.pgk: ") + r.line), std::string::npos) << err;
   }
+  // An archive of no entries yet (what the demo folder and a first run
+  // write) is not damaged: no line.
+  Put("sys.pgk", fixtures::WritePgk("sys.pgk", {}));
+  testing::internal::CaptureStderr();
+  {
+    Tfilepgk none(".\\sys.pgk", false);
+    EXPECT_EQ(none.Count(), 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // The whole archive reads without a line.
   Put("sys.pgk", whole);
   testing::internal::CaptureStderr();
