@@ -54,6 +54,27 @@ def write_all():
             "rle_8bit": bmp(4, 4, 8, colours=2, compression=1, pixels=b"\x00\x01\x00\x00"),
             "png_signature_only": b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR",
         },
+        "kw_image_file": {
+            # first byte % 8 picks the extension: .bmp .png .jpg .jpeg .PNG .JPG .dat none
+            "bmp_8bit": b"\x00" + bmp(4, 2, 8, colours=2, pixels=b"\x01" * 8),
+            "bmp_under_png_name": b"\x01" + bmp(2, 2, 24, pixels=b"\x10" * 16),
+            "png_cut_after_header": b"\x01\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR" + le32(0x01000000) + le32(0x01000000),
+            "jpeg_markers_only": b"\x02\xff\xd8\xff\xe0\x00\x10JFIF\x00\xff\xd9",
+            "jpeg_name_empty_file": b"\x03",
+            "unknown_extension_huge_bmp": b"\x06" + bmp(70000, 70000, 24),
+            "no_extension_garbage": b"\x07garbage\xff\xfe",
+        },
+        "frm_bottom_chat": {
+            # byte 0: options team/outcry/guild/notice/normal (bits 0..4), notice colour (bit 5);
+            # bytes 1..4: fore and back colour; then the text
+            "all_shown_many_lines": b"\x1f\x10\x20\x00\x00" + b"one\rtwo\rthree\rfour\rfive\rsix",
+            "empty_piece_stops": b"\x1f\x01\x00\x00\x00" + b"first\r\rnever",
+            "guild_and_outcry_only": b"\x06\xff\xff\x00\x00" + b"<guild> hi\r[shout]\rplain",
+            "notice_colour": b"\x28\x00\x7c\x00\x00" + "공지 사항\r두번째".encode("cp949"),
+            "lead_byte_before_cr": b"\x1f\x00\x00\x00\x00" + b"abc\xb0\rdef\xff",
+            "nothing_shown": b"\x00\x00\x00\x00\x00" + b"hidden\r",
+            "trailing_cr": b"\x10\x00\x00\x00\x00" + b"\r",
+        },
         "codepage": {
             "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
             "lead_byte_at_end": b"abc\xb0",
