@@ -68,7 +68,7 @@ def write_all():
             # byte 0: options team/outcry/guild/notice/normal (bits 0..4), notice colour (bit 5);
             # bytes 1..4: fore and back colour; then the text
             "all_shown_many_lines": b"\x1f\x10\x20\x00\x00" + b"one\rtwo\rthree\rfour\rfive\rsix",
-            "empty_piece_stops": b"\x1f\x01\x00\x00\x00" + b"first\r\rnever",
+            "empty_line_stops": b"\x1f\x01\x00\x00\x00" + b"first\r\rnever",
             "guild_and_outcry_only": b"\x06\xff\xff\x00\x00" + b"<guild> hi\r[shout]\rplain",
             "notice_colour": b"\x28\x00\x7c\x00\x00" + "공지 사항\r두번째".encode("cp949"),
             "lead_byte_before_cr": b"\x1f\x00\x00\x00\x00" + b"abc\xb0\rdef\xff",
@@ -192,7 +192,7 @@ def write_all():
             "confirm_text_longer_than_body": bytes([1, 1]) + b"\x05" + le16(4000) + b"abc",
             "count_max_below_default": bytes([2, 0]) + le32(10) + le32(0xFFFFFFFF) + le32(20),
             "text_box_empty": bytes([3, 9]),
-            "special_window_cut": bytes([4, 10]) + b"\x02",
+            "window_message_cut": bytes([4, 10]) + b"\x02",
             "password_prompt_long_name": bytes([5, 10]) + b"\x7f" + b"n" * 300,
         },
         "map_file": {
