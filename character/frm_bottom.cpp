@@ -18,7 +18,6 @@
 
 uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
         ChatShowNormal = 1;
-uint8_t ChatOverlayVisible = 0;
 TfrmHistory* frmHistory = nullptr;
 TFrmBottom* FrmBottom = nullptr;
 
@@ -257,7 +256,7 @@ void TFrmBottom::PaintChatRow(TKwLabel* row, const std::string& text, uint16_t f
 
 void TFrmBottom::Lbchat1MouseDown(platform::Control*, platform::MouseButton, platform::ShiftState,
                                   int, int) {
-  ChatOverlayVisible = ChatOverlayVisible ? 0 : 1;
+  ChatOverlayOn = ChatOverlayOn ? 0 : 1;
 }
 
 void CreateFrmBottom() {

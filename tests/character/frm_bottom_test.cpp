@@ -187,11 +187,11 @@ TEST_F(FrmBottomTest, GateOpeningNoticesAreBold) {
 }
 
 TEST_F(FrmBottomTest, RowPressSwitchesTheChatOverlay) {
-  ChatOverlayVisible = 0;
+  ChatOverlayOn = 0;
   bar.Lbchat3->MouseDown(platform::MouseButton::Left, 0, 1, 1);
-  EXPECT_EQ(ChatOverlayVisible, 1);
+  EXPECT_EQ(ChatOverlayOn, 1);
   bar.Lbchat1->MouseDown(platform::MouseButton::Right, 0, 1, 1);
-  EXPECT_EQ(ChatOverlayVisible, 0);
+  EXPECT_EQ(ChatOverlayOn, 0);
 }
 
 // The bar's surface: each row is a box of its back colour at its place,
