@@ -68,6 +68,9 @@ class TCharClass {
 
   // ---- Appearance -------------------------------------------------------
   TCharFeature Feature{};
+  // The title number 1..10 of the appearance; 0 (no title) for any other
+  // value the server sends.
+  int32_t TitleNumber() const { return Feature.Title >= 1 && Feature.Title <= 10 ? Feature.Title : 0; }
 
   // ---- Animation --------------------------------------------------------
   // The action table the character plays from (the Animater's; tests may

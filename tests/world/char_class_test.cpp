@@ -327,6 +327,14 @@ TEST_F(CharTest, EveryMessageDropsTheOverlayFlagAndUnknownOnesDoNothingElse) {
   EXPECT_EQ(c.State, state);
 }
 
+TEST(CharTitle, OnlyOneToTenIsATitle) {
+  TCharClass c;
+  for (int32_t title : {-1, 0, 1, 9, 10, 11, 1 << 30}) {
+    c.Feature.Title = title;
+    EXPECT_EQ(c.TitleNumber(), title >= 1 && title <= 10 ? title : 0) << title;
+  }
+}
+
 // ---- Names --------------------------------------------------------------
 
 TEST(CharProperty, NameAliasGuildAndExtra) {
