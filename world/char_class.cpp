@@ -266,6 +266,8 @@ void TCharClass::SetStatusIconTime(int32_t icon, int32_t duration) {
   StatusIconUntil[size_t(icon)] = duration <= 0 ? 0 : GameTick + duration;
 }
 
+bool TCharClass::IsOwn() const { return OwnCharId != 0 && Id == OwnCharId; }
+
 bool TCharClass::IsHitting() const {
   return State == char_state::kMotion && Row && IsHitAction(RequestedAction);
 }

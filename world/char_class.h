@@ -71,6 +71,11 @@ class TCharClass {
   // The title number 1..10 of the appearance; 0 (no title) for any other
   // value the server sends.
   int32_t TitleNumber() const { return Feature.Title >= 1 && Feature.Title <= 10 ? Feature.Title : 0; }
+  // The slayer (killer) state: the state-marker byte is set. It bars the
+  // automation tools' return to a point.
+  bool IsKiller() const { return Feature.StateMarker != 0; }
+  // This is the own character (and there is one).
+  bool IsOwn() const;
 
   // ---- Animation --------------------------------------------------------
   // The action table the character plays from (the Animater's; tests may

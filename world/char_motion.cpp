@@ -101,7 +101,7 @@ std::optional<TActionRow> TCharClass::FindActionRow(int32_t action, int32_t dire
   } else if (IsHitAction(action) && Feature.AttackTime != 0) {
     if (action == action_code::kHit10 && ForcedFrameTime > 0) {
       row.FrameTime = ForcedFrameTime;
-    } else if (Id == OwnCharId && Feature.Posture == 1 && Feature.AttackTime < total) {
+    } else if (IsOwn() && Feature.Posture == 1 && Feature.AttackTime < total) {
       row.FrameTime = Feature.AttackTime / frames;
     }
   }
@@ -139,7 +139,7 @@ void TCharClass::ReturnToStand(int32_t tick) {
 }
 
 bool TCharClass::Update(int32_t tick) {
-  const bool own = Id == OwnCharId;
+  const bool own = IsOwn();
   if (AreaEffectCharTimeUp(Id)) {
     // Frozen: the picture settles onto its cell and nothing else happens.
     Frozen = 1;

@@ -327,12 +327,46 @@ TEST_F(CharTest, EveryMessageDropsTheOverlayFlagAndUnknownOnesDoNothingElse) {
   EXPECT_EQ(c.State, state);
 }
 
-TEST(CharTitle, OnlyOneToTenIsATitle) {
+TEST(CharTitle, OnlyOneToTenIsATitleAndTheMarkerIsTheSlayerState) {
   TCharClass c;
   for (int32_t title : {-1, 0, 1, 9, 10, 11, 1 << 30}) {
     c.Feature.Title = title;
     EXPECT_EQ(c.TitleNumber(), title >= 1 && title <= 10 ? title : 0) << title;
   }
+  EXPECT_FALSE(c.IsKiller());
+  c.Feature.StateMarker = 3;
+  EXPECT_TRUE(c.IsKiller());
+}
+
+TEST(CharOwn, OnlyWhileThereIsAnOwnCharacter) {
+  TCharClass c;
+  OwnCharId = 0;
+  EXPECT_FALSE(c.IsOwn()) << "id 0 before the first map is nobody";
+  OwnCharId = 5;
+  EXPECT_FALSE(c.IsOwn());
+  c.Id = 5;
+  EXPECT_TRUE(c.IsOwn());
+  OwnCharId = 0;
+}
+
+TEST_F(CharTest, TheActionTableComesFromTheAnimaterAndFollowsTheAppearance) {
+  test_support::ScratchProgramFolder folder("chartables");
+  ASSERT_TRUE(animation_tables::WriteActionTables(folder.Path().string()));
+  TAnimater animater;
+  TAnimater* saved = Animater;
+  Animater = &animater;
+  TCharClass c;
+  TCharFeature f = Player();
+  f.ActionTable = 250;
+  c.Initialize("n", 1, 2, 10, 10, f);
+  EXPECT_EQ(c.ActionTable, animater.GetActionTable(0)) << "a table past 199 is table 0";
+  f.ActionTable = 1;
+  c.MessageProcess(SM_CHANGEFEATURE, 2, 10, 10, f, 0);
+  EXPECT_EQ(c.ActionTable, animater.GetActionTable(1));
+  c.Update(GameTick);
+  ASSERT_TRUE(c.Row);
+  EXPECT_EQ(c.ImageNumber, 2 * 32 + 4) << "the monsters' TURNNING";
+  Animater = saved;
 }
 
 // ---- Names --------------------------------------------------------------
