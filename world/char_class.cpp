@@ -83,6 +83,13 @@ void TCharClass::PlaceAtFrame() {
   PixelY = Y * 24 - 12 + Row->Py[f];
 }
 
+void TCharClass::StorePlace(int32_t direction, int32_t x, int32_t y, const TCharFeature& feature) {
+  Direction = direction;
+  X = x;
+  Y = y;
+  Feature = feature;
+}
+
 int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x, int32_t y,
                                    const TCharFeature& feature, int32_t parameter) {
   const int32_t t = GameTick;
@@ -107,10 +114,7 @@ int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x
       break;
     }
     case SM_TURN:
-      Direction = direction;
-      X = x;
-      Y = y;
-      Feature = feature;
+      StorePlace(direction, x, y, feature);
       if (IsHitting())
         Queued = {1, RequestedAction, FrameIndex, direction};
       else
@@ -119,10 +123,7 @@ int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x
       State = char_state::kStanding;
       break;
     case SM_SETPOSITION:
-      Direction = direction;
-      X = x;
-      Y = y;
-      Feature = feature;
+      StorePlace(direction, x, y, feature);
       if (timeUp) break;
       if (IsHitting()) {
         PlaceAtFrame();

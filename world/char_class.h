@@ -207,6 +207,7 @@ class TCharClass {
   // Moves the picture to the cell's reference point plus the current
   // frame's offsets (a hit goes on while the cell changes).
   void PlaceAtFrame();
+  void StorePlace(int32_t direction, int32_t x, int32_t y, const TCharFeature& feature);
   void UpdateOwnCamera(int32_t tick);
 };
 

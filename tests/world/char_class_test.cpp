@@ -89,6 +89,13 @@ class CharTest : public ::testing::Test {
   void Msg(TCharClass& c, int32_t id, int32_t dir, int32_t x, int32_t y, int32_t param = 0) {
     c.MessageProcess(id, dir, x, y, c.Feature, param);
   }
+  // A character at (10, 10) facing east in the second frame of a hit.
+  void HitToFrameOne(TCharClass& c) {
+    Make(c, 10, 10, 2);
+    Msg(c, SM_MOTION, 2, 10, 10, action_code::kHit);
+    Run(c, 8);
+    ASSERT_EQ(c.FrameIndex, 1);
+  }
 
   int32_t savedTick_ = 0;
   TActionTable players_;
@@ -120,10 +127,7 @@ TEST_F(CharTest, MoveStepsFromTheCellTheMessageNamesAndWalksToTheNextCell) {
 
 TEST_F(CharTest, AMoveDuringAHitOnlyCarriesThePicture) {
   TCharClass c;
-  Make(c, 10, 10, 2);
-  Msg(c, SM_MOTION, 2, 10, 10, kHit);
-  Run(c, 8);
-  ASSERT_EQ(c.FrameIndex, 1);
+  HitToFrameOne(c);
   Msg(c, SM_MOVE, 4, 10, 10);
   EXPECT_EQ(c.Y, 11);
   EXPECT_EQ(c.State, char_state::kMotion);
@@ -134,10 +138,7 @@ TEST_F(CharTest, AMoveDuringAHitOnlyCarriesThePicture) {
 
 TEST_F(CharTest, ATurnDuringAHitFinishesTheHitFromTheNextFrameInTheNewDirection) {
   TCharClass c;
-  Make(c, 10, 10, 2);
-  Msg(c, SM_MOTION, 2, 10, 10, kHit);
-  Run(c, 8);
-  ASSERT_EQ(c.FrameIndex, 1);
+  HitToFrameOne(c);
   Msg(c, SM_TURN, 4, 10, 10);
   EXPECT_EQ(c.State, char_state::kStanding);
   EXPECT_EQ(c.Row->Action, kTurn);
