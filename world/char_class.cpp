@@ -15,13 +15,14 @@ namespace {
 // ticks of the last is the same effect sent twice.
 constexpr int32_t kEffectRepeatTicks = 100;
 
-}  // namespace
-
-std::string CharLayerLibName(int32_t layer, uint8_t shape, uint8_t sexFlag, int32_t animation) {
-  if (layer < 0 || layer > 9) return {};
-  const char letter = char((sexFlag ? 'n' : 'a') + layer);
-  return std::string(1, letter) + std::to_string(shape) + std::to_string(animation) + ".zim";
+// The first animation's library of layer 0..9: the layer letter ('a' +
+// layer, 'n' + layer with the sex flag), the shape number, then "0.zim".
+std::string FirstLayerLibName(int32_t layer, const TCharFeature& f) {
+  const char letter = char((f.SexFlag ? 'n' : 'a') + layer);
+  return std::string(1, letter) + std::to_string(f.Layers[layer].Shape) + "0.zim";
 }
+
+}  // namespace
 
 // The picture code also builds its skin-colour table here, once, when the
 // first character is made.
@@ -286,5 +287,5 @@ bool TCharClass::IsReadyForCommand() const {
 
 std::shared_ptr<TKwImageLib> TCharClass::GetArrImageLib(int32_t layer, int32_t tick) const {
   if (layer < 0 || layer > 9 || !ZimClass) return nullptr;
-  return ZimClass->GetSpriteLib(CharLayerLibName(layer, Feature.Layers[layer].Shape, Feature.SexFlag, 0), tick);
+  return ZimClass->GetSpriteLib(FirstLayerLibName(layer, Feature), tick);
 }

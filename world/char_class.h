@@ -210,9 +210,3 @@ class TCharClass {
   void StorePlace(int32_t direction, int32_t x, int32_t y, const TCharFeature& feature);
   void UpdateOwnCamera(int32_t tick);
 };
-
-// The sprite library of a body, outer or weapon layer (0..9) for animation
-// number `animation`: the layer letter ('a' + layer, or 'n' + layer when
-// the sex flag is set), the shape number, the animation number and ".zim".
-// Empty for a layer outside 0..9.
-std::string CharLayerLibName(int32_t layer, uint8_t shape, uint8_t sexFlag, int32_t animation);

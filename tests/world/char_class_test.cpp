@@ -897,32 +897,31 @@ TEST(BgEffect, StartReadsThePlacementAndModeFourFastEffects) {
 
 // ---- Libraries ------------------------------------------------------------
 
-TEST(CharLayerLib, NamesByLayerSexAndAnimation) {
-  EXPECT_EQ(CharLayerLibName(0, 3, 0, 0), "a30.zim");
-  EXPECT_EQ(CharLayerLibName(5, 12, 0, 2), "f122.zim");
-  EXPECT_EQ(CharLayerLibName(6, 1, 1, 0), "t10.zim");
-  EXPECT_EQ(CharLayerLibName(9, 7, 0, 1), "j71.zim");
-  EXPECT_EQ(CharLayerLibName(9, 7, 1, 1), "w71.zim");
-  EXPECT_EQ(CharLayerLibName(10, 7, 0, 0), "");
-  EXPECT_EQ(CharLayerLibName(-1, 7, 0, 0), "");
-}
-
 TEST(CharLayerLib, GetArrImageLibAsksTheSpriteCache) {
   test_support::ScratchProgramFolder folder("charlib");
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
-  TKwImage one(4, 4);
-  fixtures::WriteBytes(folder.File("sprite/a30.zim"), fixtures::WriteZim1({one}));
-  fixtures::WriteBytes(folder.File("sprite/n30.zim"), fixtures::WriteZim1({one, one}));
+  // Each library holds as many pictures as its place in the list, so the
+  // count tells which was found.
+  const char* names[] = {"a30.zim", "n30.zim", "g120.zim", "t120.zim", "j70.zim", "w70.zim"};
+  for (size_t i = 0; i < std::size(names); ++i)
+    fixtures::WriteBytes(folder.File(std::string("sprite/") + names[i]),
+                         fixtures::WriteZim1(std::vector<TKwImage>(i + 1, TKwImage(4, 4))));
   TZimClass zim;
   TZimClass* saved = ZimClass;
   ZimClass = &zim;
   TCharClass c;
   c.Feature.Layers[0].Shape = 3;
-  EXPECT_EQ(TKwImageLib::CountOf(c.GetArrImageLib(0, 5).get()), 1);
-  c.Feature.SexFlag = 1;
-  EXPECT_EQ(TKwImageLib::CountOf(c.GetArrImageLib(0, 5).get()), 2);
+  c.Feature.Layers[6].Shape = 12;
+  c.Feature.Layers[9].Shape = 7;
+  for (uint8_t sex : {0, 1}) {
+    c.Feature.SexFlag = sex;
+    EXPECT_EQ(TKwImageLib::CountOf(c.GetArrImageLib(0, 5).get()), 1 + sex);
+    EXPECT_EQ(TKwImageLib::CountOf(c.GetArrImageLib(6, 5).get()), 3 + sex);
+    EXPECT_EQ(TKwImageLib::CountOf(c.GetArrImageLib(9, 5).get()), 5 + sex);
+  }
   EXPECT_EQ(c.GetArrImageLib(1, 5), nullptr) << "no such library";
   EXPECT_EQ(c.GetArrImageLib(10, 5), nullptr);
+  EXPECT_EQ(c.GetArrImageLib(-1, 5), nullptr);
   ZimClass = saved;
 }
 
