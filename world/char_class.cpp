@@ -24,8 +24,8 @@ std::string FirstLayerLibName(int32_t layer, const TCharFeature& f) {
 
 }  // namespace
 
-// The picture code also builds its skin-colour table here, once, when the
-// first character is made.
+// picture: the skin-colour table is built here, once, by the first
+// character made.
 TCharClass::TCharClass() = default;
 
 TCharClass::~TCharClass() = default;
@@ -46,7 +46,8 @@ void TCharClass::Initialize(std::string_view nameText, int32_t id, int32_t direc
   // Until its first row a character stands at its cell centre.
   PixelX = x * 32 + 16;
   PixelY = y * 24 + 12;
-  // picture: new appearance (the picture empties its caches and references).
+  // picture: reset (its work pictures sized and cleared, its caches and
+  // library references emptied).
   Queued = TQueuedMotion{};
   RecoilX = RecoilY = 0;
   RecoilSteps = 0;

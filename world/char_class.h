@@ -146,9 +146,9 @@ class TCharClass {
   // The character's picture (composed frame, layer pictures, library
   // references, outline and glow caches) is a member of its own, added
   // here by the picture code. It reads the fields above as they stand; the
-  // three calls it needs from this class are marked in char_class.cpp and
-  // char_motion.cpp: "picture: recompose", "picture: new appearance" and
-  // "picture: stamp libraries".
+  // calls it needs from this class are marked "picture:" in char_class.cpp
+  // and char_motion.cpp (skin table at creation, reset, recompose, new
+  // appearance, stamp libraries).
 
   // ---- Operations -------------------------------------------------------
   // SM_SHOW and SM_SHOW2: a fresh character at its cell; the first Update
