@@ -44,5 +44,11 @@ extern int32_t CameraPinUntil;          // tick
 extern uint8_t CameraOffsetKnown;
 extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
 
+// The prestige gourd on the play area: shown and filled (0 .. 10000) as
+// the quest window reports it; the main form draws it and runs its widget.
+extern uint8_t GourdVisible;
+extern int32_t GourdValue;
+void SetPrestigeGourd(uint8_t visible, int32_t value);
+
 // The lines the frame's chat overlay shows.
 extern std::vector<std::string> ChatOverlayLines;
