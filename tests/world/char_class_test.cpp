@@ -224,6 +224,17 @@ TEST_F(CharTest, SetPositionTurnsWalksOnOrPlacesByStance) {
     EXPECT_EQ(c.Row->Direction, 6);
   }
   {
+    // During a hit only the picture moves to the new cell.
+    TCharClass c;
+    HitToFrameOne(c);
+    Msg(c, SM_SETPOSITION, 4, 12, 13);
+    EXPECT_EQ(c.State, char_state::kMotion);
+    EXPECT_EQ(c.Row->Action, kHit);
+    EXPECT_EQ(c.Row->Direction, 2);
+    EXPECT_EQ(c.PixelX, 12 * 32 + 16);
+    EXPECT_EQ(c.PixelY, 13 * 24 - 12);
+  }
+  {
     // Stance 5, walking: the walk goes on in the new direction at its frame.
     TCharClass c;
     Make(c, 10, 10, 2, Player(5));
@@ -598,6 +609,8 @@ TEST_F(CharTest, AFrozenCharacterSettlesOnItsCellRefusesMovesAndStandsWhenFreed)
   Msg(c, SM_MOTION, 2, 11, 10, kHit);
   EXPECT_EQ(c.X, 11) << "moves and motions are refused";
   EXPECT_EQ(c.Row->Action, kMove);
+  Msg(c, SM_SETPOSITION, 2, 11, 10);
+  EXPECT_EQ(c.Row->Action, kMove) << "a set position only stores the cell";
   Run(c, 20);
   // The TURN row's first frame of the demo table has offset 0.
   EXPECT_EQ(c.PixelX, 11 * 32 + 16);
