@@ -60,4 +60,10 @@ constexpr int32_t kMaxActionOffset = 32767;
 // An effect position's name keeps at most this many bytes.
 constexpr int32_t kEffectNameLength = 64;
 
+// A character's own effect list is trimmed to its newest
+// kCharEffectListKept effects at each tick; between two ticks it holds at
+// most kMaxCharEffectList, the oldest giving way to a newer one.
+constexpr int32_t kCharEffectListKept = 10;
+constexpr int32_t kMaxCharEffectList = 32;
+
 }  // namespace world_caps

@@ -297,6 +297,27 @@ def write_all():
             "names_too_long": bytes([0]) + b"\xff" + b"n" * 80,
             "third_kind_empty": bytes([2]),
         },
+        "char_messages": {
+            # first byte odd: the own character; then 12-byte steps: selector (% 16), direction,
+            # x, y, parameter (u16 each), feature offset and value, tick step
+            "walk_hit_turn_queue": bytes([1])
+            + b"".join(bytes([sel]) + le16(d) + le16(40) + le16(40) + le16(p) + bytes([0, 1, t])
+                       for sel, d, p, t in [(0, 2, 0, 4), (4, 2, 30, 8), (1, 4, 0, 20), (1, 6, 0, 200)]),
+            "held_and_released_hit10": bytes([0])
+            + b"".join(bytes([4]) + le16(2) + le16(40) + le16(40) + le16(p) + bytes([49, 40, t])
+                       for p, t in [(50 + 64 * 3, 200), (50 + 64 * 3 + 1, 10), (50, 255)]),
+            "posture_changes_and_wild_directions": bytes([1])
+            + b"".join(bytes([3]) + le16(65535) + le16(65535) + le16(0) + le16(0) + bytes([2, v, 30])
+                       for v in [2, 3, 0, 5, 9, 255]),
+            "frozen_then_freed": bytes([1])
+            + bytes([13]) + le16(0) + le16(400) + le16(0) + le16(0) + bytes([0, 1, 10])
+            + bytes([0]) + le16(2) + le16(40) + le16(40) + le16(0) + bytes([0, 0, 10])
+            + bytes([13]) + le16(0) + le16(400) + le16(0) + le16(0) + bytes([0, 0, 10]),
+            "effects_and_icons_burst": bytes([0])
+            + (bytes([8]) + le16(2) + le16(3) + le16(4) + le16(0xFFFF) + bytes([0, 1, 0])
+               + bytes([9]) + le16(0x8000) + le16(3) + le16(0x8000) + le16(5000) + bytes([0, 0, 0])
+               + bytes([10]) + le16(9) + le16(0) + le16(0) + le16(6000) + bytes([0, 0, 1])) * 20,
+        },
     }
     for target, files in cases.items():
         folder = os.path.join(CORPUS, target + "_fuzz")
