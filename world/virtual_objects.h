@@ -20,7 +20,9 @@ class TVirtualObjectClass {
   std::string Name;
   uint8_t Kind = 0;
   int32_t X = 0, Y = 0;            // cell
-  int32_t Width = 0, Height = 0;   // pixels: tiles x 32, tiles x 24
+  // Pixels: tiles x 32, tiles x 24, the tiles held to 0 .. 65535 as the
+  // server's message gives them.
+  int32_t Width = 0, Height = 0;
   int32_t CenterX = 0, CenterY = 0;  // the cell's centre
 
   // Strictly inside: cx - w div 2 < px < cx + w - w div 2 and
