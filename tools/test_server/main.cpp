@@ -8,8 +8,9 @@
 // and password) over to the gate port of this server, except that the id
 // "newuser" opens the account window, whose requests the gate answers; the
 // gate waits for the gate login and answers by hiding the login window and
-// showing the character selection, then sends the demo map; from then on
-// the demo world's weather comes every few minutes.
+// showing the character selection, then sends the demo map, the demo
+// character, and the items, map objects and hover area on the map; from
+// then on the demo world's weather comes every few minutes.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_character.h"
+#include "tests/support/demo_objects.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
@@ -104,6 +106,8 @@ test_server::Script GateScript() {
   s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Items, map objects and a hover area on the map, and the totem's fight.
+  demo_objects::AppendGroundObjects(s);
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());
