@@ -177,8 +177,11 @@ void TQuestGateList::Add(std::string_view name, int32_t x, int32_t y) {
   for (const TQuestGateInfo& g : FItems)
     if (g.X == x && g.Y == y && FoldCase(g.Name) == folded) return;
   if (FItems.size() >= size_t(world_caps::kMaxQuestGates)) {
-    platform::LogToStderr("gate marker list full: a marker at " + std::to_string(x) + "," + std::to_string(y) +
-                          " is not kept");
+    // One line for each time the list fills up, not one per refused marker.
+    if (!FFullLogged)
+      platform::LogToStderr("gate marker list full: the marker at " + std::to_string(x) + "," + std::to_string(y) +
+                            " and later ones are not kept");
+    FFullLogged = true;
     return;
   }
   FItems.push_back({x, y, trimmed});

@@ -75,14 +75,18 @@ class TQuestGateList {
  public:
   // Ignored for an empty (trimmed) name, for a repeat of a gate already
   // listed on that cell under the same name (letter case ignored), and once
-  // the list holds kMaxQuestGates (with a log line).
+  // the list holds kMaxQuestGates (with one log line until it is cleared).
   void Add(std::string_view name, int32_t x, int32_t y);
   bool IsGateCell(int32_t x, int32_t y) const;
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FFullLogged = false;
+  }
   const std::vector<TQuestGateInfo>& Items() const { return FItems; }
 
  private:
   std::vector<TQuestGateInfo> FItems;
+  bool FFullLogged = false;
 };
 
 extern TQuestGateList QuestGateList;

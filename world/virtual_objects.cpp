@@ -26,7 +26,9 @@ void TVirtualObjectListClass::Add(std::string_view name, uint8_t kind, int32_t i
                                   int32_t widthTiles, int32_t heightTiles) {
   if (FindObject(id)) return;
   if (FItems.size() >= size_t(world_caps::kMaxHoverAreas)) {
-    platform::LogToStderr("hover area list full: area " + std::to_string(id) + " is not kept");
+    // One line for each time the list fills up, not one per refused area.
+    if (!FFullLogged) platform::LogToStderr("hover area list full: area " + std::to_string(id) + " and later ones are not kept");
+    FFullLogged = true;
     return;
   }
   FItems.push_back(std::make_unique<TVirtualObjectClass>(name, kind, id, x, y, widthTiles, heightTiles));
@@ -34,7 +36,9 @@ void TVirtualObjectListClass::Add(std::string_view name, uint8_t kind, int32_t i
 
 void TVirtualObjectListClass::Delete(int32_t id) {
   auto it = std::find_if(FItems.begin(), FItems.end(), [id](const auto& a) { return a->Id == id; });
-  if (it != FItems.end()) FItems.erase(it);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  FFullLogged = false;
 }
 
 TVirtualObjectClass* TVirtualObjectListClass::FindObject(int32_t id) const {

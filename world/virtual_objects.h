@@ -38,7 +38,7 @@ class TVirtualObjectListClass {
   TVirtualObjectListClass& operator=(const TVirtualObjectListClass&) = delete;
 
   // Ignored when an area with the id exists, and once the list holds
-  // kMaxHoverAreas (with a log line).
+  // kMaxHoverAreas (with one log line until one leaves).
   void Add(std::string_view name, uint8_t kind, int32_t id, int32_t x, int32_t y, int32_t widthTiles,
            int32_t heightTiles);
   // The first area with the id goes.
@@ -47,9 +47,13 @@ class TVirtualObjectListClass {
   // The id of the first area (in the order added) containing the world
   // pixel, else 0; the world container keeps it as the hovered area.
   int32_t HitTest(int32_t px, int32_t py) const;
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FFullLogged = false;
+  }
   int32_t Count() const { return int32_t(FItems.size()); }
 
  private:
   std::vector<std::unique_ptr<TVirtualObjectClass>> FItems;
+  bool FFullLogged = false;
 };
