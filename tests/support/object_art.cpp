@@ -22,17 +22,7 @@ uint16_t Colour(double r, double g, double b, double light = 1.0) {
   return c;
 }
 
-TKwImage Frame(int w, int h, int px, int py) {
-  TKwImage im;
-  im.SetExactSize(w, h);
-  im.Px = px;
-  im.Py = py;
-  return im;
-}
-
-void Put(TKwImage& im, int x, int y, uint16_t c) {
-  if (x >= 0 && y >= 0 && x < im.Width && y < im.Height) im.Row(y)[x] = c;
-}
+using fixtures::PutPixel;
 
 // An elliptic shadow around (cx, cy) where nothing else is drawn yet.
 void Shadow(TKwImage& im, double cx, double cy, double rx, double ry) {
@@ -59,7 +49,7 @@ std::vector<TKwImage> GateFrames() {
   constexpr double cx = 56, archY = 58, outer = 54, inner = 36;
   std::vector<TKwImage> frames;
   for (int k = 0; k <= kGateLast; ++k) {
-    TKwImage im = Frame(W, H, -56, -122);
+    TKwImage im = fixtures::BlankPicture(W, H, -56, -122);
     const double phase = k * 2 * kPi / (kGateLast + 1);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
@@ -68,22 +58,22 @@ std::vector<TKwImage> GateFrames() {
         const bool ring = y < archY && r <= outer && r >= inner;
         const bool plinth = y >= H - 10 && y < H - 2 && ((x >= 0 && x < 22) || (x >= W - 22 && x < W));
         if (plinth) {
-          Put(im, x, y, Colour(120, 112, 100, y == H - 10 ? 1.25 : 0.9));
+          PutPixel(im, x, y, Colour(120, 112, 100, y == H - 10 ? 1.25 : 0.9));
         } else if (pillar) {
-          Put(im, x, y, Stone(x, y, x < W / 2 ? 2 : W - 20, 18));
+          PutPixel(im, x, y, Stone(x, y, x < W / 2 ? 2 : W - 20, 18));
         } else if (ring) {
           // Voussoirs: joints along the radius every 15 degrees.
           const double a = std::atan2(-dy, dx) * 180 / kPi;
           const bool joint = std::fmod(a + 7.5, 15.0) < 1.6 || r < inner + 1.2 || r > outer - 1.2;
           const bool key = a > 82 && a < 98;
           const double light = (joint ? 0.55 : 1.0) * (1.1 - 0.3 * (dx + outer) / (2 * outer));
-          Put(im, x, y, key ? Colour(178, 160, 120, light) : Colour(150, 144, 132, light));
+          PutPixel(im, x, y, key ? Colour(178, 160, 120, light) : Colour(150, 144, 132, light));
         } else if ((y < archY ? r < inner : std::abs(dx) < cx - 20) && y < H - 6) {
           // The portal: a violet swirl turning with the frames.
           const double a = std::atan2(dy, dx);
           const double swirl = 0.5 + 0.5 * std::sin(3 * a + r * 0.22 - phase * 3);
           const double glow = std::clamp(1.25 - r / 70.0, 0.35, 1.2);
-          Put(im, x, y, Colour(90 + 120 * swirl, 50 + 80 * swirl * swirl, 200 + 40 * swirl, glow));
+          PutPixel(im, x, y, Colour(90 + 120 * swirl, 50 + 80 * swirl * swirl, 200 + 40 * swirl, glow));
         }
       }
     Shadow(im, cx, H - 3, 58, 4);
@@ -97,7 +87,7 @@ std::vector<TKwImage> TotemFrames() {
   std::vector<TKwImage> frames;
   const double pulse[] = {0.45, 0.7, 1.0, 0.8};
   for (int k = 0; k <= kTotemBrokenLast; ++k) {
-    TKwImage im = Frame(W, H, -24, -96);
+    TKwImage im = fixtures::BlankPicture(W, H, -24, -96);
     const bool broken = k >= kTotemBrokenFirst;
     // Broken frames: the crack at row 48 widens, the top part leans and
     // slides off, and last only the stump and its pieces lie there.
@@ -127,19 +117,19 @@ std::vector<TKwImage> TotemFrames() {
         if (eye) c = (broken && stage >= 1) ? Colour(30, 20, 14) : Colour(255, 90 + 100 * pulse[k % 4], 40, 0.5 + 0.5 * pulse[k % 4]);
         // Crack.
         if (broken && std::abs(y - (48 + (x % 5) - 2)) <= stage) continue;
-        Put(im, sx, sy, c);
+        PutPixel(im, sx, sy, c);
       }
     if (fallen) {
       // The top part's pieces on the ground beside the stump.
       for (int i = 0; i < 9; ++i) {
         const int bx = 2 + (i * 17) % 42, by = H - 10 + (i * 5) % 6, s = 3 + i % 3;
         for (int y = by; y < by + s; ++y)
-          for (int x = bx; x < bx + s + 2; ++x) Put(im, x, y, Colour(150, 96, 52, 0.7 + 0.1 * (i % 4)));
+          for (int x = bx; x < bx + s + 2; ++x) PutPixel(im, x, y, Colour(150, 96, 52, 0.7 + 0.1 * (i % 4)));
       }
     }
     // The base stone.
     for (int y = H - 8; y < H - 2; ++y)
-      for (int x = 6; x < 42; ++x) Put(im, x, y, Colour(128, 124, 116, y == H - 8 ? 1.2 : 0.85));
+      for (int x = 6; x < 42; ++x) PutPixel(im, x, y, Colour(128, 124, 116, y == H - 8 ? 1.2 : 0.85));
     Shadow(im, 24, H - 3, 24, 3.5);
     frames.push_back(std::move(im));
   }
@@ -150,7 +140,7 @@ std::vector<TKwImage> BannerFrames() {
   constexpr int W = 64, H = 118;
   std::vector<TKwImage> frames;
   for (int k = 0; k <= kBannerLast; ++k) {
-    TKwImage im = Frame(W, H, -6, -114);
+    TKwImage im = fixtures::BlankPicture(W, H, -6, -114);
     const double phase = k * 2 * kPi / (kBannerLast + 1);
     // The cloth: each column hangs from the pole, waving more the further
     // it is from it.
@@ -164,14 +154,14 @@ std::vector<TKwImage> BannerFrames() {
         const double ex = x - 30, ey = y - top - 24;
         const bool emblem = ex * ex + ey * ey < 90 && ex * ex + ey * ey > 30;
         const double light = 0.85 + 0.25 * slope * t;
-        Put(im, x, y, border || emblem ? Colour(230, 190, 80, light) : Colour(170, 30, 34, light));
+        PutPixel(im, x, y, border || emblem ? Colour(230, 190, 80, light) : Colour(170, 30, 34, light));
       }
     }
     // The pole with its gilt finial.
     for (int y = 4; y < H - 4; ++y)
-      for (int x = 4; x < 8; ++x) Put(im, x, y, Colour(110, 74, 40, x == 4 ? 1.25 : 0.9));
+      for (int x = 4; x < 8; ++x) PutPixel(im, x, y, Colour(110, 74, 40, x == 4 ? 1.25 : 0.9));
     for (int y = 0; y < 5; ++y)
-      for (int x = 3; x < 9; ++x) Put(im, x, y, Colour(240, 200, 90, 1.1 - y * 0.08));
+      for (int x = 3; x < 9; ++x) PutPixel(im, x, y, Colour(240, 200, 90, 1.1 - y * 0.08));
     Shadow(im, 6, H - 3, 8, 2.5);
     frames.push_back(std::move(im));
   }

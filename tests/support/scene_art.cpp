@@ -18,17 +18,8 @@ uint16_t Shade(uint16_t c, int percent) {
   return Rgb(((c >> 10) & 31) * percent / 100, ((c >> 5) & 31) * percent / 100, (c & 31) * percent / 100);
 }
 
-TKwImage Blank(int w, int h, int px = 0, int py = 0) {
-  TKwImage im;
-  im.SetExactSize(w, h);
-  im.Px = px;
-  im.Py = py;
-  return im;
-}
-
-void Put(TKwImage& im, int x, int y, uint16_t c) {
-  if (x >= 0 && y >= 0 && x < im.Width && y < im.Height) im.Row(y)[x] = c;
-}
+TKwImage Blank(int w, int h, int px = 0, int py = 0) { return fixtures::BlankPicture(w, h, px, py); }
+void Put(TKwImage& im, int x, int y, uint16_t c) { fixtures::PutPixel(im, x, y, c); }
 
 // A filled disc lit from the top left.
 void Disc(TKwImage& im, double cx, double cy, double r, uint16_t c) {

@@ -77,6 +77,13 @@ class GroundObjectsTest : public ::testing::Test {
       if (p) return true;
     return false;
   }
+  // An entrance item whose countdown starts now.
+  std::unique_ptr<TItemClass> Gate(bool open, int32_t first, int32_t openSecs, int32_t cycleSecs) {
+    auto item = std::make_unique<TItemClass>(zim.get());
+    item->Set("gate", 2, 1, 1, 1, 0, 0);
+    item->SetGateTimer(open, first, openSecs, cycleSecs);
+    return item;
+  }
   // An object of x7.zim at cell (10, 10).
   std::unique_ptr<TDynamicObject> Object(uint8_t mode, uint16_t start, uint16_t end) {
     auto o = std::make_unique<TDynamicObject>(zim.get());
@@ -165,20 +172,16 @@ TEST_F(GroundObjectsTest, ChangePropertyRenamesFromTheWordStringAtOffsetFive) {
 
 // ------------------------------------------------------------- countdown
 
-std::string Open(int m, int s) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02d", m);
-  std::string t = platform::CpText("[입장가능] 입장시간 : ") + buf + platform::CpText("분 ");
-  std::snprintf(buf, sizeof buf, "%02d", s);
-  return t + buf + platform::CpText("초");
+// The countdown's text as the item should show it.
+std::string CountdownText(bool open, int64_t m, int64_t s) {
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%02lld", static_cast<long long>(m));
+  std::string t = platform::CpText(open ? "[입장가능] 입장시간 : " : "[입장불가] 남은시간 : ") + digits;
+  std::snprintf(digits, sizeof digits, "%02lld", static_cast<long long>(s));
+  return t + platform::CpText("분 ") + digits + platform::CpText("초");
 }
-std::string Closed(int m, int s) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02d", m);
-  std::string t = platform::CpText("[입장불가] 남은시간 : ") + buf + platform::CpText("분 ");
-  std::snprintf(buf, sizeof buf, "%02d", s);
-  return t + buf + platform::CpText("초");
-}
+std::string Open(int64_t m, int64_t s) { return CountdownText(true, m, s); }
+std::string Closed(int64_t m, int64_t s) { return CountdownText(false, m, s); }
 const uint16_t kOpenColour = KwRGB(8, 31, 24), kClosedColour = KwRGB(31, 12, 8);
 
 TEST_F(GroundObjectsTest, CountdownRunsOnlyWithOpenSecondsBelowTheCycle) {
@@ -188,12 +191,10 @@ TEST_F(GroundObjectsTest, CountdownRunsOnlyWithOpenSecondsBelowTheCycle) {
     bool active;
   } cases[] = {{0, 100, false}, {100, 100, false}, {150, 100, false}, {-5, 100, false}, {1, 2, true}, {30, 100, true}};
   for (const Case& c : cases) {
-    TItemClass item(zim.get());
-    item.Set("gate", 2, 1, 1, 1, 0, 0);
-    item.SetGateTimer(true, 10, c.open, c.cycle);
+    std::unique_ptr<TItemClass> item = Gate(true, 10, c.open, c.cycle);
     std::string text = "x";
     uint16_t colour = 1;
-    EXPECT_EQ(item.GetCountdownText(text, colour), c.active) << c.open << "/" << c.cycle;
+    EXPECT_EQ(item->GetCountdownText(text, colour), c.active) << c.open << "/" << c.cycle;
     if (!c.active) {
       EXPECT_EQ(text, "");
       EXPECT_EQ(colour, 0);
@@ -203,9 +204,8 @@ TEST_F(GroundObjectsTest, CountdownRunsOnlyWithOpenSecondsBelowTheCycle) {
 
 TEST_F(GroundObjectsTest, CountdownShowsOpenAndClosedTextsInTheirColours) {
   platform::ScopedFakeClock clock(5000);
-  TItemClass item(zim.get());
-  item.Set("gate", 2, 1, 1, 1, 0, 0);
-  item.SetGateTimer(true, 90, 30, 100);
+  std::unique_ptr<TItemClass> gate = Gate(true, 90, 30, 100);
+  TItemClass& item = *gate;
   std::string text;
   uint16_t colour = 0;
   ASSERT_TRUE(item.GetCountdownText(text, colour));
@@ -256,9 +256,7 @@ TEST_F(GroundObjectsTest, CountdownCatchesUpManySwitchesAndDaysInOneCall) {
   };
   for (const Case& c : cases) {
     platform::ScopedFakeClock clock(c.start);
-    TItemClass item(zim.get());
-    item.Set("gate", 2, 1, 1, 1, 0, 0);
-    item.SetGateTimer(true, 10, 30, 100);
+    std::unique_ptr<TItemClass> item = Gate(true, 10, 30, 100);
     int64_t left = c.jumpSecs * 1000;
     while (left > 0) {  // the fake clock moves in 32-bit steps
       const uint32_t step = uint32_t(std::min<int64_t>(left, 1000000000));
@@ -267,22 +265,19 @@ TEST_F(GroundObjectsTest, CountdownCatchesUpManySwitchesAndDaysInOneCall) {
     }
     std::string text;
     uint16_t colour = 0;
-    ASSERT_TRUE(item.GetCountdownText(text, colour));
+    ASSERT_TRUE(item->GetCountdownText(text, colour));
     const auto [open, remaining] = Reference(true, 10, 30, 100, c.jumpSecs);
-    EXPECT_EQ(item.CountdownOpen(), open) << c.jumpSecs;
-    EXPECT_EQ(text, open ? Open(int(remaining / 60), int(remaining % 60)) : Closed(int(remaining / 60), int(remaining % 60)))
-        << c.jumpSecs;
+    EXPECT_EQ(item->CountdownOpen(), open) << c.jumpSecs;
+    EXPECT_EQ(text, CountdownText(open, remaining / 60, remaining % 60)) << c.jumpSecs;
   }
 }
 
 TEST_F(GroundObjectsTest, CountdownSecondsPastTwoMillionDoNotOverflow) {
   platform::ScopedFakeClock clock(0);
-  TItemClass item(zim.get());
-  item.Set("gate", 2, 1, 1, 1, 0, 0);
-  item.SetGateTimer(false, 2500000, 3000000, 4000000);
+  std::unique_ptr<TItemClass> item = Gate(false, 2500000, 3000000, 4000000);
   std::string text;
   uint16_t colour = 0;
-  ASSERT_TRUE(item.GetCountdownText(text, colour));
+  ASSERT_TRUE(item->GetCountdownText(text, colour));
   EXPECT_EQ(text, Closed(41666, 40));
 }
 
