@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/client_state.h"
 #include "platform/log.h"
 #include "world/world_caps.h"
 
@@ -48,7 +49,11 @@ TVirtualObjectClass* TVirtualObjectListClass::FindObject(int32_t id) const {
 }
 
 int32_t TVirtualObjectListClass::HitTest(int32_t px, int32_t py) const {
+  HoverVirtualObjectId = 0;
   for (const auto& a : FItems)
-    if (a->Contains(px, py)) return a->Id;
-  return 0;
+    if (a->Contains(px, py)) {
+      HoverVirtualObjectId = a->Id;
+      break;
+    }
+  return HoverVirtualObjectId;
 }

@@ -44,8 +44,8 @@ class TVirtualObjectListClass {
   // The first area with the id goes.
   void Delete(int32_t id);
   TVirtualObjectClass* FindObject(int32_t id) const;
-  // The id of the first area (in the order added) containing the world
-  // pixel, else 0; the world container keeps it as the hovered area.
+  // HoverVirtualObjectId := the id of the first area (in the order added)
+  // containing the world pixel, else 0; returns it too.
   int32_t HitTest(int32_t px, int32_t py) const;
   void Clear() {
     FItems.clear();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/client_state.h"
 #include "platform/codepage.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
@@ -216,13 +217,16 @@ TEST(HoverAreas, FirstAddedWinsAndAnIdIsKeptOnce) {
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.FindObject(1)->X, 10) << "a repeated id is ignored";
   EXPECT_EQ(list.HitTest(11 * 32 + 16, 11 * 24 + 12), 1);
+  EXPECT_EQ(HoverVirtualObjectId, 1);
   list.Delete(1);
   EXPECT_EQ(list.FindObject(1), nullptr);
   EXPECT_EQ(list.HitTest(11 * 32 + 16, 11 * 24 + 12), 2);
+  EXPECT_EQ(HoverVirtualObjectId, 2);
   list.Delete(99);
   EXPECT_EQ(list.Count(), 1);
   list.Clear();
   EXPECT_EQ(list.HitTest(11 * 32 + 16, 11 * 24 + 12), 0);
+  EXPECT_EQ(HoverVirtualObjectId, 0) << "a miss clears it";
 }
 
 TEST(HoverAreas, AFullListRefusesNewAreasUntilOneLeaves) {
