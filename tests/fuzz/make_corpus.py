@@ -94,6 +94,14 @@ def write_all():
                              + b"\x00\x02\x00\x01\x00\x02\x01Talk\x00\x00\x00\x00\x00",
             "many_entries": b"\x00\x00\x00\x00\x00\x00\x00\x0f" + b"\x01\x01\x00\x00\x00\x00\x00Q\x00\x00\x00\x00\x00" * 15,
         },
+        "guide_names": {
+            # the first half is a guide name, the second a candidate
+            "turtle_both_ways": "거북이석거북이석상".encode("cp949"),
+            "bars_and_slashes": b"Elder|Chief/Village|Elder\\",
+            "trail_bytes_as_signs": b"\x81\x7c\x81\x5ca|\x81\x41\x81\x5c",
+            "blanks_only": b" \t\r\n | / \x00 ",
+            "rename_message": b"\x2e" + le32(7001) + le16(4) + b"name" + b"\x00" * 9,
+        },
         "codepage": {
             "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
             "lead_byte_at_end": b"abc\xb0",

@@ -8,9 +8,10 @@
 // and password) over to the gate port of this server, except that the id
 // "newuser" opens the account window, whose requests the gate answers; the
 // gate waits for the gate login and answers by hiding the login window and
-// showing the character selection, then sends the demo map and the people
-// on it, who walk, fight, talk and sit for a few minutes; from then on the
-// demo world's weather comes every few minutes.
+// showing the character selection, then sends the demo map, the demo
+// character, the items, map objects and hover area on the map and the
+// people on it, who walk, fight, talk and sit for a few minutes; from then
+// on the demo world's weather comes every few minutes.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_people.h"
+#include "tests/support/demo_objects.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
@@ -108,6 +110,8 @@ test_server::Script GateScript() {
   s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Items, map objects and a hover area on the map, and the totem's fight.
+  demo_objects::AppendGroundObjects(s);
   // The people around the start square, and a few minutes of their comings
   // and goings.
   demo_people::AppendPeople(s, kDemoCharId, kDemoCharName, 20);
