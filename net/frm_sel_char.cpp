@@ -246,7 +246,7 @@ void TFrmSelChar::Layout() {
   for (int i = 0; i < kSlots; ++i)
     portraits[size_t(i)] = lay.Add<TKwILabel>(kPortraitNames[i], kPortraitX[i], kPortraitY, kPortraitW, kPortraitH);
   for (int i = 0; i < kSlots; ++i)
-    charname[size_t(i)] = lay.Add<TKwLabel>(kNameLabels[i], kNameX[i], kNameY, 110, 14);
+    charname[size_t(i)] = lay.Add<TKwLabel>(kNameLabels[i], kNameX[i], kNameY, 145, 14);
   Pninfo = lay.Add<TKwPanel>("Pninfo", 150, 566, 500, 16);
   ListBox1 = lay.Add<TKwListBox>("ListBox1", 1000, 1000, 120, 90);
   EditChar = lay.Add<TKwEdit>("EditChar", 172, 318, 130, 16);
@@ -532,14 +532,18 @@ void TFrmSelChar::SetCharacters(const std::string& text) {
     portraits[size_t(i)]->SetVisible(false);
   }
   SelectSlot(1);
-  std::string rest = text, part;
+  // A comma is never the second byte of a two-byte character. The walk
+  // moves over the text instead of copying what is left of it, so a list of
+  // nothing but commas costs one pass.
+  std::string_view rest(text);
   while (!rest.empty() && ListBox1->Count() < kMaxListItems) {
-    SplitAtChar(rest, part, ',', rest);
-    if (!part.empty()) {
-      ListBox1->AddItem(part);
-      const int n = ListBox1->Count();
-      if (n <= kSlots) charname[size_t(n - 1)]->SetCaption(part);
-    }
+    const size_t comma = rest.find(',');
+    const std::string part(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (part.empty()) continue;
+    ListBox1->AddItem(part);
+    const int n = ListBox1->Count();
+    if (n <= kSlots) charname[size_t(n - 1)]->SetCaption(part);
     SelectSlot(1);
     for (int i = 0; i < kSlots; ++i) portraits[size_t(i)]->SetVisible(!charname[size_t(i)]->Caption().empty());
   }
