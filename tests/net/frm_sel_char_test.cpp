@@ -456,6 +456,18 @@ TEST_F(SelChar, ShowAndMyHideFromTheDispatcherAndAnyOtherHideEndsTheProgram) {
   EXPECT_EQ(closes, 1) << "a hide of anyone else's closes the main form";
 }
 
+TEST(SelCharTexts, EveryTextOfTheWindowHasItsCodePageForm) {
+  for (const char* utf8 : {"Orvane [캐릭선택]   ", "아무런 캐릭터가 없습니다，누르세요【캐릭만들기】설립", "선비촌", "협객촌",
+                           "선비", "협객", "남", "여", "이름", "캐릭제거", "삭제할지 결정하세요.",
+                           "선비본캐원기: ", ", 협객본캐원기: ", "선비 공/방 +", "협객 공/방 +", "공/방 0",
+                           "캐릭이름은 두글자 이상입니다", "특수문자는 사용 할수 없습니다", "암호는 4자 이상이여야 합니다.",
+                           "영어와 아라비아 숫자를 사용할 수 있습니다.", "암호가 다릅니다."}) {
+    const std::string cp = CpText(utf8);
+    EXPECT_EQ(platform::ToUtf8(cp), utf8);
+    EXPECT_NE(cp, utf8) << "converted, not passed through";
+  }
+}
+
 // ---------------------------------------------------------------- portraits
 
 // A layer library whose image 57 is a w x h block of one colour at (px, py).
