@@ -5,10 +5,7 @@
 // entries, the village box offers the two villages and shows the locked
 // faction's while locked, the frame stands on one of the five slots and
 // the portrait picture stays 60x80.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,34 +18,22 @@
 #include "net/message_catalogue.h"
 #include "net/net_message.h"
 #include "platform/event_loop.h"
-#include "platform/paths.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_folder.h"
+#include "tests/support/selection_art.h"
 #include "world/item_dye.h"
 
 namespace {
 
 struct Selection {
   Selection() {
-    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    const std::string dir = std::string(base) + "/sel_char_messages_fuzz_" + std::to_string(getpid());
-    platform::MakeFolders(dir + "/Log");
-    platform::SetProgramDir(dir);
-    static const struct Remove {
-      std::string dir;
-      ~Remove() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-      }
-    } remove{dir};
-    TKwImage blank(1, 1, 0, 0);
-    for (int i = 0; i < 57; ++i) lib.AddImage(&blank);
-    TKwImage pose(40, 90, -500, 70);  // reaches outside the portrait on every side
-    pose.Clear(KwRGB(0, 20, 0));
-    lib.AddImage(&pose);
+    UseFuzzProgramFolder("sel_char_messages_fuzz");
+    // A pose reaching outside the portrait on every side.
+    lib = selection_art::PortraitLayerLibrary(KwRGB(0, 20, 0), 40, 90, -500, 70);
     window = std::make_unique<TFrmSelChar>(loop);
     window->FormCreate();
     window->entries.layerLibrary = [this](int layer, int32_t, const TFrmSelChar::Feature& f) -> TKwImageLib* {
-      return (f[7 + 2 * layer] & 1) ? &lib : nullptr;
+      return (f[7 + 2 * layer] & 1) ? lib.get() : nullptr;
     };
     window->entries.dyeColor = [](int32_t dye, int32_t& tint, int32_t& strength) {
       const TItemDyeColor c = GetItemDyeColor(dye);
@@ -58,7 +43,7 @@ struct Selection {
     window->entries.applySkinTone = [](TKwImage& image, bool) { Check(image.Width == 60 && image.Height == 80); };
   }
   platform::EventLoop loop;
-  TKwImageLib lib;
+  std::unique_ptr<TKwImageLib> lib;
   std::unique_ptr<TFrmSelChar> window;
   TNetMessage msg;
 };

@@ -27,6 +27,7 @@
 #include "tests/support/fake_form_host.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/selection_art.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -470,21 +471,11 @@ TEST(SelCharTexts, EveryTextOfTheWindowHasItsCodePageForm) {
 
 // ---------------------------------------------------------------- portraits
 
-// A layer library whose image 57 is a w x h block of one colour at (px, py).
-std::unique_ptr<TKwImageLib> LayerLib(uint16_t color, int w, int h, int px, int py) {
-  auto lib = std::make_unique<TKwImageLib>();
-  TKwImage blank(1, 1, 0, 0);
-  for (int i = 0; i < TFrmSelChar::kPortraitImage; ++i) lib->AddImage(&blank);
-  TKwImage pic(w, h, px, py);
-  pic.Clear(color);
-  lib->AddImage(&pic);
-  return lib;
-}
 
 TEST_F(SelChar, PortraitsDrawImage57OfEachLayerDyedAndSkinTonedFromTheirLookBlocks) {
   const uint16_t red = KwRGB(24, 4, 4), green = KwRGB(0, 20, 0);  // green levels take a dye
-  auto body = LayerLib(red, 8, 8, -4, -30);  // at (24, 6)
-  auto coat = LayerLib(green, 4, 4, 0, 0);    // at (28, 36)
+  auto body = selection_art::PortraitLayerLibrary(red, 8, 8, -4, -30);  // at (24, 6)
+  auto coat = selection_art::PortraitLayerLibrary(green, 4, 4, 0, 0);    // at (28, 36)
   std::vector<std::tuple<int, int, uint8_t, uint8_t>> asked;  // layer, sex, shape byte, colour byte
   win->entries.layerLibrary = [&](int layer, int32_t tick, const TFrmSelChar::Feature& f) -> TKwImageLib* {
     EXPECT_EQ(tick, GameTick.load());

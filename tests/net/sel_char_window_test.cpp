@@ -30,16 +30,6 @@
 
 namespace {
 
-// A layer library whose portrait picture (57) is a w x h block of one colour.
-std::unique_ptr<TKwImageLib> LayerLib(uint16_t color, int w, int h, int px, int py) {
-  auto lib = std::make_unique<TKwImageLib>();
-  TKwImage blank(1, 1, 0, 0);
-  for (int i = 0; i < TFrmSelChar::kPortraitImage; ++i) lib->AddImage(&blank);
-  TKwImage pic(w, h, px, py);
-  pic.Clear(color);
-  lib->AddImage(&pic);
-  return lib;
-}
 
 TEST(SelCharWindow, TwoPortraitsTheFrameOnSlotOneTheOrangeNameAndTheFactionLine) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -50,8 +40,8 @@ TEST(SelCharWindow, TwoPortraitsTheFrameOnSlotOneTheOrangeNameAndTheFactionLine)
   const bool ownFont = !KwFontClass;
   if (ownFont) KwFontClass = new TKwFontClass();
   const uint16_t skin = KwRGB(4, 8, 28), coat = KwRGB(0, 24, 0);
-  auto body = LayerLib(skin, 20, 40, -10, -30);  // portrait x 18 .. 37, y 6 .. 45
-  auto clothes = LayerLib(coat, 30, 20, -15, 0);  // portrait x 13 .. 42, y 36 .. 55
+  auto body = selection_art::PortraitLayerLibrary(skin, 20, 40, -10, -30);  // portrait x 18 .. 37, y 6 .. 45
+  auto clothes = selection_art::PortraitLayerLibrary(coat, 30, 20, -15, 0);  // portrait x 13 .. 42, y 36 .. 55
   {
     auto p = std::make_unique<platform::SdlPresenter>();
     platform::SdlPresenter* presenter = p.get();

@@ -124,4 +124,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures() {
   return files;
 }
 
+std::unique_ptr<TKwImageLib> PortraitLayerLibrary(uint16_t color, int w, int h, int px, int py) {
+  auto lib = std::make_unique<TKwImageLib>();
+  TKwImage blank(1, 1, 0, 0);
+  for (int i = 0; i < 57; ++i) lib->AddImage(&blank);
+  TKwImage pose(w, h, px, py);
+  pose.Clear(color);
+  lib->AddImage(&pose);
+  return lib;
+}
+
 }  // namespace selection_art

@@ -7,11 +7,13 @@
 // for the UI archive.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
 
 namespace selection_art {
 
@@ -26,5 +28,10 @@ uint16_t SlotFillColor();
 bool WriteLoosePictures(const std::string& root);
 // The UI archive's entries, under their UTF-8 names.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures();
+
+// A body layer's library for the portraits: its image 57 (the portrait pose)
+// a w x h block of one colour with its hot spot at (px, py), the images
+// before it 1 x 1.
+std::unique_ptr<TKwImageLib> PortraitLayerLibrary(uint16_t color, int w, int h, int px, int py);
 
 }  // namespace selection_art
