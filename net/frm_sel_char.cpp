@@ -224,13 +224,11 @@ void TFrmSelChar::FormCreate() {
   BtnHyup->OnClick = [this](platform::Control*) { BtnHyupClick(); };
   UpdateFactionButtons();
   SelectSlot(1);
-  // Clear of the sex buttons: 4 px above them when they would overlap.
-  const int manTop = BtnMan->Top(), manBottom = BtnMan->Top() + BtnMan->Height();
+  // Clear of the sex button: 4 px above it when they would overlap.
   for (TKwButton* b : {BtnSunbi, BtnHyup}) {
-    const bool overlaps = b->Top() < manBottom && b->Top() + b->Height() > manTop &&
-                          b->Left() < BtnMan->Left() + BtnMan->Width() + BtnWaMan->Width() + 8 &&
-                          b->Left() + b->Width() > BtnMan->Left();
-    if (overlaps) b->SetTop(manTop - b->Height() - 4);
+    const bool overlaps = b->Top() < BtnMan->Top() + BtnMan->Height() && b->Top() + b->Height() > BtnMan->Top() &&
+                          b->Left() < BtnMan->Left() + BtnMan->Width() && b->Left() + b->Width() > BtnMan->Left();
+    if (overlaps) b->SetTop(BtnMan->Top() - b->Height() - 4);
   }
   Hiding = true;  // made hidden: no hide of the player's
   SetVisible(false);
@@ -309,10 +307,6 @@ void TFrmSelChar::Layout() {
   GiveArchivePictures(KwButtonCHANGECharName, "登陆界面_确认", true);
   GiveArchivePictures(KwButtonCHANGECharNameOff, "登陆界面_取消", true);
   // The pictures set the buttons' sizes; the layout's sizes stand.
-  for (TKwButton* b : {BtnSelect, BtnDelete, BtnCreateChar, BtnMan, BtnWaMan, KwButtonCHANGECharName,
-                       KwButtonCHANGECharNameOff, KwButtonCHANGECharNameON, BtnChangePass}) {
-    b->SetBounds(b->Left(), b->Top(), b->Width(), b->Height());
-  }
   BtnSelect->SetBounds(330, 500, 90, 28);
   BtnDelete->SetBounds(440, 500, 90, 28);
   BtnCreateChar->SetBounds(172, 432, 90, 28);
