@@ -290,6 +290,23 @@ TEST_F(SelChar, SelectSendsTheNameAndServerCutTo20Bytes) {
   EXPECT_EQ(sounds.size(), 3u) << "each select clicks";
 }
 
+TEST_F(SelChar, EnterInTheListAndDoubleClicksSelectToo) {
+  Characters("hero:S:");
+  uint16_t enter = 13;
+  win->ListBox1KeyDown(enter);
+  char press = 13;
+  win->ListBox1KeyPress(press);
+  EXPECT_EQ(press, 0) << "Enter selects once";
+  EXPECT_EQ(Sent().size(), 1u);
+  for (platform::Control* c : std::initializer_list<platform::Control*>{win->charname[0], win->portraits[0],
+                                                                        win->KwILImg}) {
+    c->DblClick();
+    EXPECT_EQ(Sent().size(), 1u) << c->Name;
+  }
+  win->ListBox1DblClick();
+  EXPECT_EQ(Sent().size(), 1u);
+}
+
 TEST_F(SelChar, AnEntryMarkedForANewNameOpensTheRenamePanelInsteadOfSelecting) {
   Characters("hero:S:,old:S:" + CpText("이름"));
   win->FormMouseDown(200, 100);
