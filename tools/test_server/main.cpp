@@ -97,6 +97,8 @@ test_server::Script GateScript() {
   test_server::Script s;
   // The account window's requests, whenever they come.
   demo_account::AddGateAnswers(s);
+  // The client's mouse activity reports, checked and logged.
+  demo_world::AddMouseEventLog(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
