@@ -27,6 +27,8 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/selection_art.h"
+#include "tests/support/window_main_form.h"
+#include "world/item_dye.h"
 
 namespace {
 
@@ -43,21 +45,20 @@ TEST(SelCharWindow, TwoPortraitsTheFrameOnSlotOneTheOrangeNameAndTheFactionLine)
   auto body = selection_art::PortraitLayerLibrary(skin, 20, 40, -10, -30);  // portrait x 18 .. 37, y 6 .. 45
   auto clothes = selection_art::PortraitLayerLibrary(coat, 30, 20, -15, 0);  // portrait x 13 .. 42, y 36 .. 55
   {
-    auto p = std::make_unique<platform::SdlPresenter>();
-    platform::SdlPresenter* presenter = p.get();
-    TFrmM main(std::move(p));
-    FrmM = &main;
-    SurfaceFirstInit = 1;
-    main.FormCreate();
-    presenter->Initialize();
-    main.SetDisplayMode(0);
-    presenter->Show();
-    main.DXDrawInitialize();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& main = *owned;
 
     TFrmSelChar sel;
     sel.FormCreate();
     sel.entries.layerLibrary = [&](int layer, int32_t, const TFrmSelChar::Feature&) -> TKwImageLib* {
       return layer == 0 ? body.get() : layer == 2 ? clothes.get() : nullptr;
+    };
+    // The dye table the start-up gives the window.
+    sel.entries.dyeColor = [](int32_t dye, int32_t& tint, int32_t& strength) {
+      const TItemDyeColor c = GetItemDyeColor(dye);
+      tint = c.Color;
+      strength = c.Brightness;
     };
     auto deliver = [&](const std::string& b) {
       auto msg = std::make_unique<TNetMessage>();
@@ -94,6 +95,8 @@ TEST(SelCharWindow, TwoPortraitsTheFrameOnSlotOneTheOrangeNameAndTheFactionLine)
     EXPECT_EQ(at(83 + 25, 91 + 20), skin);
     EXPECT_EQ(at(226 + 25, 91 + 20), skin);
     EXPECT_NE(at(83 + 25, 91 + 50), skin) << "the coat lies over the body";
+    EXPECT_NE(at(83 + 25, 91 + 50), coat) << "dyed";
+    EXPECT_EQ(at(226 + 25, 91 + 50), coat) << "undyed";
     EXPECT_EQ(count(375, 91, 435, 171, [&](uint16_t c) { return c == skin; }), 0) << "no third portrait";
     // The frame on slot 1 only.
     const uint16_t gold = KwRGB(31, 26, 8);
