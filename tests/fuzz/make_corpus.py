@@ -124,7 +124,7 @@ def write_all():
         },
         "sel_char_messages": {
             # first byte % 4: characters, villages, looks, faction strengths
-            "seven_entries_and_empty_parts": b"\x00" + le16(40) + b"a:S:,,b:S:,c,d:S:\xc0\xcc\xb8\xa7,e,f,g:S:,h",
+            "seven_entries_and_doubled_commas": b"\x00" + le16(40) + b"a:S:,,b:S:,c,d:S:\xc0\xcc\xb8\xa7,e,f,g:S:,h",
             "list_length_beyond_body": b"\x00" + le16(0xFFFF) + b"x:y:",
             "villages_crlf_blanks": b"\x01" + le16(22) + b" \xbc\xb1\xba\xf1\xc3\xcc \r\n\r\xc7\xf9\xb0\xb4\xc3\xcc\n",
             "look_two_whole_blocks": b"\x02" + (b"\x01" + bytes(range(1, 21))) * 2,
