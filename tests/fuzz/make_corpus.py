@@ -130,6 +130,18 @@ def write_all():
             "window_short": b"\x00\x03",
             "close_subs": b"\x03" + le16(2),
         },
+        "sel_char_messages": {
+            # first byte % 4: characters, villages, looks, faction strengths
+            "seven_entries_and_doubled_commas": b"\x00" + le16(40) + b"a:S:,,b:S:,c,d:S:\xc0\xcc\xb8\xa7,e,f,g:S:,h",
+            "list_length_beyond_body": b"\x00" + le16(0xFFFF) + b"x:y:",
+            "villages_crlf_blanks": b"\x01" + le16(22) + b" \xbc\xb1\xba\xf1\xc3\xcc \r\n\r\xc7\xf9\xb0\xb4\xc3\xcc\n",
+            "look_two_whole_blocks": b"\x02" + (b"\x01" + bytes(range(1, 21))) * 2,
+            "look_cut_block": b"\x02" + b"\x00" + b"\x09\x85" * 4 + b"\x01",
+            "look_six_blocks": b"\x02" + (b"\x00" + b"\x03\x07" * 10) * 6,
+            "faction_lock_two": b"\x03" + le32(5000) + le32(4000) + b"\x02" + le32(9) + b"\x02",
+            "faction_short": b"\x03" + le32(1) + le32(2),
+            "faction_negative_lock_ff": b"\x03" + le32(-12345) + le32(-1) + b"\x01" + le32(-5) + b"\xff",
+        },
         "settings_file": {
             "start_up_settings": b"[Setup]\r\nSound=1\r\nVolume=0x40\r\n[setup]\r\nsound=0\r\n",
             "no_sections_cr_only": b"a=1\rb=2\r[x\r=\r",
