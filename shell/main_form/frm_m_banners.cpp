@@ -217,7 +217,7 @@ void WalkAreaEffects(const TBackScreen& screen, const AreaCellPainter& paint) {
       e.Used = 0;
       continue;
     }
-    const int64_t cx = e.CX, cy = e.CY, x2 = e.X2, y2 = e.Y2, r = e.Radius;
+    const int64_t cx = e.CenterX, cy = e.CenterY, x2 = e.SecondX, y2 = e.SecondY, r = e.Radius;
     AreaTint tint = AreaTint::Red;
     int64_t j0, j1, i0, i1;  // the shape's box
     switch (e.Shape) {
