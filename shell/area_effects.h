@@ -6,6 +6,7 @@
 // faster while it runs, then refuses movement and freezes at its cell.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -31,6 +32,11 @@ inline constexpr uint8_t kAreaEffectCharTimer = 7;
 extern std::array<AreaEffectEntry, kAreaEffectCount> AreaEffects;
 
 void ClearAreaEffects();
+// The server's area-effect message (its id first): the entry with its key,
+// else the first free one, is set (style 0 switches it off and leaves the
+// rest as it was); with every entry in use and the key not among them the
+// message is ignored. A cut message reads as zeros past its end.
+void ApplyAreaEffectMessage(const uint8_t* body, size_t size);
 // True when the character's timer has run out: the first used shape-7
 // entry naming the id (as a 16-bit value) whose end lies after GameTick
 // decides, by GameTick - start >= delay. Ended entries are passed over

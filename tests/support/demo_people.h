@@ -87,4 +87,7 @@ std::vector<TStep> Round();
 // The arrival, then `rounds` rounds of the timeline.
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds);
 
+// The monster the demo's area-effect countdown is laid on.
+inline constexpr int32_t kCountdownMonsterId = 30003;
+
 }  // namespace demo_people
