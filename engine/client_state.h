@@ -21,6 +21,8 @@ extern uint8_t CloseRequested;
 extern std::string HoverCaption;
 // The own character's tile, written by its per-tick update.
 extern int32_t OwnCharX, OwnCharY;
+// The own character's name, set by SM_NEWMAP; empty until the first map.
+extern std::string OwnCharName;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;
