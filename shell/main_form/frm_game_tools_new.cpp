@@ -730,6 +730,9 @@ void TFrmGameToolsNew::TabClick(int page) {
   Pages[page]->Show();
   page_ = page;
   if (page == PageShout) BuildBlockListControls();
+  // Showing and hiding panels is no look change of a control: the surface
+  // is rebuilt on request.
+  KwChanged(KwForm);
 }
 
 void TFrmGameToolsNew::RefreshPointLabels() {
