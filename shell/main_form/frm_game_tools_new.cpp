@@ -405,6 +405,7 @@ void TFrmGameToolsNew::FormCreate() {
   ShowModel();
   RefreshPointLabels();
   Hide();
+  OnShow = [this](platform::Control*) { FormShow(); };
 }
 
 void TFrmGameToolsNew::FormDestroy() {

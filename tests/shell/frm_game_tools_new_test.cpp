@@ -21,6 +21,7 @@
 #include "shell/automation_settings.h"
 #include "shell/chat_block_list.h"
 #include "shell/person_bat.h"
+#include "tests/support/demo_world.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/scratch_folder.h"
 
@@ -308,6 +309,35 @@ TEST_F(GameToolsTest, TheListsAndTheBlockList) {
   tools_.KwButton_DelBlockClick();
   EXPECT_EQ(tools_.FBlockList->Count(), 0);
   EXPECT_EQ(folder_.Read("userdata/BlockUser.ini"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameToolsDemo, TheDemoCharactersSupportPointsOpenEveryPageAndSlot) {
+  const std::string body = demo_world::SupportPointBody(demo_world::kDemoSupportPoints);
+  ASSERT_EQ(body.size(), 5u);
+  EXPECT_EQ(uint8_t(body[0]), 67);
+  EXPECT_EQ(body.substr(1), std::string("\x60\xEA\x00\x00", 4));
+  EXPECT_GE(demo_world::kDemoSupportPoints, automation_gates::SlotGate(4));
+  EXPECT_GE(demo_world::kDemoSupportPoints, automation_gates::kPlayersAsTargets);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameToolsTest, ShowingFillsTheListsAndMendsTheStepCount) {
+  AutomationSettings.KwComboBox_MoveOpenMagicStep = "9";
+  AutomationSettings.KwListBox_ShoutList = {"hello"};
+  tools_.Show();
+  EXPECT_EQ(tools_.Left(), 0);
+  EXPECT_EQ(C<TKwComboBox>("KwComboBox_MoveOpenMagicStep")->Items.size(), 6u);
+  EXPECT_EQ(C<TKwComboBox>("KwComboBox_MoveOpenMagicStep")->Text(), "1");
+  EXPECT_EQ(C<TKwListBox>("KwListBox_ShoutList")->Items, std::vector<std::string>{"hello"});
+  Press("KwButton_Close");
+  EXPECT_FALSE(tools_.Visible());
 }
 
 }  // namespace

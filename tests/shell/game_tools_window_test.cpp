@@ -68,7 +68,6 @@ TEST(GameToolsWindow, RefillAndAttackPagesReachTheScreen) {
       AutomationSettings.KwCheckBox_Energy = true;
       tools.ShowModel();
       tools.Show();
-      tools.FormShow();
 
       std::vector<uint32_t> px;
       int w = 0, h = 0;

@@ -104,6 +104,8 @@ test_server::Script GateScript() {
   s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Support points for every page and slot of the automation tools.
+  s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());
