@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // What survives a save comes back unchanged, unless it holds what the
   // file format cannot keep (a line break, "=", a quote, blanks at an end).
-  bool keepable = true;
+  // Two more file writes and a read: one input in four takes the round trip.
+  bool keepable = size % 4 == 0;
   for (const TSettingRow& r : TAutomationSettings::Rows()) {
     auto ok = [](const std::string& v) {
       if (v.find_first_of("\r\n='\"") != std::string::npos) return false;

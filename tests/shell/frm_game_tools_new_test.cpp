@@ -15,11 +15,13 @@
 #include "engine/kw_check_box.h"
 #include "engine/kw_combo_box.h"
 #include "engine/kw_edit.h"
+#include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
 #include "engine/kw_panel.h"
 #include "platform/codepage.h"
 #include "shell/automation_settings.h"
 #include "shell/chat_block_list.h"
+#include "shell/game_hint.h"
 #include "shell/person_bat.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/fake_glyph_font.h"
@@ -338,6 +340,22 @@ TEST_F(GameToolsTest, ShowingFillsTheListsAndMendsTheStepCount) {
   EXPECT_EQ(C<TKwListBox>("KwListBox_ShoutList")->Items, std::vector<std::string>{"hello"});
   Press("KwButton_Close");
   EXPECT_FALSE(tools_.Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameToolsTest, MovingOverAPageBackgroundHidesTheGameHint) {
+  TGameHint hint;
+  GameHint = &hint;
+  const int owner = 0;
+  hint.SetHint(&owner, "Sword");
+  ASSERT_NE(hint.State(), TGameHint::kCleared);
+  TKwILabel* back = tools_.PageBacks[TFrmGameToolsNew::PageAttack];
+  back->OnMouseMove(back, 0, 5, 5);
+  EXPECT_EQ(hint.State(), TGameHint::kCleared);
+  GameHint = nullptr;
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // the attack pages are kept as screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "character/frm_bottom.h"
@@ -21,10 +19,10 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/animation_tables.h"
-#include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/tools_art.h"
 
@@ -32,17 +30,13 @@ namespace {
 
 TEST(GameToolsWindow, RefillAndAttackPagesReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const auto dir = std::filesystem::temp_directory_path() / ("game_tools_window_" + std::to_string(::getpid()));
-  const std::string stage = (dir / "stage").string();
-  std::filesystem::create_directories(stage);
-  for (const auto& [name, bytes] : tools_art::ArchivePictures())
-    ASSERT_TRUE(fixtures::WriteBytes(stage + "/" + name, bytes));
-  ASSERT_TRUE(fixtures::PackFolder(stage, (dir / "bmp.pgk").string()));
-  ASSERT_TRUE(tools_art::WriteLoosePictures(dir.string()));
-  ASSERT_TRUE(animation_tables::WriteActionTables(dir.string()));
-  const std::string oldDir = platform::ProgramDir();
-  platform::SetProgramDir(dir.string());
-  ASSERT_TRUE(scene_art::WriteIconLibraries(dir.string()));
+  test_support::ScratchProgramFolder folder("game_tools_window");
+  const std::string dir = folder.Path().string();
+  ASSERT_TRUE(fixtures::PackEntries(tools_art::ArchivePictures(), folder.Outside().string() + "/stage",
+                                    dir + "/bmp.pgk"));
+  ASSERT_TRUE(tools_art::WriteLoosePictures(dir));
+  ASSERT_TRUE(animation_tables::WriteActionTables(dir));
+  ASSERT_TRUE(scene_art::WriteIconLibraries(dir));
   KwFontClass = new TKwFontClass();
   {
     auto p = std::make_unique<platform::SdlPresenter>();
@@ -116,9 +110,6 @@ TEST(GameToolsWindow, RefillAndAttackPagesReachTheScreen) {
   AutomationSettings = TAutomationSettings{};
   delete KwFontClass;
   KwFontClass = nullptr;
-  platform::SetProgramDir(oldDir);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   SDL_Quit();
 }
 
