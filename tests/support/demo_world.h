@@ -55,4 +55,11 @@ inline constexpr uint8_t kSmSupportPoint = 67;
 inline constexpr int32_t kDemoSupportPoints = 60000;
 std::string SupportPointBody(int32_t points);
 
+// The mouse activity report as the server reads it: one line for its log,
+// "CM_MOUSEEVENT x=.. y=.. l=.. r=.. m=.. u=.. tile=..,.. char=.. item=.."
+// for a 41-byte report, "CM_MOUSEEVENT bad length N" for any other.
+std::string DescribeMouseEvent(const std::string& body);
+// From here on, every report is checked and its line printed.
+void AddMouseEventLog(test_server::Script& script);
+
 }  // namespace demo_world
