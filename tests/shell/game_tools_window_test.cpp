@@ -23,6 +23,7 @@
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/window_main_form.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/tools_art.h"
 
@@ -39,15 +40,10 @@ TEST(GameToolsWindow, RefillAndAttackPagesReachTheScreen) {
   ASSERT_TRUE(scene_art::WriteIconLibraries(dir));
   KwFontClass = new TKwFontClass();
   {
-    auto p = std::make_unique<platform::SdlPresenter>();
-    platform::SdlPresenter* presenter = p.get();
-    TFrmM form(std::move(p));
-    FrmM = &form;
-    form.FormCreate();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
-    presenter->Initialize();
-    form.SetDisplayMode(0);
-    form.DXDrawInitialize();
     {
       TfrmHistory history;
       history.FormCreate();
