@@ -2,6 +2,8 @@
 // routed mouse messages, key dispatch and text input (see frm_m_input.h).
 #include "shell/main_form/frm_m_input.h"
 
+#include "character/frm_attrib.h"
+#include "engine/kw_hint.h"
 #include "platform/input_event.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
@@ -35,6 +37,8 @@ bool TFrmM::AppMessage(const platform::InputEvent& ev) {
     m.wheelDelta = delta;
     const bool handled = RouteSurfaceMouse(m);
     if (!handled && kind == Msg::Move) {
+      // A move over the play area leaves whatever item or art was hovered.
+      if (TKwHint* box = AttribHintBox()) box->Shown = false;
       int sx = ev.x, sy = ev.y;
       ScalePoint(sx, sy);
       Registry.MouseSurfaceX = sx;

@@ -199,7 +199,7 @@ TEST_F(AttribLive, DemoCharacterArrivesAfterTheGateLogin) {
   for (const auto& it : demo.wear) EXPECT_EQ(WearItemClass->WearList.GetItemPointer(it.slot)->Name.Get(), it.record.Name.Get());
   EXPECT_EQ(HaveMagicClass->MagicList.GetMagicPointer(0)->Name.Get(), demo.arts[2].record.Name.Get());
   EXPECT_EQ(attrib.CashBalance(), demo.balance);
-  for (const std::string& name : names) EXPECT_EQ(ItemTextClass->GetText(name), demo_character::ItemText(name).replace(name.size(), 1, "\r\n"));
+  for (const std::string& name : names) EXPECT_EQ(ItemTextClass->GetText(name), demo_character::ItemTextShown(name));
   // Each name asked once on the gate connection.
   std::vector<std::string> asked;
   for (const auto& m : server.Received(1))
