@@ -44,9 +44,15 @@ std::string Fixed2(double v) {
 
 // The hint after a price or count that is hard to read in full.
 std::string LargeNumberSuffix(int32_t n) {
-  if (n > 100000000) return " " + std::string(kHintAmber) + "(" + Fixed2(n / 100000000.0) + CpText("억") + ")";
-  if (n > 10000) return " " + std::string(kHintAmber) + "(" + Fixed2(n / 10000.0) + CpText("만") + ")";
-  return "";
+  if (n <= 10000) return "";
+  const bool hundredMillions = n > 100000000;
+  std::string out = " ";
+  out += kHintAmber;
+  out += "(";
+  out += Fixed2(hundredMillions ? n / 100000000.0 : n / 10000.0);
+  out += CpText(hundredMillions ? "억" : "만");
+  out += ")";
+  return out;
 }
 
 struct OptionRow {
@@ -297,7 +303,11 @@ std::string GetItemHintText(const TItemRecord& item) {
   // The first line: colour, check marks, name, orb count, appraisal grade,
   // upgrade level.
   const int32_t colour = item.Marks == 2 ? 65535 : item.Marks == 3 ? 255 : item.Number;
-  if (colour > 0) out += "<" + Dec(colour) + ">";
+  if (colour > 0) {
+    out += "<";
+    out += Dec(colour);
+    out += ">";
+  }
   for (int32_t i = 0; i < std::min(item.Marks, kMaxItemHintMarks); ++i) out += CpText("√");
   const std::string viewName = item.ViewName.Get();
   if (item.Sex == 1) out += viewName + "(" + CpText("남") + ")";
@@ -414,8 +424,10 @@ void SetDye(TKwILabel* label, int32_t dye) {
   label->DyeBrightness = c.Brightness;
 }
 
+// The mouse moves over the same item many times a second: the box is made
+// again only when its text changed (Show restarts its time either way).
 void PlaceHint(TKwHint* box, const std::string& text) {
-  box->SetHintText(text);
+  if (text != box->Text || box->Lines.empty()) box->SetHintText(text);
   box->Show();
   box->OffsetX = 12;
   box->OffsetY = 12;

@@ -103,8 +103,14 @@ RecoveryRows Recovery(const TMagicRecord& r) {
     p[i] = int32_t(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
   }
   RecoveryRows rows;
-  for (int i = 0; i < 5; ++i) rows.five += (i ? "/" : "") + FormatPercent(p[i]);
-  for (int i = 1; i < 4; ++i) rows.three += (i > 1 ? "/" : "") + FormatPercent(p[i]);
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) rows.five += "/";
+    rows.five += FormatPercent(p[i]);
+  }
+  for (int i = 1; i < 4; ++i) {
+    if (i > 1) rows.three += "/";
+    rows.three += FormatPercent(p[i]);
+  }
   return rows;
 }
 

@@ -101,6 +101,10 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   PaintLabel->Name = "PaintLabel";
   PaintLabel->SetBounds(0, 0, 800, 600);
   PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
+  // A move over the play area leaves whatever item or art was hovered.
+  PaintLabel->OnMouseMove = [](platform::Control*, platform::ShiftState, int, int) {
+    if (TKwHint* box = AttribHintBox()) box->Shown = false;
+  };
   Registry.PlayArea = PaintLabel;
   // The routing of the program's main form forgets controls that go away.
   platform::FormsEntries().controlDestroyed = [](platform::Control* c) {

@@ -424,3 +424,20 @@ TEST_F(ItemLabelTest, ArtLabelAndTheHintBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The symbols of the hint texts all exist in the code page: none is dropped
+// on the way from the source text.
+TEST(ItemHint, TheHintSymbolsConvert) {
+  for (const char* text : {"√", "【공격】", "【방어】", "【특수】", "〓기본〓", "〓설정〓(전체 활성화 착용)", "합성재료：",
+                           "잠재력 남은횟수", "특수소품(임무지도에서 사라집니다)", "타격시 절대피해(100%)", "억", "만",
+                           "기류봉천(무공제어) 저항", "머리피/팔피/다리피", "극 수련시 추가효과: "}) {
+    bool lossless = false;
+    const std::string bytes = platform::FromUtf8(text, platform::CodePage::CP949, &lossless);
+    EXPECT_TRUE(lossless) << text;
+    EXPECT_EQ(platform::ToUtf8(bytes), text);
+  }
+}
+
+}  // namespace
