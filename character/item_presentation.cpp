@@ -216,22 +216,18 @@ std::string GetItemLifeValuesText(const std::string& prefix, const TItemLifeValu
   auto word = [&out](const char* label, int64_t value, const char* tail = "") {
     if (value != 0) out += CpText(label) + Dec(value) + tail + " ";
   };
-  if (v.DamageBody || v.DamageHead || v.DamageArm || v.DamageLeg) {
-    out += prefix + CpText("【공격】") + " ";
-    word("+몸통:", v.DamageBody);
-    word("+머리:", v.DamageHead);
-    word("+팔:", v.DamageArm);
-    word("+다리:", v.DamageLeg);
+  // The attack and armour lines: the four body parts.
+  auto parts = [&](const char* heading, int32_t body, int32_t head, int32_t arm, int32_t leg) {
+    if (!body && !head && !arm && !leg) return;
+    out += prefix + CpText(heading) + " ";
+    word("+몸통:", body);
+    word("+머리:", head);
+    word("+팔:", arm);
+    word("+다리:", leg);
     out += kCrLf;
-  }
-  if (v.ArmorBody || v.ArmorHead || v.ArmorArm || v.ArmorLeg) {
-    out += prefix + CpText("【방어】") + " ";
-    word("+몸통:", v.ArmorBody);
-    word("+머리:", v.ArmorHead);
-    word("+팔:", v.ArmorArm);
-    word("+다리:", v.ArmorLeg);
-    out += kCrLf;
-  }
+  };
+  parts("【공격】", v.DamageBody, v.DamageHead, v.DamageArm, v.DamageLeg);
+  parts("【방어】", v.ArmorBody, v.ArmorHead, v.ArmorArm, v.ArmorLeg);
   if (v.Avoid || v.Recovery || v.Accuracy || v.AttackSpeed || v.KeepPosture || v.ExpGainPercent) {
     out += prefix + CpText("【특수】") + " ";
     word("+회피:", v.Avoid);
