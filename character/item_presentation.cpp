@@ -429,6 +429,14 @@ void PlaceHint(TKwHint* box, const std::string& text) {
   box->OffsetY = 12;
 }
 
+// The box with the text of what is hovered; hidden when that has no name.
+template <class MakeText>
+void ShowOrHideHint(TKwHint* box, bool named, MakeText makeText) {
+  if (!box) return;
+  if (named) PlaceHint(box, makeText());
+  else box->Shown = false;
+}
+
 }  // namespace
 
 void TFrmAttrib::SetItemLabel(TKwILabel* label, int32_t gradeClass, int32_t corner, int32_t overlay, int32_t shape,
@@ -465,19 +473,9 @@ void TFrmAttrib::SetMagicLabel(TKwILabel* label, const std::string& hint, int32_
 TKwHint* AttribHintBox() { return FrmAttrib ? FrmAttrib->HintBox : nullptr; }
 
 void TFrmAttrib::ShowItemHint(const TItemRecord& item) {
-  if (!HintBox) return;
-  if (item.ViewName.Length == 0) {
-    HintBox->Shown = false;
-    return;
-  }
-  PlaceHint(HintBox, GetItemHintText(item));
+  ShowOrHideHint(HintBox, item.ViewName.Length != 0, [&item] { return GetItemHintText(item); });
 }
 
 void TFrmAttrib::ShowMagicHint(const TMagicRecord& record) {
-  if (!HintBox) return;
-  if (record.Name.Length == 0) {
-    HintBox->Shown = false;
-    return;
-  }
-  PlaceHint(HintBox, GetMagicHintText(record));
+  ShowOrHideHint(HintBox, record.Name.Length != 0, [&record] { return GetMagicHintText(record); });
 }

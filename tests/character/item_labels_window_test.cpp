@@ -11,14 +11,11 @@
 #include "character/item_presentation.h"
 #include "character/item_text.h"
 #include "engine/kw_color.h"
-#include "engine/kw_font.h"
 #include "engine/kw_game_window.h"
 #include "engine/kw_hint.h"
 #include "engine/kw_label.h"
 #include "platform/form_layout.h"
 #include "platform/input_event.h"
-#include "platform/presenter.h"
-#include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/attrib_art.h"
 #include "tests/support/demo_character.h"
@@ -26,7 +23,7 @@
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/screenshot_png.h"
+#include "tests/support/windowed_main_form.h"
 
 namespace {
 
@@ -70,16 +67,10 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
   animation_tables::WriteActionTables(dir);
   std::filesystem::create_directories(folder.Path() / "ect");
   ASSERT_TRUE(attrib_art::WriteLooseLibraries(dir));
-  KwFontClass = new TKwFontClass();
   {
-    auto p = std::make_unique<platform::SdlPresenter>();
-    platform::SdlPresenter* presenter = p.get();
-    TFrmM form(std::move(p));
-    FrmM = &form;
-    form.FormCreate();
-    presenter->Initialize();
-    form.SetDisplayMode(0);
-    form.DXDrawInitialize();
+    test_support::WindowedMainForm window;
+    TFrmM& form = window.Form();
+    platform::SdlPresenter* presenter = &window.Presenter();
     CreateFrmAttrib();
     {
       TFrmLabelSample sample;
@@ -105,11 +96,8 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
         SDL_Delay(5);
       }
       std::vector<uint32_t> px;
-      int w = 0, h = 0;
-      ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
-      EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/item_labels.png", px, w, h));
-      ASSERT_EQ(w, 800);
-      ASSERT_EQ(h, 600);
+      ASSERT_TRUE(window.Capture("item_labels.png", px)) << SDL_GetError();
+      const int w = 800;
       auto cellLeft = [](int i) { return kLeft + 15 + i * kStep; };
       const int cellTop = kTop + kCellTop;
       // The grey label's first ring, all along its top edge.
@@ -140,17 +128,11 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
       form.WndProc(input_events::Motion(presenter->WindowId(), 700, 580));
       EXPECT_FALSE(FrmAttrib->HintBox->Shown);
       form.Timer2_dxTimer();
-      ASSERT_TRUE(presenter->ReadPixels(px, w, h));
+      ASSERT_TRUE(window.Capture("item_labels_hidden.png", px));
       EXPECT_EQ(CountIn(px, w, 392, 0, 393, 600, frame), 0);
     }
     DestroyFrmAttrib();
-    KwFormNeighbours = TKwFormNeighbours{};
-    form.FormClose();
-    form.FormDestroy();
-    FrmM = nullptr;
   }
-  delete KwFontClass;
-  KwFontClass = nullptr;
   SDL_Quit();
 }
 
