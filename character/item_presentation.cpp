@@ -304,13 +304,16 @@ std::string GetItemHintText(const TItemRecord& item) {
     out += Dec(colour);
     out += ">";
   }
-  for (int32_t i = 0; i < std::min(item.Marks, kMaxItemHintMarks); ++i) out += CpText("√");
+  // Fields of the packed record are read by value: std::min and std::max
+  // take references, which a packed field cannot give.
+  const int32_t marks = item.Marks, count = item.Count;
+  for (int32_t i = 0; i < std::min(marks, kMaxItemHintMarks); ++i) out += CpText("√");
   const std::string viewName = item.ViewName.Get();
   if (item.Sex == 1) out += viewName + "(" + CpText("남") + ")";
   else if (item.Sex == 2) out += viewName + "(" + CpText("여") + ")";
   else out += viewName;
   const bool orb = item.Kind == kOrbKind || item.Name.Get() == CpText("피의보주");
-  if (orb) out += " [" + Dec(std::max(item.Count, 1)) + "/150]";
+  if (orb) out += " [" + Dec(std::max(count, 1)) + "/150]";
   if (item.AppraisalGrade != 0)
     out += std::string(kHintGold) + CpText("(감정등급:") + GetAppraisalGradeName(item.AppraisalGrade) + ")";
   if (item.UpgradeLevel != 0) out += std::string(kHintGold) + "+" + Dec(item.UpgradeLevel);
@@ -342,7 +345,7 @@ std::string GetItemHintText(const TItemRecord& item) {
   const bool notProcessable = item.HasMaxProcessing == 0;
   TItemLifeValues base = item.BaseValues;
   if (orb && item.Count >= 2) {
-    const int32_t n = std::min(item.Count, kOrbMaxCount);
+    const int32_t n = std::min(count, kOrbMaxCount);
     using V = int32_t TItemLifeValues::*;
     for (V v : {&TItemLifeValues::DamageBody, &TItemLifeValues::DamageHead, &TItemLifeValues::DamageArm,
                 &TItemLifeValues::DamageLeg, &TItemLifeValues::ArmorBody, &TItemLifeValues::ArmorHead,
