@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "character/hundredths.h"
+#include "engine/hundredths.h"
 #include "net/wire_records.h"
 
 // Colour tags of the hint sections.

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "character/hundredths.h"
+#include "engine/hundredths.h"
 #include "character/item_presentation.h"
 #include "platform/ascii_text.h"
 #include "platform/codepage.h"

@@ -20,7 +20,8 @@
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "tests/support/animation_tables.h"
-#include "tests/support/windowed_main_form.h"
+#include "tests/support/screenshot_png.h"
+#include "tests/support/window_main_form.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
@@ -35,9 +36,11 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   test_support::ScratchProgramFolder folder("bar_window");
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
   animation_tables::WriteActionTables(folder.Path().string());
+  KwFontClass = new TKwFontClass();
   {
-    test_support::WindowedMainForm window;
-    TFrmM& form = window.Form();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     {
       TfrmHistory history;
       history.FormCreate();
@@ -62,8 +65,12 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       }
       EXPECT_EQ(bar.LbPos->GetCaption(), "120:88");
       std::vector<uint32_t> px;
-      ASSERT_TRUE(window.Capture("bottom_bar.png", px)) << SDL_GetError();
-      const int w = 800;
+      int w = 0, h = 0;
+      ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
+      EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/bottom_bar.png",
+                                                   px, w, h));
+      ASSERT_EQ(w, 800);
+      ASSERT_EQ(h, 600);
       auto at = [&](int x, int y) { return test_support::PresentedTo555(px[static_cast<size_t>(y) * w + x]); };
       const int top = 600 - 117;
       // The notice row (third) on its grey, the right end of the first row
@@ -85,7 +92,13 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       FrmBottom = nullptr;
       frmHistory = nullptr;
     }
+    KwFormNeighbours = TKwFormNeighbours{};
+    form.FormClose();
+    form.FormDestroy();
+    FrmM = nullptr;
   }
+  delete KwFontClass;
+  KwFontClass = nullptr;
   SDL_Quit();
 }
 

@@ -11,6 +11,7 @@
 #include "character/item_presentation.h"
 #include "character/item_text.h"
 #include "engine/kw_color.h"
+#include "engine/kw_font.h"
 #include "engine/kw_game_window.h"
 #include "engine/kw_hint.h"
 #include "engine/kw_label.h"
@@ -23,7 +24,8 @@
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/windowed_main_form.h"
+#include "tests/support/screenshot_png.h"
+#include "tests/support/window_main_form.h"
 
 namespace {
 
@@ -67,10 +69,11 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
   animation_tables::WriteActionTables(dir);
   std::filesystem::create_directories(folder.Path() / "ect");
   ASSERT_TRUE(attrib_art::WriteLooseLibraries(dir));
+  KwFontClass = new TKwFontClass();
   {
-    test_support::WindowedMainForm window;
-    TFrmM& form = window.Form();
-    platform::SdlPresenter* presenter = &window.Presenter();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     CreateFrmAttrib();
     {
       TFrmLabelSample sample;
@@ -96,8 +99,11 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
         SDL_Delay(5);
       }
       std::vector<uint32_t> px;
-      ASSERT_TRUE(window.Capture("item_labels.png", px)) << SDL_GetError();
-      const int w = 800;
+      int w = 0, h = 0;
+      ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
+      EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/item_labels.png", px, w, h));
+      ASSERT_EQ(w, 800);
+      ASSERT_EQ(h, 600);
       auto cellLeft = [](int i) { return kLeft + 15 + i * kStep; };
       const int cellTop = kTop + kCellTop;
       // The grey label's first ring, all along its top edge.
@@ -128,11 +134,17 @@ TEST(ItemLabelsWindow, GradesOverlaysAndTheHintBoxReachTheScreen) {
       form.WndProc(input_events::Motion(presenter->WindowId(), 700, 580));
       EXPECT_FALSE(FrmAttrib->HintBox->Shown);
       form.Timer2_dxTimer();
-      ASSERT_TRUE(window.Capture("item_labels_hidden.png", px));
+      ASSERT_TRUE(presenter->ReadPixels(px, w, h));
       EXPECT_EQ(CountIn(px, w, 392, 0, 393, 600, frame), 0);
     }
     DestroyFrmAttrib();
+    KwFormNeighbours = TKwFormNeighbours{};
+    form.FormClose();
+    form.FormDestroy();
+    FrmM = nullptr;
   }
+  delete KwFontClass;
+  KwFontClass = nullptr;
   SDL_Quit();
 }
 

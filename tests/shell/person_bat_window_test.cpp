@@ -16,7 +16,8 @@
 #include "shell/window_registry.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/windowed_main_form.h"
+#include "tests/support/screenshot_png.h"
+#include "tests/support/window_main_form.h"
 #include "tests/support/animation_tables.h"
 
 namespace {
@@ -44,9 +45,11 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
   animation_tables::WriteActionTables(folder.Path().string());
   ASSERT_TRUE(scene_art::WriteBattleHudArt(folder.Path().string()));
+  KwFontClass = new TKwFontClass();
   {
-    test_support::WindowedMainForm window;
-    TFrmM& form = window.Form();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     ASSERT_NE(PersonBat, nullptr);
     // Play: a bottom bar of no height shows.
     platform::Form bar;
@@ -73,8 +76,11 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
       SDL_Delay(10);
     }
     std::vector<uint32_t> px;
-    ASSERT_TRUE(window.Capture("person_bat.png", px)) << SDL_GetError();
-    const int w = 800;
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
+    EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/person_bat.png", px, w, h));
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
     auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
     // The caption panel: 360 wide, centred in the 483-high view.
     EXPECT_EQ(at(220, 158), Rgb(MakeRGB555(31, 24, 8)));
@@ -95,9 +101,14 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
       for (int x = 20; x < 380; ++x) white += at(x, y) == Rgb(MakeRGB555(31, 31, 31));
     EXPECT_GT(white, 100);
 
-    window.Close();
+    KwFormNeighbours = TKwFormNeighbours{};
+    form.FormClose();
+    form.FormDestroy();
     EXPECT_EQ(PersonBat, nullptr);
+    FrmM = nullptr;
   }
+  delete KwFontClass;
+  KwFontClass = nullptr;
   GameTick = 0;
   SDL_Quit();
 }
