@@ -130,8 +130,6 @@ class TFrmM : public platform::Form, public TKwFormHost {
   void DrawDungeonChoice();
   void ClearAreaEffects();
   void DrawAreaEffects();
-  // The automation window's automatic-hunting box, filled by that window.
-  platform::Entry<bool()> AutoHuntBoxChecked;
 
   // ---- Quest guide and gourd picture (frm_m_guide.cpp) --------------------
   void DrawQuestGuide();

@@ -20,6 +20,8 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "shell/area_effects.h"
+#include "shell/automation_settings.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
 #include "shell/main_form/frm_m.h"
@@ -61,6 +63,9 @@ void TextWithDots(TKwFontClass& font, TKwImage* img, int x, int y, const std::st
   font.TextOut(img, x, y, white, text);
   font.TextOut(img, x + c, y, white, dots);
 }
+
+// The automation window exists and its automatic hunting is on.
+bool AutoHuntOn() { return FrmGameToolsNew && AutomationSettings.KwCheckBox_target3; }
 
 struct Rgb5 {
   int32_t r, g, b;
@@ -337,7 +342,7 @@ void TFrmM::DrawLoadingBanner() {
     TextWithDots(f, img, x, y, LoadingText, dots);
     return;
   }
-  const int y = AutoHuntBoxChecked() ? e + 71 : 65;
+  const int y = AutoHuntOn() ? e + 71 : 65;
   TextWithDots(f, img, x, y, LoadingText, dots);
 }
 
@@ -359,7 +364,7 @@ void TFrmM::PaintLoadingNow() {
 }
 
 void TFrmM::DrawAutoHuntBanner() {
-  if (!AutoHuntBoxChecked() || !BoldFont || !BackBuffer) return;
+  if (!AutoHuntOn() || !BoldFont || !BackBuffer) return;
   TKwFontClass& f = *BoldFont;
   TKwImage* img = &BackBuffer->Image;
   const std::string T = CpText("자동사냥중(F1)"), dots = Dots();

@@ -19,10 +19,13 @@
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
 #include "shell/area_effects.h"
+#include "shell/automation_settings.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/demo_banners.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_presenter.h"
@@ -182,13 +185,17 @@ TEST_F(BannerFixture, LoadingBannerForItsDurationThenGone) {
   frm->DrawLoadingBanner();
   EXPECT_EQ(LoadingText, "") << "gone at its end";
   // Below the auto-hunt banner while the automatic hunting is on.
-  frm->AutoHuntBoxChecked = [] { return true; };
+  TFrmGameToolsNew tools;  // the automation window exists, its hunting on
+  FrmGameToolsNew = &tools;
+  AutomationSettings.KwCheckBox_target3 = true;
   SetLoadingText("Wait", 1000);
   frm->BackBuffer->Clear();
   frm->DrawLoadingBanner();
   const int e2 = frm->BoldFont->TextHeight("Wait");
   EXPECT_EQ(Count(0, 60, 800, e2 + 71, white), 0);
   EXPECT_GT(Count(0, e2 + 71, 800, e2 + 71 + e2, white), 0);
+  FrmGameToolsNew = nullptr;
+  AutomationSettings.KwCheckBox_target3 = false;
   // Across the clock's wrap the banner still ends on time.
   clock->Set(0xFFFFFF00u);
   SetLoadingText("Wrap", 0x200);
@@ -243,8 +250,14 @@ TEST_F(BannerFixture, AutoHuntBannerOnlyWhileHunting) {
   frm->BackBuffer->Clear();
   frm->DrawAutoHuntBanner();
   EXPECT_EQ(Count(0, 60, 800, 80, Rgb(255, 255, 255)), 0);
-  frm->AutoHuntBoxChecked = [] { return true; };
+  AutomationSettings.KwCheckBox_target3 = true;
   frm->DrawAutoHuntBanner();
+  EXPECT_EQ(Count(0, 60, 800, 80, Rgb(255, 255, 255)), 0) << "no automation window";
+  TFrmGameToolsNew tools;
+  FrmGameToolsNew = &tools;
+  frm->DrawAutoHuntBanner();
+  FrmGameToolsNew = nullptr;
+  AutomationSettings.KwCheckBox_target3 = false;
   const std::string T = CpText("자동사냥중(F1)");
   const int x = std::max(0, (800 - frm->BoldFont->TextWidth(T) - frm->BoldFont->TextWidth("....")) / 2 + 13);
   EXPECT_EQ(Pixel(x, 65), Rgb(255, 255, 255));
@@ -479,6 +492,58 @@ TEST_F(BannerFixture, PaintLoadingNowLeavesWaitingMessagesQueued) {
   EXPECT_GT(Count(0, 60, 800, 90, Rgb(255, 255, 255)), 0) << "the banner was drawn";
   logOn.timerProcessTimer();
   EXPECT_GT(dispatched, 0) << "the message was there all along";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AreaEffectsTest, ServerMessageTakesItsKeysSlotOrTheFirstFreeOne) {
+  const auto apply = [](const std::string& body) {
+    ApplyAreaEffectMessage(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  };
+  // style, shape, key, centre, second point, radius, duration
+  apply(demo_banners::AreaEffectBody(1, 0, 7, 10, 11, 12, 13, 3, 250));
+  ASSERT_EQ(AreaEffects[0].Used, 1);
+  EXPECT_EQ(AreaEffects[0].Key, 7);
+  EXPECT_EQ(AreaEffects[0].CenterX, 10);
+  EXPECT_EQ(AreaEffects[0].SecondY, 13);
+  EXPECT_EQ(AreaEffects[0].Radius, 3);
+  EXPECT_EQ(AreaEffects[0].StartTick, GameTick);
+  EXPECT_EQ(AreaEffects[0].EndTick, uint32_t(GameTick + 250));
+  apply(demo_banners::AreaEffectBody(2, 5, 8, 1, 1, 1, 1, 1, 1));
+  EXPECT_EQ(AreaEffects[1].Key, 8);
+  // The same key replaces its own entry.
+  apply(demo_banners::AreaEffectBody(1, 3, 7, 20, 21, 22, 23, 4, 10));
+  EXPECT_EQ(AreaEffects[0].Shape, 3);
+  EXPECT_EQ(AreaEffects[2].Used, 0);
+  // Style 0 switches it off and leaves the rest.
+  apply(demo_banners::AreaEffectBody(0, 0, 7, 0, 0, 0, 0, 0, 0));
+  EXPECT_EQ(AreaEffects[0].Used, 0);
+  EXPECT_EQ(AreaEffects[0].CenterX, 20);
+  // The freed slot is the first free one met.
+  apply(demo_banners::AreaEffectBody(1, 0, 9, 1, 1, 1, 1, 1, 1));
+  EXPECT_EQ(AreaEffects[0].Key, 9);
+  // Every slot in use and a new key: ignored.
+  for (uint16_t k = 100; k < 114; ++k) apply(demo_banners::AreaEffectBody(1, 0, k, 1, 1, 1, 1, 1, 1));
+  apply(demo_banners::AreaEffectBody(1, 0, 500, 1, 1, 1, 1, 1, 1));
+  for (const AreaEffectEntry& e : AreaEffects) EXPECT_NE(e.Key, 500);
+  // A cut message reads as zeros past its end.
+  ClearAreaEffects();
+  apply(demo_banners::AreaEffectBody(1, 0, 3, 10, 11, 12, 13, 3, 250).substr(0, 6));
+  EXPECT_EQ(AreaEffects[0].Key, 3);
+  EXPECT_EQ(AreaEffects[0].CenterX, 10 & 0xFF);
+  EXPECT_EQ(AreaEffects[0].EndTick, uint32_t(GameTick));
+}
+
+TEST(DemoBanners, BodiesAndTheDungeonAnswer) {
+  EXPECT_EQ(demo_banners::AreaEffectBody(1, 6, 0x0102, 3, 4, 5, 6, 7, 0x0908),
+            std::string("\x85\x01\x06\x02\x01\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00\x08\x09", 17));
+  EXPECT_EQ(demo_banners::DungeonChoiceBody(4), std::string("\x86\x04", 2));
+  EXPECT_EQ(demo_banners::ChatMessageBody(0x7FFF, 16912, "hi"), std::string("\x04\xff\x7f\x10\x42\x02\x00hi", 9));
+  const TKwImage card = demo_banners::MapIntroCard(203);
+  EXPECT_EQ(card.Width, 800);
+  EXPECT_EQ(card.Height, 600);
 }
 
 }  // namespace
