@@ -404,13 +404,16 @@ template <class Box>
 void CropInto(const TKwImage& src, const Box& box, TKwImage& dst) {
   int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = -1, maxY = -1;
   if (!box.Empty()) {
+    // Each row from both ends to its first and last pixel.
     for (int32_t y = box.Y0; y <= box.Y1; ++y) {
       const uint16_t* row = src.Row(y);
-      for (int32_t x = box.X0; x <= box.X1; ++x) {
-        if (row[x] == 0) continue;
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minY = std::min(minY, y), maxY = std::max(maxY, y);
-      }
+      int32_t first = box.X0;
+      while (first <= box.X1 && row[first] == 0) ++first;
+      if (first > box.X1) continue;
+      int32_t last = box.X1;
+      while (row[last] == 0) --last;
+      minX = std::min(minX, first), maxX = std::max(maxX, last);
+      minY = std::min(minY, y), maxY = y;
     }
   }
   dst.TransparentColor = 0;
@@ -458,10 +461,13 @@ void TCharPicture::ComposeLayers(const TCharPaintValues& c, int32_t n, int32_t l
     for (int32_t i = 0; i <= 8; ++i) DrawLayer(i, f, picture, lift);
     if (!weaponFirst) DrawLayer(9, f, picture, lift);
   }
-  if (f.Layers[0].Dye == 9 || f.Layers[0].Dye == 133) ApplySkinTone(Spare, SkinTonePercent(f.SexFlag), Base);
-  if (f.Title == 9) ApplyEdgeTint(Spare, TEdgeTint::Red, 28, Base);
-  if (blink) ApplyEdgeTint(Spare, TEdgeTint::Blue, 48, Base);
+  if ((f.Layers[0].Dye == 9 || f.Layers[0].Dye == 133) && !FSpareBox.Empty())
+    ApplySkinToneIn(Spare, SkinTonePercent(f.SexFlag), Base, FSpareBox.X0, FSpareBox.Y0, FSpareBox.X1, FSpareBox.Y1);
+  // The tints go over the cut picture: the cut only drops transparent
+  // pixels, which neither tint touches nor counts as a neighbour.
   CropInto(Spare, FSpareBox, Composed);
+  if (f.Title == 9) ApplyEdgeTint(Composed, TEdgeTint::Red, 28, Base);
+  if (blink) ApplyEdgeTint(Composed, TEdgeTint::Blue, 48, Base);
   CropInto(Base, FBaseBox, FBaseCrop);
 }
 
@@ -523,13 +529,38 @@ void TCharPicture::DrawOutlined(const TKwImage* p, int32_t imageNumber, int32_t 
         e.Width != p->Width || e.Height != p->Height || e.Colour != colour || e.Strong != strong ||
         e.Forced != forced || e.Mask != mask || e.Generation != FGeneration) {
       e.Outline = std::make_unique<TKwImage>(MakeOutlineImage(*p, mask, colour, strong));
+      e.Points.clear();
+      e.PointColour = 0;
+      for (int32_t oy = 0; oy < e.Outline->Height; ++oy)
+        for (int32_t ox = 0; ox < e.Outline->Width; ++ox)
+          if (const uint16_t v = e.Outline->Row(oy)[ox]; v != 0) {
+            e.Points.push_back((uint32_t(oy) << 16) | uint32_t(ox));
+            e.PointColour = v;
+          }
       e.Source = p, e.Mask = mask, e.ImageNumber = imageNumber;
       e.Px = p->Px, e.Py = p->Py, e.Width = p->Width, e.Height = p->Height;
       e.Colour = colour, e.Strong = strong, e.Forced = forced, e.Valid = true, e.Generation = FGeneration;
     }
-    BackScreen->DrawImage(e.Outline.get(), x, y);
+    DrawPoints(*e.Outline, e.Points, e.PointColour, x, y);
   }
   BackScreen->DrawImage(p, x, y);
+}
+
+void TCharPicture::DrawPoints(const TKwImage& outline, const std::vector<uint32_t>& points, uint16_t colour,
+                              int32_t x, int32_t y) {
+  // The same pixels TBackScreen::DrawImage would put down for the outline
+  // picture (its one colour is never the shadow key), without walking the
+  // transparent inside of it.
+  TBackScreen& screen = *BackScreen;
+  const int32_t left = screen.ScreenX(x) + outline.Px, top = screen.ScreenY(y) + outline.Py;
+  if (left >= screen.ViewWidth || top >= screen.ViewHeight || left + outline.Width <= 0 ||
+      top + outline.Height <= 0)
+    return;
+  TKwImage& bb = screen.BackBuffer;
+  for (uint32_t pt : points) {
+    const int32_t sx = left + int32_t(pt & 0xFFFF), sy = top + int32_t(pt >> 16);
+    if (sx >= 0 && sy >= 0 && sx < bb.Width && sy < bb.Height) bb.Row(sy)[sx] = colour;
+  }
 }
 
 const TKwImage* TCharPicture::BodyGlowImage(const TCharPaintValues& c, int32_t tick) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/kw_image.h"
 #include "engine/kw_image_lib.h"
@@ -124,6 +125,9 @@ class TCharPicture {
   };
   struct TOutlineEntry {
     std::unique_ptr<TKwImage> Outline;
+    // Its opaque pixels ((y shl 16) or x) and their one colour.
+    std::vector<uint32_t> Points;
+    uint16_t PointColour = 0;
     const TKwImage* Source = nullptr;
     const TKwImage* Mask = nullptr;
     int32_t ImageNumber = 0, Px = 0, Py = 0, Width = 0, Height = 0;
@@ -219,6 +223,8 @@ class TCharPicture {
   void UpdateWeaponGlow(const TCharPaintValues& c, int32_t tick);
   void DrawDottedOutline(const TCharPaintValues& c, uint16_t colour, int32_t tick);
   void DrawBars(const TCharPaintValues& c, int32_t xOffset);
+  static void DrawPoints(const TKwImage& outline, const std::vector<uint32_t>& points, uint16_t colour, int32_t x,
+                         int32_t y);
   void DrawStatusIcons(const TCharPaintValues& c, int32_t tick);
   void ClearCaches();
   static void ClearBox(TKwImage& canvas, TBox& box);

@@ -79,42 +79,64 @@ void ResetSkinColorTable() {
 
 int32_t SkinTonePercent(uint8_t sexFlag) { return sexFlag ? 78 : 80; }
 
-uint16_t SkinTonePixel(uint16_t colour, int32_t percent) {
-  int r = (colour >> 10) & 31, g = (colour >> 5) & 31, b = colour & 31;
-  r = r * percent / 100;
-  g = g * percent / 100;
-  b = b * percent / 100;
-  r = std::clamp(r * 116 / 100, 0, 31);
-  g = std::clamp(g * 96 / 100, 0, 31);
-  b = std::clamp(b * 80 / 100, 0, 31);
-  const uint16_t out = uint16_t((r << 10) | (g << 5) | b);
-  return out == 0 ? colour : out;
-}
 
 namespace {
 
-void Tone(TKwImage& image, int32_t percent, const TKwImage* base) {
+// The tone of each 5-bit channel value, per channel, for one percent.
+struct TToneTables {
+  uint16_t R[32], G[32], B[32];
+  explicit TToneTables(int32_t percent) {
+    for (int c = 0; c < 32; ++c) {
+      const int v = c * percent / 100;
+      R[c] = uint16_t(std::clamp(v * 116 / 100, 0, 31) << 10);
+      G[c] = uint16_t(std::clamp(v * 96 / 100, 0, 31) << 5);
+      B[c] = uint16_t(std::clamp(v * 80 / 100, 0, 31));
+    }
+  }
+  uint16_t Apply(uint16_t colour) const {
+    const uint16_t out = R[(colour >> 10) & 31] | G[(colour >> 5) & 31] | B[colour & 31];
+    return out == 0 ? colour : out;
+  }
+};
+
+void Tone(TKwImage& image, int32_t percent, const TKwImage* base, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if (percent < 1 || percent > 99 || image.IsEmpty()) return;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, image.Width - 1), y1 = std::min(y1, image.Height - 1);
+  if (x1 < x0 || y1 < y0) return;
+  const TToneTables tone(percent);
+  const std::bitset<32768>& skin = SkinFlags();
   // Same-size pictures (the composing canvases) are read row by row; any
   // other base is looked up pixel by pixel, 0 outside it.
   const bool sameSize = base && base->Width == image.Width && base->Height == image.Height && !base->IsEmpty();
-  for (int32_t y = 0; y < image.Height; ++y) {
+  for (int32_t y = y0; y <= y1; ++y) {
     uint16_t* row = image.Row(y);
     const uint16_t* baseRow = sameSize ? base->Row(y) : nullptr;
-    for (int32_t x = 0; x < image.Width; ++x) {
+    for (int32_t x = x0; x <= x1; ++x) {
       const uint16_t v = row[x];
-      if (v == 0 || !IsSkinColor(v)) continue;
+      if (v == 0 || !skin.test(v & 0x7FFF)) continue;
       if (base) {
         const uint16_t under = baseRow ? baseRow[x] : base->GetPixel(x, y);
         if (under != 0 && under == v) continue;
       }
-      row[x] = SkinTonePixel(v, percent);
+      row[x] = tone.Apply(v);
     }
   }
 }
 
 }  // namespace
 
-void ApplySkinTone(TKwImage& image, int32_t percent) { Tone(image, percent, nullptr); }
+void ApplySkinTone(TKwImage& image, int32_t percent) {
+  Tone(image, percent, nullptr, 0, 0, image.Width - 1, image.Height - 1);
+}
 
-void ApplySkinTone(TKwImage& image, int32_t percent, const TKwImage& base) { Tone(image, percent, &base); }
+void ApplySkinTone(TKwImage& image, int32_t percent, const TKwImage& base) {
+  Tone(image, percent, &base, 0, 0, image.Width - 1, image.Height - 1);
+}
+
+void ApplySkinToneIn(TKwImage& image, int32_t percent, const TKwImage& base, int32_t x0, int32_t y0, int32_t x1,
+                     int32_t y1) {
+  Tone(image, percent, &base, x0, y0, x1, y1);
+}
+
+uint16_t SkinTonePixel(uint16_t colour, int32_t percent) { return TToneTables(percent).Apply(colour); }

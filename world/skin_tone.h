@@ -33,5 +33,10 @@ int32_t SkinTonePercent(uint8_t sexFlag);
 // holds a non-zero pixel equal to it: the bare body under the clothes.
 void ApplySkinTone(TKwImage& image, int32_t percent);
 void ApplySkinTone(TKwImage& image, int32_t percent, const TKwImage& base);
-// One pixel through the tone; 0 stays as it is.
+// The masked form over columns x0..x1 and rows y0..y1 only (the part of a
+// canvas that was drawn into).
+void ApplySkinToneIn(TKwImage& image, int32_t percent, const TKwImage& base, int32_t x0, int32_t y0, int32_t x1,
+                     int32_t y1);
+// One pixel through the tone (each channel scaled by the percent, then
+// warmed); a result of 0 keeps the pixel.
 uint16_t SkinTonePixel(uint16_t colour, int32_t percent);
