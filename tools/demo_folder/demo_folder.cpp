@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/attrib_art.h"
+#include "tests/support/char_art.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
@@ -67,6 +68,10 @@ bool WriteArchives(const std::string& root) {
   const std::vector<uint8_t> effect = fixtures::WriteEffectLib(
       '1', {{-8, -8}, {-12, -10}},
       {fixtures::WriteBmpOf(fixtures::PatternImage(16, 16, 3)), fixtures::WriteBmpOf(fixtures::PatternImage(24, 20, 4))});
+  // The sprite archive: the sample and the characters' layered sprites.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> spriteFiles = {
+      {"sample.zim", fixtures::WriteZim0(palette, sprites)}};
+  for (fixtures::PgkEntry& e : char_art::SpriteArchiveEntries()) spriteFiles.emplace_back(e.name, std::move(e.data));
   // The map archive: the world's tile, object and roof libraries and the map.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mapFiles;
   for (fixtures::PgkEntry& e : world_art::DemoMapArchiveEntries()) mapFiles.emplace_back(e.name, std::move(e.data));
@@ -79,7 +84,7 @@ bool WriteArchives(const std::string& root) {
       {"bmp.pgk", BmpArchive(sample, scene_art::ItemSheetBmp())},
       {"sys.pgk", {{"sample.sdb", std::vector<uint8_t>(table.begin(), table.end())},
                    {"ZimPosXY.sdb", std::vector<uint8_t>(positions.begin(), positions.end())}}},
-      {"sprite.pgk", {{"sample.zim", fixtures::WriteZim0(palette, sprites)}}},
+      {"sprite.pgk", spriteFiles},
       {"ect.pgk", ectFiles},
       {"eft.pgk", {{"sample.eft", effect}}},
       {"map.pgk", mapFiles},
