@@ -124,7 +124,7 @@ void BM_Paint200UnchangedCharacters(benchmark::State& state) {
     v.Id = i + 1;
     v.PixelX = 40 + (i % 20) * 38;
     v.PixelY = 90 + (i / 20) * 50;
-    v.HealthBarTick = 1;
+    v.HealthBarOn = 1;
     v.HealthBarPercent = 60;
     values.push_back(v);
     pics.back()->Paint(v, 0);  // composes and fills the caches once

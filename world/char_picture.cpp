@@ -47,6 +47,12 @@ bool PictureIn(const TKwImageLib* lib, int32_t picture) { return lib && picture 
 
 }  // namespace
 
+bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay) {
+  if (elapsed >= delay) return true;
+  const int32_t period = elapsed <= 99 ? 30 : elapsed <= 199 ? 15 : 7;
+  return PositiveMod(elapsed / period, 2) == 0;
+}
+
 void SetCharacterOutline(bool on) { characterOutline = on; }
 bool GetCharacterOutline() { return characterOutline; }
 
@@ -680,8 +686,8 @@ void TCharPicture::DrawBars(const TCharPaintValues& c, int32_t xOffset) {
     PersonBat->DrawBossHp(c.Id, px, py);
     return;
   }
-  if (c.HealthBarTick != 0) BackScreen->DrawRedBar(px - xOffset, py, 36, c.HealthBarPercent);
-  if (c.SecondBarTick != 0) BackScreen->DrawYellowBar(px - xOffset, py - 3, 36, c.SecondBarPercent);
+  if (c.HealthBarOn) BackScreen->DrawRedBar(px - xOffset, py, 36, c.HealthBarPercent);
+  if (c.SecondBarOn) BackScreen->DrawYellowBar(px - xOffset, py - 3, 36, c.SecondBarPercent);
 }
 
 void TCharPicture::DrawStatusIcons(const TCharPaintValues& c, int32_t tick) {

@@ -37,9 +37,11 @@ struct TCharPaintValues {
   uint16_t OverlayCode = 0;
   uint8_t OverlayVariant = 0;
   bool OverlayValid = false;
-  // Bars: the tick each was set (0 = off) and its percent.
-  int32_t HealthBarTick = 0, HealthBarPercent = 0;
-  int32_t SecondBarTick = 0, SecondBarPercent = 0;
+  // Bars: shown while on, at their percent.
+  uint8_t HealthBarOn = 0;
+  int32_t HealthBarPercent = 0;
+  uint8_t SecondBarOn = 0;
+  int32_t SecondBarPercent = 0;
   // Timed status icons 0..4: shown while their tick is above the current one.
   std::array<int32_t, 5> StatusIconUntil{};
   uint8_t BoothOpen = 0;
@@ -59,6 +61,11 @@ struct TCharPictureEntries {
   platform::Entry<void(int32_t id, int32_t x, int32_t y)> DrawBoothSign;
 };
 extern TCharPictureEntries CharPictureEntries;
+
+// The blink of a character's area-effect timer, `elapsed` ticks after it
+// was set with `delay`: on once the delay has run; before, on and off in
+// spans of 30 ticks for the first 100, 15 up to 199, then 7.
+bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay);
 
 // The display option "CharacterOutline" (default on).
 void SetCharacterOutline(bool on);

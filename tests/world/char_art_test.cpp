@@ -142,7 +142,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
     TCharPaintValues c = Values(feature, image, (feature.Race == 1 ? image / 64 : image / 32) % 8);
     c.PixelX = x;
     c.PixelY = 200;
-    c.HealthBarTick = 1;
+    c.HealthBarOn = 1;
     c.HealthBarPercent = 70;
     pics.back()->Paint(c, 40);
     x += 75;

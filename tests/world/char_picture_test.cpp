@@ -170,6 +170,19 @@ TEST(CharPictureGlowColors, PaletteAndRawForms) {
   }
 }
 
+TEST(CharPictureBlink, AreaTimerBlinksFasterUntilItsDelayHasRun) {
+  struct Case {
+    int32_t elapsed, delay;
+    bool on;
+  };
+  const Case cases[] = {
+      {0, 1000, true},    {29, 1000, true},   {30, 1000, false}, {60, 1000, true},  {99, 1000, false},
+      {100, 1000, true},  {119, 1000, false}, {120, 1000, true}, {199, 1000, false}, {200, 1000, true},
+      {207, 1000, false}, {214, 1000, true},  {30, 30, true},     {5000, 1000, true}, {-1, 1000, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AreaEffectBlinkOn(c.elapsed, c.delay), c.on) << c.elapsed;
+}
+
 TEST_F(CharPictureTest, LayerOrderDecidesWhoseColourWins) {
   // The weapon covers the body's middle; shape 10 is held behind in some
   // directions, shape 31 always in front.
@@ -641,9 +654,9 @@ TEST_F(CharPictureTest, MarkerBarsAndIconsInPlace) {
   TCharPaintValues c = Player();
   c.Feature.StateMarker = 1;
   c.Feature.StatusBits = 0b110;  // icons 1 and 2
-  c.HealthBarTick = 5;
+  c.HealthBarOn = 1;
   c.HealthBarPercent = 100;
-  c.SecondBarTick = 5;
+  c.SecondBarOn = 1;
   c.SecondBarPercent = 50;
   c.StatusIconUntil = {900, 900, 0, 900, 900};  // critical and rupture have no file
   SetCharacterOutline(false);
@@ -686,7 +699,7 @@ TEST_F(CharPictureTest, HumanoidBarsSitOnePixelFurtherRightAndBossBarReplacesThe
   TCharPaintValues c = Player();
   c.Feature.Race = 4;
   c.Feature.Humanoid = 1;
-  c.HealthBarTick = 5;
+  c.HealthBarOn = 1;
   c.HealthBarPercent = 100;
   pic.Paint(c, 100);
   EXPECT_EQ(screen_.BackBuffer.GetPixel(389, 264), KwRGB(22, 5, 5));
