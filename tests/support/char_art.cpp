@@ -29,6 +29,8 @@ enum : uint8_t {
   kRed = 162,
   kShadow = 163,  // pure blue: the shadow key, darkens the ground
   kHairLight = 164,
+  kOgre = 165,   // grey-green hide
+  kBristle = 181,
 };
 
 uint32_t Rgb5(int r, int g, int b) {
@@ -54,6 +56,10 @@ std::vector<uint32_t> Palette() {
   p[kRed] = Rgb5(31, 5, 3);
   p[kShadow] = Rgb5(0, 0, 31);
   p[kHairLight] = Rgb5(12, 12, 18);
+  for (int i = 0; i < 16; ++i) {
+    p[size_t(kOgre + i)] = Rgb5(8 + i * 3 / 4, 11 + i * 3 / 4, 7 + i / 2);
+    p[size_t(kBristle + i)] = Rgb5(7 + i * 3 / 4, 5 + i / 2, 4 + i / 3);
+  }
   return p;
 }
 
@@ -62,7 +68,8 @@ struct TRamp {
   int Levels;  // 16, or the green's 24 levels from 8 up
 };
 constexpr TRamp kGreenRamp{8, 24}, kSkinRamp{kSkin, 16}, kHairRamp{kHair, 16}, kSteelRamp{kSteel, 16},
-    kWoodRamp{kWood, 16}, kSlimeRamp{kSlime, 16}, kFurRamp{kFur, 16}, kRobeRamp{kRobe, 16}, kGoldRamp{kGold, 16};
+    kWoodRamp{kWood, 16}, kSlimeRamp{kSlime, 16}, kFurRamp{kFur, 16}, kRobeRamp{kRobe, 16}, kGoldRamp{kGold, 16},
+    kOgreRamp{kOgre, 16}, kBristleRamp{kBristle, 16};
 
 // ---------------------------------------------------------------- painter
 // An index canvas with the character's reference point at (kOx, kOy).
@@ -78,10 +85,12 @@ class TPainter {
   // (0 upright, 1 lying) around the feet.
   bool Mirror = false;
   double Fall = 0;
+  double Scale = 1;  // larger kinds drawn on the same skeleton
 
   TPainter() : px_(size_t(kW) * kH, 0) {}
 
   TPt Place(TPt p) const {
+    p.X *= Scale, p.Y *= Scale;
     if (Mirror) p.X = -p.X;
     const double a = Fall * 1.45;
     return {p.X * std::cos(a) - p.Y * std::sin(a) + Fall * 4, p.X * std::sin(a) + p.Y * std::cos(a)};
@@ -102,6 +111,7 @@ class TPainter {
   // A filled ellipse at a placed centre, lit from the upper left.
   void Ellipse(TPt c, double rx, double ry, const TRamp& ramp, const std::function<bool(double, double)>& keep = {}) {
     const TPt p = Place(c);
+    rx *= Scale, ry *= Scale;
     if (Fall > 0.5) std::swap(rx, ry);
     for (int y = int(std::floor(p.Y - ry)); y <= int(std::ceil(p.Y + ry)); ++y)
       for (int x = int(std::floor(p.X - rx)); x <= int(std::ceil(p.X + rx)); ++x) {
@@ -116,6 +126,7 @@ class TPainter {
   // A limb: every pixel within r of the placed segment a..b.
   void Capsule(TPt a, TPt b, double r, const TRamp& ramp) {
     const TPt p = Place(a), q = Place(b);
+    r *= Scale;
     const double dx = q.X - p.X, dy = q.Y - p.Y, len2 = std::max(dx * dx + dy * dy, 1e-6);
     for (int y = int(std::floor(std::min(p.Y, q.Y) - r)); y <= int(std::ceil(std::max(p.Y, q.Y) + r)); ++y)
       for (int x = int(std::floor(std::min(p.X, q.X) - r)); x <= int(std::ceil(std::max(p.X, q.X) + r)); ++x) {
@@ -234,21 +245,22 @@ TFigure Skeleton(const TPose& p, TView view, bool female) {
 
 enum class TLayer { Body, Tunic, Trousers, Hair, Hood, Sword, Spear, Shadow };
 
-void PaintLayer(TPainter& pt, TLayer layer, const TFigure& f, TView view, bool female) {
+void PaintLayer(TPainter& pt, TLayer layer, const TFigure& f, TView view, bool female,
+                const TRamp& skin = kSkinRamp) {
   const bool front = view == TView::Front, back = view == TView::Back;
   switch (layer) {
     case TLayer::Body:
-      pt.Capsule(f.HipL, f.KneeL, 2.6, kSkinRamp);
-      pt.Capsule(f.KneeL, f.FootL, 2.3, kSkinRamp);
-      pt.Capsule(f.HipR, f.KneeR, 2.6, kSkinRamp);
-      pt.Capsule(f.KneeR, f.FootR, 2.3, kSkinRamp);
-      pt.Ellipse(f.Torso, female ? 6.2 : 7, 11.5, kSkinRamp);
-      pt.Capsule(f.ShoulderL, f.ElbowL, 2.1, kSkinRamp);
-      pt.Capsule(f.ElbowL, f.HandL, 1.9, kSkinRamp);
-      pt.Capsule(f.ShoulderR, f.ElbowR, 2.1, kSkinRamp);
-      pt.Capsule(f.ElbowR, f.HandR, 1.9, kSkinRamp);
-      pt.Capsule(f.Neck, {f.Neck.X, f.Neck.Y - 3}, 2.2, kSkinRamp);
-      pt.Ellipse(f.Head, 6.2, 7, kSkinRamp);
+      pt.Capsule(f.HipL, f.KneeL, 2.6, skin);
+      pt.Capsule(f.KneeL, f.FootL, 2.3, skin);
+      pt.Capsule(f.HipR, f.KneeR, 2.6, skin);
+      pt.Capsule(f.KneeR, f.FootR, 2.3, skin);
+      pt.Ellipse(f.Torso, female ? 6.2 : 7, 11.5, skin);
+      pt.Capsule(f.ShoulderL, f.ElbowL, 2.1, skin);
+      pt.Capsule(f.ElbowL, f.HandL, 1.9, skin);
+      pt.Capsule(f.ShoulderR, f.ElbowR, 2.1, skin);
+      pt.Capsule(f.ElbowR, f.HandR, 1.9, skin);
+      pt.Capsule(f.Neck, {f.Neck.X, f.Neck.Y - 3}, 2.2, skin);
+      pt.Ellipse(f.Head, 6.2, 7, skin);
       if (front) {
         pt.Dot({f.Head.X - 2.5, f.Head.Y}, kEyeDark);
         pt.Dot({f.Head.X + 2.5, f.Head.Y}, kEyeDark);
@@ -382,14 +394,16 @@ fixtures::Zim0Picture SlimePicture(int image, bool overlay) {
   return pt.Picture();
 }
 
-fixtures::Zim0Picture WolfPicture(int image, bool overlay) {
+fixtures::Zim0Picture WolfPicture(int image, bool overlay, bool boar) {
   const int dir = (image / 32) % 8;
   const TMonsterPose p = MonsterPose(image % 32);
   TPainter pt;
   pt.Mirror = dir >= 4;  // a side view, facing east or west
   pt.Fall = p.Fall;
   const double lunge = p.Lunge * 5 - p.Flinch * 3, bob = p.Bob * 0.6;
-  const TPt body{lunge * 0.5, -15 + bob}, head{13 + lunge, -21 + bob};
+  // A boar: squatter and lower, its head carried low, with tusks.
+  const TRamp& hide = boar ? kBristleRamp : kFurRamp;
+  const TPt body{lunge * 0.5, (boar ? -12 : -15) + bob}, head{(boar ? 14 : 13) + lunge, (boar ? -12 : -21) + bob};
   if (overlay) {
     if (p.Fall >= 1) return pt.Picture();
     pt.Dot({head.X + 2, head.Y - 1}, kRed);
@@ -398,19 +412,47 @@ fixtures::Zim0Picture WolfPicture(int image, bool overlay) {
     return pt.Picture();
   }
   const double s = 4 * p.Walk;
-  pt.Capsule({body.X - 12, body.Y - 2}, {body.X - 19, body.Y - 7 - 2 * p.Bob}, 2.2, kFurRamp);  // the tail
+  if (boar) pt.Capsule({body.X - 13, body.Y - 3}, {body.X - 16, body.Y - 1}, 1.0, hide);
+  else pt.Capsule({body.X - 12, body.Y - 2}, {body.X - 19, body.Y - 7 - 2 * p.Bob}, 2.2, hide);  // the tail
   for (double lx : {-8.0, 8.0})
     for (int side = -1; side <= 1; side += 2) {
       const double swing = side * s;
-      pt.Capsule({body.X + lx, body.Y + 3}, {body.X + lx + swing, -1}, 2.0, kFurRamp);
+      pt.Capsule({body.X + lx, body.Y + 3}, {body.X + lx + swing, -1}, boar ? 2.4 : 2.0, hide);
     }
-  pt.Ellipse(body, 14, 7, kFurRamp);
-  pt.Ellipse(head, 6, 5.5, kFurRamp);
-  pt.Ellipse({head.X + 5, head.Y + 2 + p.Lunge}, 4, 2.4, kFurRamp);  // the snout
-  pt.Capsule({head.X - 2, head.Y - 4}, {head.X - 1, head.Y - 9}, 1.3, kFurRamp);
-  pt.Capsule({head.X + 1.5, head.Y - 4}, {head.X + 2.5, head.Y - 9}, 1.3, kFurRamp);
+  pt.Ellipse(body, boar ? 15 : 14, boar ? 8.5 : 7, hide);
+  if (boar)
+    for (int x = -10; x <= 8; x += 3) pt.Capsule({body.X + x, body.Y - 8}, {body.X + x - 1, body.Y - 10}, 0.8, hide);
+  pt.Ellipse(head, boar ? 6.5 : 6, boar ? 6 : 5.5, hide);
+  pt.Ellipse({head.X + 5, head.Y + 2 + p.Lunge}, 4, boar ? 3 : 2.4, hide);  // the snout
+  pt.Capsule({head.X - 2, head.Y - 4}, {head.X - 1, head.Y - (boar ? 7 : 9)}, 1.3, hide);
+  pt.Capsule({head.X + 1.5, head.Y - 4}, {head.X + 2.5, head.Y - (boar ? 7 : 9)}, 1.3, hide);
   pt.Dot({head.X + 8.5, head.Y + 1.5}, kEyeDark);
-  if (p.Lunge > 0.3) pt.Dot({head.X + 7, head.Y + 4}, kWhite);
+  if (boar) {
+    pt.Dot({head.X + 7, head.Y + 4}, kWhite);
+    pt.Dot({head.X + 8, head.Y + 3}, kWhite);
+  } else if (p.Lunge > 0.3) {
+    pt.Dot({head.X + 7, head.Y + 4}, kWhite);
+  }
+  return pt.Picture();
+}
+
+// The ogre: the players' skeleton half as large again, grey-green, with a
+// loincloth and a club, on the monsters' table.
+fixtures::Zim0Picture OgrePicture(int image) {
+  const int dir = (image / 32) % 8;
+  const TMonsterPose m = MonsterPose(image % 32);
+  TPose p;
+  p.Bob = m.Bob, p.Walk = m.Walk, p.Arm = m.Lunge * 2.3, p.Lean = m.Flinch, p.Fall = m.Fall;
+  const TView view = ViewOf(dir);
+  TPainter pt;
+  pt.Scale = 1.35;
+  pt.Mirror = dir == 5 || dir == 6 || dir == 7;
+  pt.Fall = p.Fall;
+  const TFigure f = Skeleton(p, view, false);
+  PaintLayer(pt, TLayer::Body, f, view, false, kOgreRamp);
+  pt.Ellipse({(f.HipL.X + f.HipR.X) / 2, f.HipL.Y + 2}, 7.5, 5, kFurRamp);
+  const double a = f.ArmAngle + 0.6;
+  pt.Capsule(f.HandR, {f.HandR.X + std::sin(a) * 16, f.HandR.Y + std::cos(a) * 16}, 2.6, kWoodRamp);
   return pt.Picture();
 }
 
@@ -469,11 +511,28 @@ std::vector<fixtures::PgkEntry> SpriteArchiveEntries() {
         const int first = animation * 500, count = animation == 0 ? 500 : 12;
         out.push_back({name, Library(first, count, [&](int image) { return PlayerPicture(l.Layer, image, female); })});
       }
-  out.push_back({"z1.zim", Library(0, 256, [](int i) { return SlimePicture(i, false); })});
-  out.push_back({"z1m.zim", Library(0, 256, [](int i) { return SlimePicture(i, true); })});
-  out.push_back({"z2.zim", Library(0, 256, [](int i) { return WolfPicture(i, false); })});
-  out.push_back({"z2m.zim", Library(0, 256, [](int i) { return WolfPicture(i, true); })});
-  out.push_back({"z3.zim", Library(0, 256, [](int i) { return ElderPicture(i); })});
+  // The bare body of shape 0, which characters known only by their
+  // compact record show, and which the skin-colour table reads.
+  for (bool female : {false, true})
+    for (int animation : {0, 1}) {
+      const std::string name = std::string(female ? "n0" : "a0") + std::to_string(animation) + ".zim";
+      const int first = animation * 500, count = animation == 0 ? 500 : 12;
+      out.push_back({name, Library(first, count, [&](int image) { return PlayerPicture(TLayer::Body, image, female); })});
+    }
+  auto monster = [&](uint16_t sprite, const std::function<fixtures::Zim0Picture(int)>& picture) {
+    out.push_back({"z" + std::to_string(sprite) + ".zim", Library(0, 256, picture)});
+  };
+  auto overlay = [&](uint16_t sprite, const std::function<fixtures::Zim0Picture(int)>& picture) {
+    out.push_back({"z" + std::to_string(sprite) + "m.zim", Library(0, 256, picture)});
+  };
+  monster(kWolfSprite, [](int i) { return WolfPicture(i, false, false); });
+  overlay(kWolfSprite, [](int i) { return WolfPicture(i, true, false); });
+  monster(kBoarSprite, [](int i) { return WolfPicture(i, false, true); });
+  overlay(kBoarSprite, [](int i) { return WolfPicture(i, true, true); });
+  monster(kOgreSprite, [](int i) { return OgrePicture(i); });
+  monster(kSlimeSprite, [](int i) { return SlimePicture(i, false); });
+  overlay(kSlimeSprite, [](int i) { return SlimePicture(i, true); });
+  monster(kElderSprite, [](int i) { return ElderPicture(i); });
   return out;
 }
 
@@ -520,6 +579,18 @@ std::string ChangeFeatureBody(int32_t id, const TCharFeature& feature) {
   std::string raw(sizeof feature, '\0');
   std::memcpy(raw.data(), &feature, sizeof feature);
   return test_server::Body(kSmChangeFeature).Int(id).Raw(raw);
+}
+
+std::vector<std::string> DressingBodies(int32_t glowingId, int32_t titledId, int32_t dressedId) {
+  return {ChangeFeatureBody(glowingId, GlowingPlayerFeature()), ChangeFeatureBody(titledId, TitledPlayerFeature()),
+          RedyeBody(dressedId, 0)};
+}
+
+std::string RedyeBody(int32_t dressedId, int round) {
+  static constexpr uint8_t kTunics[6] = {13, 29, 7, 28, 14, 5};
+  static constexpr uint8_t kTrousers[6] = {11, 3, 20, 6, 27, 10};
+  const int k = ((round % 6) + 6) % 6;
+  return ChangeFeatureBody(dressedId, PlayerFeature(false, kTunics[k], kTrousers[k], k % 2 == 1, false));
 }
 
 }  // namespace char_art

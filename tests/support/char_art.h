@@ -4,9 +4,10 @@
 // animation 0 and the first 12 pictures of animation 1): a bare body in warm
 // skin, a tunic and trousers in green levels so that they dye, hair, a hood
 // of shape 250 over it, a sword of shape 10 and a spear of shape 31, and a
-// ground shadow as the base sprite. Two monster kinds with their overlays
-// and a robed NPC follow table 1 (32 pictures a direction). Pictures are
-// paletted (ZIM0) and cut to their content.
+// ground shadow as the base sprite; the bare body also as shape 0, which is
+// what characters known only by their compact record show. Monsters with
+// their overlays and a robed NPC follow table 1 (32 pictures a direction).
+// Pictures are paletted (ZIM0) and cut to their content.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +21,9 @@ namespace char_art {
 // Layer shapes of the demo art.
 inline constexpr uint8_t kBodyShape = 1, kTunicShape = 2, kTrousersShape = 3, kHairShape = 4;
 inline constexpr uint8_t kHoodShape = 250, kSwordShape = 10, kSpearShape = 31;
-// Monster sprites: a slime and a wolf, each with an overlay, and the NPC.
-inline constexpr uint16_t kSlimeSprite = 1, kWolfSprite = 2, kElderSprite = 3;
+// Monster sprites: a wolf, a boar and a slime, each with an overlay, an ogre
+// and the robed NPC (the demo world's numbers).
+inline constexpr uint16_t kWolfSprite = 1, kBoarSprite = 2, kOgreSprite = 3, kSlimeSprite = 4, kElderSprite = 10;
 
 // Every library of the art, named as the client asks for them.
 std::vector<fixtures::PgkEntry> SpriteArchiveEntries();
@@ -40,5 +42,11 @@ TCharFeature NpcFeature();
 // SM_CHANGEFEATURE: [0] id 18, [1] character id i32, [5] the 61-byte record.
 inline constexpr uint8_t kSmChangeFeature = 18;
 std::string ChangeFeatureBody(int32_t id, const TCharFeature& feature);
+// The demo's dressing after the arrival: the glowing player, the title-9
+// player and a third in plain dyed clothes, each an SM_CHANGEFEATURE.
+std::vector<std::string> DressingBodies(int32_t glowingId, int32_t titledId, int32_t dressedId);
+// An SM_CHANGEFEATURE that re-dyes the dressed player's clothes, a new
+// colour each round.
+std::string RedyeBody(int32_t dressedId, int round);
 
 }  // namespace char_art

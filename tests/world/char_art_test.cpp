@@ -76,14 +76,16 @@ TEST_F(CharArtTest, EveryImageOfTheTablesHasItsLayers) {
     EXPECT_GT(pic.Composed.Height, 40) << image;
     for (int32_t layer : {0, 1, 2, 3, 9, 10}) ASSERT_NE(pic.Libs[size_t(layer)].Lib, nullptr) << image << " " << layer;
   }
-  for (uint16_t sprite : {char_art::kSlimeSprite, char_art::kWolfSprite, char_art::kElderSprite}) {
+  for (uint16_t sprite : {char_art::kWolfSprite, char_art::kBoarSprite, char_art::kOgreSprite, char_art::kSlimeSprite,
+                          char_art::kElderSprite}) {
     TCharPicture monster(&sprites_);
     for (int32_t image : {0, 100, 255}) {
       monster.ComposeFrame(Values(char_art::MonsterFeature(sprite), image, 4), image, 0);
       ASSERT_NE(monster.MonsterImage, nullptr) << sprite << " " << image;
       EXPECT_GT(monster.MonsterImage->Width, 8);
     }
-    EXPECT_EQ(monster.MonsterOverlayLib.Lib != nullptr, sprite != char_art::kElderSprite);
+    EXPECT_EQ(monster.MonsterOverlayLib.Lib != nullptr,
+              sprite != char_art::kElderSprite && sprite != char_art::kOgreSprite);
   }
 }
 
@@ -117,6 +119,11 @@ TEST_F(CharArtTest, ChangeFeatureCarriesTheWholeRecord) {
   EXPECT_EQ(back.Layers[9].Shape, char_art::kSpearShape);
   EXPECT_EQ(char_art::TitledPlayerFeature().Title, 9);
   EXPECT_EQ(char_art::NpcFeature().Race, 4);
+  const std::vector<std::string> dressing = char_art::DressingBodies(7, 8, 9);
+  ASSERT_EQ(dressing.size(), 3u);
+  EXPECT_EQ(uint8_t(dressing[1][1]), 8);
+  EXPECT_NE(char_art::RedyeBody(9, 0), char_art::RedyeBody(9, 1)) << "each round a new colour";
+  EXPECT_EQ(char_art::RedyeBody(9, 0), char_art::RedyeBody(9, 6));
 }
 
 // A row of the demo characters on grass, saved as a picture to look at.
@@ -131,12 +138,14 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
       {char_art::TitledPlayerFeature(), 5 * 64 + 56},
       {char_art::PlayerFeature(true, 13, 20, true, true), 6 * 64 + 11},
       {char_art::PlayerFeature(false, 7, 3, true, false), 0 * 64 + 1},
-      {char_art::MonsterFeature(char_art::kSlimeSprite), 3 * 32 + 10},
       {char_art::MonsterFeature(char_art::kWolfSprite), 2 * 32 + 18},
+      {char_art::MonsterFeature(char_art::kBoarSprite), 6 * 32 + 10},
+      {char_art::MonsterFeature(char_art::kOgreSprite), 4 * 32 + 17},
+      {char_art::MonsterFeature(char_art::kSlimeSprite), 3 * 32 + 10},
       {char_art::NpcFeature(), 4 * 32 + 1},
   };
   std::vector<std::unique_ptr<TCharPicture>> pics;
-  int32_t x = 50;
+  int32_t x = 40;
   for (auto& [feature, image] : crowd) {
     pics.push_back(std::make_unique<TCharPicture>(&sprites_));
     TCharPaintValues c = Values(feature, image, (feature.Race == 1 ? image / 64 : image / 32) % 8);
@@ -145,7 +154,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
     c.HealthBarOn = 1;
     c.HealthBarPercent = 70;
     pics.back()->Paint(c, 40);
-    x += 75;
+    x += 60;
   }
   std::vector<uint32_t> argb;
   for (int32_t y = 80; y < 260; ++y)
@@ -159,7 +168,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
   for (int32_t k = 0; k < int32_t(crowd.size()); ++k) {
     int changed = 0;
     for (int32_t y = 130; y < 210; ++y)
-      for (int32_t px = 50 + 75 * k - 20; px < 50 + 75 * k + 20; ++px)
+      for (int32_t px = 40 + 60 * k - 20; px < 40 + 60 * k + 20; ++px)
         changed += screen_.BackBuffer.GetPixel(px, y) != KwRGB(6, 12, 5);
     EXPECT_GT(changed, 150) << k;
   }
