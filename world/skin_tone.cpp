@@ -49,7 +49,7 @@ void AddLibrary(std::bitset<32768>& flags, const TKwImageLib* lib) {
 
 bool IsWarmColor(uint16_t colour) { return WarmTest(colour); }
 
-bool IsSkinColor(uint16_t colour) { return SkinFlags().test(colour & 0x7FFF); }
+bool IsSkinColor(uint16_t colour) { return SkinFlags()[colour & 0x7FFF]; }
 
 void BuildSkinColorTable(const TKwImageLib* male, const TKwImageLib* female) {
   std::bitset<32768>& flags = SkinFlags();
@@ -114,7 +114,7 @@ void Tone(TKwImage& image, int32_t percent, const TKwImage* base, int32_t x0, in
     const uint16_t* baseRow = sameSize ? base->Row(y) : nullptr;
     for (int32_t x = x0; x <= x1; ++x) {
       const uint16_t v = row[x];
-      if (v == 0 || !skin.test(v & 0x7FFF)) continue;
+      if (v == 0 || !skin[v & 0x7FFF]) continue;
       if (base) {
         const uint16_t under = baseRow ? baseRow[x] : base->GetPixel(x, y);
         if (under != 0 && under == v) continue;
