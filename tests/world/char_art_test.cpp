@@ -115,9 +115,11 @@ TEST_F(CharArtTest, ChangeFeatureCarriesTheWholeRecord) {
   EXPECT_EQ(uint8_t(body[1]), 4);
   EXPECT_EQ(uint8_t(body[4]), 1);
   const TCharFeature back = ReadCharFeature(reinterpret_cast<const uint8_t*>(body.data()) + 5, 61);
-  EXPECT_EQ(back.GlowColors, 49152 + 3 + (2 << 3));
+  const uint16_t glow = back.GlowColors;  // a packed field: read out before comparing
+  EXPECT_EQ(glow, 49152 + 3 + (2 << 3));
   EXPECT_EQ(back.Layers[9].Shape, char_art::kSpearShape);
-  EXPECT_EQ(char_art::TitledPlayerFeature().Title, 9);
+  const int32_t title = char_art::TitledPlayerFeature().Title;
+  EXPECT_EQ(title, 9);
   EXPECT_EQ(char_art::NpcFeature().Race, 4);
   const std::vector<std::string> dressing = char_art::DressingBodies(7, 8, 9);
   ASSERT_EQ(dressing.size(), 3u);
