@@ -15,6 +15,7 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
+#include "net/frm_sel_char.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
@@ -22,6 +23,7 @@
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/main_form/map_resource_step.h"
+#include "shell/main_form/sel_char_entries.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -29,7 +31,7 @@ namespace {
 constexpr StartupWindow kStartupWindows[] = {
     {"TFrmM", "FrmM", &CreateFrmM},
     {"TFrmNewUser", "FrmNewUser", &CreateFrmNewUser},
-    {"TFrmSelChar", "FrmSelChar", nullptr},
+    {"TFrmSelChar", "FrmSelChar", &CreateFrmSelChar},
     {"TFrmAttrib", "FrmAttrib", &CreateFrmAttrib},
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
@@ -91,6 +93,8 @@ void FillStartupEntries() {
   // The account window works on the login window's connection and plays
   // its clicks through the same sound entry.
   if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);
+  // The selection window: the login's connection and the libraries above it.
+  if (FrmSelChar) FillSelCharEntries(*FrmSelChar);
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {

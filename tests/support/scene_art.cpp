@@ -18,17 +18,8 @@ uint16_t Shade(uint16_t c, int percent) {
   return Rgb(((c >> 10) & 31) * percent / 100, ((c >> 5) & 31) * percent / 100, (c & 31) * percent / 100);
 }
 
-TKwImage Blank(int w, int h, int px = 0, int py = 0) {
-  TKwImage im;
-  im.SetExactSize(w, h);
-  im.Px = px;
-  im.Py = py;
-  return im;
-}
-
-void Put(TKwImage& im, int x, int y, uint16_t c) {
-  if (x >= 0 && y >= 0 && x < im.Width && y < im.Height) im.Row(y)[x] = c;
-}
+TKwImage Blank(int w, int h, int px = 0, int py = 0) { return fixtures::BlankPicture(w, h, px, py); }
+void Put(TKwImage& im, int x, int y, uint16_t c) { fixtures::PutPixel(im, x, y, c); }
 
 // A filled disc lit from the top left.
 void Disc(TKwImage& im, double cx, double cy, double r, uint16_t c) {
@@ -154,6 +145,17 @@ TKwImage Coin(uint16_t c) {
   return im;
 }
 
+// A wooden crate: planks, a darker frame and a cross brace.
+TKwImage Crate(uint16_t c) {
+  TKwImage im = Blank(32, 32);
+  Box(im, 5, 7, 22, 20, c);
+  for (int y = 7; y < 27; y += 5) Line(im, 5, y, 26, y, Shade(c, 60));
+  Line(im, 5, 7, 5, 26, Shade(c, 50), 2);
+  Line(im, 25, 7, 25, 26, Shade(c, 50), 2);
+  Line(im, 7, 8, 24, 25, Shade(c, 75), 2);
+  return im;
+}
+
 TKwImage Key(uint16_t c) {
   TKwImage im = Blank(32, 32);
   Disc(im, 10, 12, 5, c);
@@ -247,6 +249,8 @@ std::vector<TKwImage> ItemIcons() {
       Armour(Rgb(20, 12, 6)),         Boots(Rgb(16, 10, 4)),           Coin(Rgb(30, 26, 4)),
       Key(Rgb(28, 24, 8)),            Bag(Rgb(18, 12, 6)),             Bow(Rgb(20, 12, 4)),
       Helmet(Rgb(20, 20, 22)),        Book(Rgb(6, 14, 8)),
+      // Armour in pure green levels, which the item dyes colour; a crate.
+      Armour(Rgb(0, 31, 0)),          Crate(Rgb(22, 15, 7)),
   };
   for (size_t i = 0; i < icons.size(); ++i) Rim(icons[i], Rgb(10, 9, 7));
   return icons;
@@ -313,8 +317,8 @@ std::vector<fixtures::PgkEntry> EctArchiveEntries() {
 
 std::vector<uint8_t> ItemSheetBmp() {
   const std::vector<TKwImage> icons = ItemIcons();
-  TKwImage sheet = Blank(32 * 10, 32 * 2);
-  for (size_t i = 0; i < icons.size(); ++i) sheet.DrawImage(&icons[i], int(i % 10) * 32, int(i / 10) * 32, false);
+  TKwImage sheet = Blank(32 * 10, 32 * 2);  // the first twenty
+  for (size_t i = 0; i < 20; ++i) sheet.DrawImage(&icons[i], int(i % 10) * 32, int(i / 10) * 32, false);
   return fixtures::WriteBmpOf(sheet);
 }
 

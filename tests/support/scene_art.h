@@ -1,6 +1,6 @@
 // Generated art of the back buffer and the image-library holders: rain and
 // snow particles for "ect.pgk", the character painter's marker libraries,
-// twenty item icons ("item.zim"), martial-art icons ("newmagic.zim"), the
+// twenty-two item icons ("item.zim"), martial-art icons ("newmagic.zim"), the
 // item icon sheet ("item1000.bmp") and the windows' miscellaneous pictures
 // ("ect\munetc.Zim"). Used by the demo-folder builder, the tests and the
 // benchmarks. Plain library code: no test framework in here.
@@ -18,7 +18,8 @@ std::vector<TKwImage> RainFrames();
 // A flake, then its melt.
 std::vector<TKwImage> SnowFrames();
 // 32 x 32 icons: potions, blades, armour, rings, scrolls ... each its own
-// shape and colour.
+// shape and colour; 20 is armour in green levels that dyes colour, 21 a
+// crate.
 std::vector<TKwImage> ItemIcons();
 std::vector<TKwImage> MagicIcons();
 // The marker pictures: name icons ("sets.zim"), their companions
