@@ -116,7 +116,9 @@ test_server::Script GateScript() {
   demo_objects::AppendGroundObjects(s);
   // The people around the start square, and a few minutes of their comings
   // and goings.
-  demo_people::AppendPeople(s, kDemoCharId, kDemoCharName, 20);
+  // (The own character among them is the first demo character.)
+  const demo_selection::Character own = demo_selection::DemoCharacters().front();
+  demo_people::AppendPeople(s, own.id, own.name, 20);
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());
