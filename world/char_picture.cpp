@@ -279,11 +279,13 @@ TImageLibFileList* TCharPicture::Sprites() const {
 }
 
 void TCharPicture::Reset() {
-  for (TKwImage* canvas : {&Composed, &Layer6, &Layer8, &Base, &Spare}) {
-    canvas->Setsize(kCanvas, kCanvas);
-    canvas->Clear(0);
+  // The 160 x 160 canvases are made by the first layered composition: a
+  // monster drawn from one sprite never needs them.
+  for (TKwImage* canvas : {&Layer6, &Layer8, &Base, &Spare}) {
+    if (!canvas->IsEmpty()) canvas->Clear(0);
     canvas->Px = canvas->Py = 0;
   }
+  Composed = TKwImage();
   FSpareBox = FBaseBox = FLayer6Box = FLayer8Box = TBox{};
   FBaseCrop = TKwImage();
   DropLibraries();

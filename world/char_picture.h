@@ -153,8 +153,8 @@ class TCharPicture {
   TCharPicture(const TCharPicture&) = delete;
   TCharPicture& operator=(const TCharPicture&) = delete;
 
-  // A new character: canvases sized, base picture cleared, every library
-  // reference and both caches emptied.
+  // A new character: canvases cleared (made at the first layered
+  // composition), every library reference and both caches emptied.
   void Reset();
   // The appearance changed: library references, the glow cache and the
   // outlines are dropped and the next paint recomposes.
@@ -172,7 +172,8 @@ class TCharPicture {
 
   // The five work images: the composed picture (cropped to its content),
   // the layer-6 and layer-8 pictures, the base picture (160 x 160, origin at
-  // (80, 80)) and the spare the layers are composed in.
+  // (80, 80), once a layered character was composed) and the spare the
+  // layers are composed in.
   TKwImage Composed, Layer6, Layer8, Base, Spare;
   std::array<TLibRef, kLibraries> Libs;
   TLibRef MonsterLib, MonsterOverlayLib;

@@ -243,7 +243,7 @@ TFigure Skeleton(const TPose& p, TView view, bool female) {
   return f;
 }
 
-enum class TLayer { Body, Tunic, Trousers, Hair, Hood, Sword, Spear, Shadow };
+enum class TLayer { Body, Tunic, Trousers, Hair, Hood, Sword, Spear, Shadow, Coat };
 
 void PaintLayer(TPainter& pt, TLayer layer, const TFigure& f, TView view, bool female,
                 const TRamp& skin = kSkinRamp) {
@@ -331,6 +331,15 @@ void PaintLayer(TPainter& pt, TLayer layer, const TFigure& f, TView view, bool f
       }
       break;
     }
+    case TLayer::Coat:
+      // A long coat over the tunic: full sleeves and skirts to the knees.
+      pt.Ellipse({f.Torso.X, f.Torso.Y + 4}, 8.8, 15.5, kGreenRamp,
+                 [&](double nx, double ny) { return !front || std::fabs(nx) > 0.28 || ny < -0.55; });
+      pt.Capsule(f.ShoulderL, f.ElbowL, 3.1, kGreenRamp);
+      pt.Capsule(f.ElbowL, {(f.ElbowL.X + f.HandL.X) / 2, (f.ElbowL.Y + f.HandL.Y) / 2}, 2.7, kGreenRamp);
+      pt.Capsule(f.ShoulderR, f.ElbowR, 3.1, kGreenRamp);
+      pt.Capsule(f.ElbowR, {(f.ElbowR.X + f.HandR.X) / 2, (f.ElbowR.Y + f.HandR.Y) / 2}, 2.7, kGreenRamp);
+      break;
     case TLayer::Shadow:
       break;
   }
@@ -511,6 +520,16 @@ std::vector<fixtures::PgkEntry> SpriteArchiveEntries() {
         const int first = animation * 500, count = animation == 0 ? 500 : 12;
         out.push_back({name, Library(first, count, [&](int image) { return PlayerPicture(l.Layer, image, female); })});
       }
+  // The demo world's own character wears shape 1 on layers 1, 2 and 6:
+  // its hair, a tunic and a long coat.
+  const TLayerLib ownLayers[] = {
+      {'b', 'o', 1, TLayer::Hair}, {'c', 'p', 1, TLayer::Tunic}, {'g', 't', 1, TLayer::Coat}};
+  for (const TLayerLib& l : ownLayers)
+    for (int animation : {0, 1}) {
+      const std::string name = std::string(1, l.Male) + std::to_string(l.Shape) + std::to_string(animation) + ".zim";
+      const int first = animation * 500, count = animation == 0 ? 500 : 12;
+      out.push_back({name, Library(first, count, [&](int image) { return PlayerPicture(l.Layer, image, false); })});
+    }
   // The bare body of shape 0, which characters known only by their
   // compact record show, and which the skin-colour table reads.
   for (bool female : {false, true})

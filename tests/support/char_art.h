@@ -18,7 +18,8 @@
 
 namespace char_art {
 
-// Layer shapes of the demo art.
+// Layer shapes of the demo art. The demo world's own character also finds
+// its shape-1 hair (layer 1), tunic (layer 2) and long coat (layer 6).
 inline constexpr uint8_t kBodyShape = 1, kTunicShape = 2, kTrousersShape = 3, kHairShape = 4;
 inline constexpr uint8_t kHoodShape = 250, kSwordShape = 10, kSpearShape = 31;
 // Monster sprites: a wolf, a boar and a slime, each with an overlay, an ogre

@@ -11,6 +11,7 @@
 
 #include "engine/file_pgk.h"
 #include "engine/kw_color.h"
+#include "tests/support/demo_people.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
@@ -89,6 +90,16 @@ TEST_F(CharArtTest, EveryImageOfTheTablesHasItsLayers) {
   }
 }
 
+TEST_F(CharArtTest, TheDemoWorldsOwnLookFindsEveryLayer) {
+  const std::string bytes = demo_people::FeatureBytes(demo_people::OwnLook());
+  const TCharFeature f = ReadCharFeature(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  TCharPicture pic(&sprites_);
+  pic.ComposeFrame(Values(f, 4 * 64, 4), 4 * 64, 0);
+  for (int32_t layer = 0; layer < 10; ++layer)
+    if (layer == 0 || f.Layers[layer].Shape != 0) EXPECT_NE(pic.Libs[size_t(layer)].Lib, nullptr) << layer;
+  EXPECT_FALSE(pic.Layer6.Bits.empty());
+}
+
 TEST_F(CharArtTest, ClothesDyeSkinIsTonedAndTheHoodHidesTheHair) {
   TCharPicture plain(&sprites_), dyed(&sprites_), hooded(&sprites_);
   const int32_t image = 4 * 64;  // facing south, standing
@@ -132,7 +143,9 @@ TEST_F(CharArtTest, ChangeFeatureCarriesTheWholeRecord) {
 TEST_F(CharArtTest, PreviewOfTheCrowd) {
   screen_.BackBuffer.Clear(KwRGB(6, 12, 5));
   screen_.SetCamera(400, 241);
+  const std::string own = demo_people::FeatureBytes(demo_people::OwnLook());
   std::vector<std::pair<TCharFeature, int32_t>> crowd = {
+      {ReadCharFeature(reinterpret_cast<const uint8_t*>(own.data()), own.size()), 4 * 64 + 2},
       {char_art::PlayerFeature(false, 0, 0, false, false), 4 * 64},
       {char_art::PlayerFeature(false, 14, 11, false, false), 3 * 64 + 10},
       {char_art::PlayerFeature(true, 29, 5, false, false), 4 * 64 + 26},
@@ -147,7 +160,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
       {char_art::NpcFeature(), 4 * 32 + 1},
   };
   std::vector<std::unique_ptr<TCharPicture>> pics;
-  int32_t x = 40;
+  int32_t x = 30;
   for (auto& [feature, image] : crowd) {
     pics.push_back(std::make_unique<TCharPicture>(&sprites_));
     TCharPaintValues c = Values(feature, image, (feature.Race == 1 ? image / 64 : image / 32) % 8);
@@ -156,7 +169,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
     c.HealthBarOn = 1;
     c.HealthBarPercent = 70;
     pics.back()->Paint(c, 40);
-    x += 60;
+    x += 57;
   }
   std::vector<uint32_t> argb;
   for (int32_t y = 80; y < 260; ++y)
@@ -170,7 +183,7 @@ TEST_F(CharArtTest, PreviewOfTheCrowd) {
   for (int32_t k = 0; k < int32_t(crowd.size()); ++k) {
     int changed = 0;
     for (int32_t y = 130; y < 210; ++y)
-      for (int32_t px = 40 + 60 * k - 20; px < 40 + 60 * k + 20; ++px)
+      for (int32_t px = 30 + 57 * k - 20; px < 30 + 57 * k + 20; ++px)
         changed += screen_.BackBuffer.GetPixel(px, y) != KwRGB(6, 12, 5);
     EXPECT_GT(changed, 150) << k;
   }

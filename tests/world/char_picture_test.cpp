@@ -19,9 +19,11 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "world/back_screen.h"
+#include "world/char_class.h"
 #include "world/image_lib_file_list.h"
 #include "world/item_dye.h"
 #include "world/skin_tone.h"
+#include "world/zim_class.h"
 
 namespace {
 
@@ -817,6 +819,49 @@ TEST_F(CharPictureTest, AppearanceChangeDropsLibrariesAndCaches) {
   pic.Reset();
   EXPECT_TRUE(pic.Libs[0].Name.empty());
   EXPECT_EQ(pic.Base.Width, 160);
+  for (uint16_t v : pic.Base.Bits) ASSERT_EQ(v, 0);
+  EXPECT_TRUE(pic.Composed.IsEmpty());
+  // A monster never makes the layer canvases.
+  Lib("z7.zim", {Solid(4, 4, kBody, -2, -4)});
+  TCharPicture monster(&sprites_);
+  TCharPaintValues m = Player();
+  m.Feature.Race = 3;
+  m.Feature.MonsterSprite = 7;
+  monster.Paint(m, 0);
+  EXPECT_NE(monster.MonsterImage, nullptr);
+  EXPECT_TRUE(monster.Base.IsEmpty());
+  EXPECT_TRUE(monster.Spare.IsEmpty());
+}
+
+TEST_F(CharPictureTest, TheCharacterDrawsThroughItsPicture) {
+  ASSERT_TRUE(scene_art::WriteIconLibraries(folder_.Path().string()));
+  Lib("a10.zim", {Body()});
+  Lib("a20.zim", {Body(kHair)});
+  TZimClass zim;
+  TZimClass* saved = ZimClass;
+  ZimClass = &zim;
+  {
+    TCharClass ch;
+    TCharFeature f{};
+    f.Race = 1;
+    f.Layers[0].Shape = 1;
+    ch.Initialize("Mira", 77, 2, 10, 10, f);  // standing on the cell centre (336, 252)
+    SetCharacterOutline(false);
+    ch.Paint(0);
+    EXPECT_EQ(screen_.BackBuffer.GetPixel(336, 232), kBody);
+    // A new appearance: the next paint loads the new body.
+    f.Layers[0].Shape = 2;
+    ch.MessageProcess(18, 2, 10, 10, f, 0);
+    screen_.Clear();
+    ch.Paint(10);
+    EXPECT_EQ(screen_.BackBuffer.GetPixel(336, 232), kHair);
+    EXPECT_EQ(ch.Picture.ComposeCount, 2);
+    // Every update stamps the libraries the picture holds.
+    ch.Update(4000);
+    EXPECT_EQ(zim.SpriteCache.Find("a20.zim")->LastUse, 4000);
+    EXPECT_TRUE(SkinColorTableBuilt()) << "the first character built the skin table";
+  }
+  ZimClass = saved;
 }
 
 }  // namespace
