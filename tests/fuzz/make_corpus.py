@@ -166,6 +166,18 @@ def write_all():
             "efd1_count_no_entries": image_lib(3, b"\x00" * 3 + le16(500) + b"\x00" * 10),
             "efd2_entry_cut": image_lib(4, b"\x00" * 3 + le16(1) + b"\x00" * 5 + b"BM" + le32(9999)),
         },
+        "chat_sender": {
+            "squad_line": "[소대]Kim: hi".encode("cp949"),
+            "group_word_without_colon": "[파티] hello".encode("cp949"),
+            "brackets_only": b"[[<<>>]]::",
+            "lead_byte_at_end": b"Kim:\xc8",
+        },
+        "tools_settings": {
+            "count_beyond_lines": b"[TKwListBox]\r\nKwListBox_Itemlist.Count=5\r\nKwListBox_Itemlist0=a\r\n",
+            "huge_and_negative_counts": b"[TKwListBox]\r\nKwListBox_ShoutList.Count=2147483647\r\nKwListBox_Itemlist.Count=-3\r\n",
+            "edits_out_of_range": b"[TKwEdit]\r\nKwEdit_Life=-9\r\nKwEdit_Perdio=999999999999\r\nKwEdit7=\r\n",
+            "values_with_equals": b"[TKwComboBox]\r\nKwComboBox4=a=b\r\n[TKwCheckBox]\r\nKwCheckBox2=true\r\n",
+        },
         "ini_file": {
             "keys_before_any_section": b"k=1\r\n[S]\r\nk=2\r\nk=3\r\n",
             "unclosed_section_and_quotes": b"[S\r\n\"a=b\"=c\r\n'x=y\r\n==\r\n",
