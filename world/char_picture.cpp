@@ -6,6 +6,7 @@
 #include "engine/kw_color.h"
 #include "platform/paths.h"
 #include "shell/person_bat.h"
+#include "world/area_effects.h"
 #include "world/back_screen.h"
 #include "world/image_lib_file_list.h"
 #include "world/item_dye.h"
@@ -46,12 +47,6 @@ uint16_t ScaleChannels(uint16_t c, int32_t num, int32_t den) {
 bool PictureIn(const TKwImageLib* lib, int32_t picture) { return lib && picture >= 0 && picture < lib->Count(); }
 
 }  // namespace
-
-bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay) {
-  if (elapsed >= delay) return true;
-  const int32_t period = elapsed <= 99 ? 30 : elapsed <= 199 ? 15 : 7;
-  return PositiveMod(elapsed / period, 2) == 0;
-}
 
 void SetCharacterOutline(bool on) { characterOutline = on; }
 bool GetCharacterOutline() { return characterOutline; }
@@ -503,7 +498,7 @@ bool TCharPicture::ComposeFrame(const TCharPaintValues& c, int32_t n, int32_t ti
     FAppearance = f;
     FHaveAppearance = true;
   }
-  const bool blink = layered && CharPictureEntries.AreaEffectCharBlink(c.Id);
+  const bool blink = layered && AreaEffectCharBlink(c.Id);
   const TComposeKey key{n, lift, c.Direction, c.State, blink, c.OverlayValid, c.OverlayCode, c.OverlayVariant};
   if (FComposed && key == FLastKey) return false;
   FComposed = true;

@@ -50,9 +50,6 @@ struct TCharPaintValues {
 // Calls the picture makes into code built above the world; unset entries
 // read as nothing.
 struct TCharPictureEntries {
-  // The blink of the character's area-effect timer (the main form's area
-  // effects); false while unset.
-  platform::Entry<bool(int32_t id)> AreaEffectCharBlink;
   // The marker byte of the item in wear slot 9 of the own wear page; 0 while
   // unset or empty.
   platform::Entry<uint8_t()> OwnWearSlot9Marker;
@@ -61,11 +58,6 @@ struct TCharPictureEntries {
   platform::Entry<void(int32_t id, int32_t x, int32_t y)> DrawBoothSign;
 };
 extern TCharPictureEntries CharPictureEntries;
-
-// The blink of a character's area-effect timer, `elapsed` ticks after it
-// was set with `delay`: on once the delay has run; before, on and off in
-// spans of 30 ticks for the first 100, 15 up to 199, then 7.
-bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay);
 
 // The display option "CharacterOutline" (default on).
 void SetCharacterOutline(bool on);

@@ -19,6 +19,7 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "world/back_screen.h"
+#include "world/area_effects.h"
 #include "world/char_class.h"
 #include "world/image_lib_file_list.h"
 #include "world/item_dye.h"
@@ -72,6 +73,7 @@ class CharPictureTest : public ::testing::Test {
     PersonBat = savedBat_;
     GameTick = savedTick_;
     CharPictureEntries = TCharPictureEntries{};
+    AreaEffects = {};
     SetCharacterOutline(true);
     ResetSkinColorTable();
     ResetTimedStatusIcons();
@@ -172,7 +174,7 @@ TEST(CharPictureGlowColors, PaletteAndRawForms) {
   }
 }
 
-TEST(CharPictureBlink, AreaTimerBlinksFasterUntilItsDelayHasRun) {
+TEST(AreaTimerBlink, BlinksFasterUntilItsDelayHasRun) {
   struct Case {
     int32_t elapsed, delay;
     bool on;
@@ -382,8 +384,10 @@ TEST_F(CharPictureTest, TitleNineTintsRedAndTheAreaBlinkBlue) {
   const uint16_t grey = KwRGB(10, 10, 10);
   Lib("a10.zim", {Body(grey)});
   Lib("010.zim", {Solid(4, 4, grey, -2, -30)});  // the base's pixels stay untinted
-  bool blink = false;
-  CharPictureEntries.AreaEffectCharBlink = [&](int32_t id) { return id == 77 && blink; };
+  // The character's area timer: set at tick 0 with a long delay, its blink
+  // is on at tick 0 and off at tick 30.
+  AreaEffects[3] = AreaEffectEntry{1, 1, kAreaEffectCharTimer, 9, 0, 0, 77, 1000, 0, 0, 100000};
+  auto setBlink = [](bool on) { GameTick = on ? 0 : 30; };
   const uint16_t red = KwRGB((10 * 72 + 28 * 31) / 100, 10 * 72 / 100, 10 * 72 / 100);
   const uint16_t blue = KwRGB(10 * 52 / 100, (10 * 52 + 48 * 18) / 100, (10 * 52 + 48 * 31) / 100);
   const uint16_t both = KwRGB(15 * 52 / 100, (7 * 52 + 48 * 18) / 100, (7 * 52 + 48 * 31) / 100);
@@ -397,7 +401,7 @@ TEST_F(CharPictureTest, TitleNineTintsRedAndTheAreaBlinkBlue) {
     TCharPicture pic(&sprites_);
     TCharPaintValues c = Player();
     c.Feature.Title = k.title;
-    blink = k.blink;
+    setBlink(k.blink);
     pic.ComposeFrame(c, 0, 0);
     EXPECT_EQ(At(pic.Composed, 80, 60), k.inside) << k.title << " " << k.blink;
     EXPECT_EQ(At(pic.Composed, 70, 60), grey) << "a pixel on the picture's border keeps its colour";
@@ -405,11 +409,16 @@ TEST_F(CharPictureTest, TitleNineTintsRedAndTheAreaBlinkBlue) {
   }
   // The blink changing alone recomposes.
   TCharPicture pic(&sprites_);
-  blink = false;
+  setBlink(false);
   pic.ComposeFrame(Player(), 0, 0);
-  blink = true;
+  setBlink(true);
   EXPECT_TRUE(pic.ComposeFrame(Player(), 0, 0));
   EXPECT_EQ(At(pic.Composed, 80, 60), blue);
+  // Another character's timer leaves this one alone.
+  AreaEffects[3].SecondX = 78;
+  EXPECT_TRUE(pic.ComposeFrame(Player(), 0, 0));
+  EXPECT_EQ(At(pic.Composed, 80, 60), KwRGB(10, 10, 10));
+  AreaEffects = {};
 }
 
 TEST_F(CharPictureTest, NothingIsRecomposedWhileNothingChanged) {
