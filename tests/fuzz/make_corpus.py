@@ -322,6 +322,13 @@ def write_all():
             "notice_burst": (bytes([1, 0, 3]) + le16(9) + b"\x02" + le16(6) + b"news,1") * 40,
             "revive_then_select": bytes([2, 0, 1]) + le16(1000) + b"\x00\x00" + bytes([3, 255, 0]) * 8,
         },
+        "item_hint": {
+            # the item record's 1762 bytes, then the art record's 692
+            "all_ones": b"\xff" * (1762 + 692),
+            "marks_huge_kind_equipment": b"\x00" * 26 + le32(0x7FFFFFFF) + b"\x00" * 24 + b"\x06" + b"\x00" * 100,
+            "short_art_only": b"\x05\x00\x00\x00" * 20,
+            "recovery_art_far_level": b"\x00" * 1762 + b"\x00" * 53 + le32(8) + b"\x00" * 68 + le32(0x7FFFFFF0),
+        },
         "wire_records": {
             # first byte: % 3 picks item, magic or the other record; 0x80 puts it at the end
             "item_cut_short": bytes([0]) + b"\x05" * 11,
