@@ -31,13 +31,18 @@ bool AreaEffectCharTimeUp(int32_t id) {
   return e && int64_t(GameTick) - e->StartTick >= e->SecondY;
 }
 
+bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay) {
+  if (elapsed >= delay) return true;
+  const int32_t period = elapsed <= 99 ? 30 : elapsed <= 199 ? 15 : 7;
+  return (elapsed / period) % 2 == 0;
+}
+
 bool AreaEffectCharBlink(int32_t id) {
   const AreaEffectEntry* e = CharTimer(id);
   if (!e) return false;
   const int64_t elapsed = int64_t(GameTick) - e->StartTick;
   if (elapsed >= e->SecondY) return true;
-  const int64_t period = elapsed <= 99 ? 30 : elapsed <= 199 ? 15 : 7;
-  return (elapsed / period) % 2 == 0;
+  return AreaEffectBlinkOn(int32_t(elapsed), int32_t(e->SecondY));
 }
 
 void ApplyAreaEffectMessage(const uint8_t* body, size_t size) {
