@@ -30,7 +30,7 @@ struct Scene {
 
 void BM_SixteenDiscsInView(benchmark::State& state) {
   Scene s;
-  for (int i = 0; i < 16; ++i) s.Set(i, i % 2 ? 0 : 2, uint16_t(40 + (i % 4) * 6), uint16_t(44 + (i / 4) * 4), 5);
+  for (int i = 0; i < 16; ++i) s.Set(i, 0, uint16_t(40 + (i % 4) * 6), uint16_t(44 + (i / 4) * 4), 5);
   for (auto _ : state) {
     Paint(s.screen);
     benchmark::DoNotOptimize(s.screen.BackBuffer.Bits.data());

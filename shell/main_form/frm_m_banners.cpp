@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "character/frm_bottom.h"
 #include "engine/client_state.h"
@@ -150,6 +153,83 @@ void BlendPixel(TKwImage& image, int32_t x, int32_t y, int32_t r, int32_t g, int
   p = MakeRGB555((pr * (4 - w) + r * w) / 4, (pg * (4 - w) + g * w) / 4, (pb * (4 - w) + b * w) / 4);
 }
 
+namespace {
+
+// Blends a run of pixels toward one 5-bit target with one weight, as
+// BlendPixel does each of them; eight at a time where the machine can.
+void BlendRun(uint16_t* d, int32_t n, int32_t R, int32_t G, int32_t B, int32_t w) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi16(int16_t(4 - w));
+  const __m128i tr = _mm_set1_epi16(int16_t(R * w)), tg = _mm_set1_epi16(int16_t(G * w)),
+                tb = _mm_set1_epi16(int16_t(B * w));
+  const __m128i m31 = _mm_set1_epi16(31);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i r = _mm_and_si128(_mm_srli_epi16(v, 10), m31);
+    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), m31);
+    __m128i b = _mm_and_si128(v, m31);
+    r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, keep), tr), 2);
+    g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, keep), tg), 2);
+    b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, keep), tb), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int32_t p = d[i];
+    d[i] = uint16_t((((p >> 10 & 31) * (4 - w) + R * w) / 4) << 10 | (((p >> 5 & 31) * (4 - w) + G * w) / 4) << 5 |
+                    ((p & 31) * (4 - w) + B * w) / 4);
+  }
+}
+
+// One row of a diamond, [s, e]: the two pixels at each end with `rim`, the
+// rest with `inner`, clipped to the picture; one pass, eight pixels at a
+// time (the last, partial eight masked) where the machine can.
+void BlendDiamondRow(uint16_t* row, int32_t width, int32_t s, int32_t e, const Rgb5& c, int32_t inner, int32_t rim) {
+  const int32_t a = std::max(s, 0), b = std::min(e, width - 1);
+  int32_t x = a;
+#if defined(__SSE2__)
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i rimLo = _mm_set1_epi16(int16_t(s + 2)), rimHi = _mm_set1_epi16(int16_t(e - 2));
+  const __m128i keepIn = _mm_set1_epi16(int16_t(4 - inner)), keepRim = _mm_set1_epi16(int16_t(4 - rim));
+  const __m128i rIn = _mm_set1_epi16(int16_t(c.r * inner)), rRim = _mm_set1_epi16(int16_t(c.r * rim));
+  const __m128i gIn = _mm_set1_epi16(int16_t(c.g * inner)), gRim = _mm_set1_epi16(int16_t(c.g * rim));
+  const __m128i bIn = _mm_set1_epi16(int16_t(c.b * inner)), bRim = _mm_set1_epi16(int16_t(c.b * rim));
+  const __m128i m31 = _mm_set1_epi16(31);
+  auto pick = [](__m128i m, __m128i yes, __m128i no) { return _mm_or_si128(_mm_and_si128(m, yes), _mm_andnot_si128(m, no)); };
+  // Pixel positions stay far inside 16 bits: the picture is at most 1024 wide.
+  for (; x <= b && x + 8 <= width; x += 8) {
+    const __m128i idx = _mm_add_epi16(_mm_set1_epi16(int16_t(x)), lanes);
+    const __m128i isRim = _mm_or_si128(_mm_cmplt_epi16(idx, rimLo), _mm_cmpgt_epi16(idx, rimHi));
+    const __m128i live = _mm_cmplt_epi16(idx, _mm_set1_epi16(int16_t(b + 1)));
+    const __m128i keep = pick(isRim, keepRim, keepIn);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    __m128i r = _mm_and_si128(_mm_srli_epi16(v, 10), m31);
+    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), m31);
+    __m128i bl = _mm_and_si128(v, m31);
+    r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, keep), pick(isRim, rRim, rIn)), 2);
+    g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, keep), pick(isRim, gRim, gIn)), 2);
+    bl = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, keep), pick(isRim, bRim, bIn)), 2);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), bl);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pick(live, out, v));
+  }
+#endif
+  for (; x <= b; ++x) {
+    const int32_t w = x < s + 2 || x > e - 2 ? rim : inner;
+    BlendRun(row + x, 1, c.r, c.g, c.b, w);
+  }
+}
+
+// Pixels x0 .. x1 of row y toward one target, clipped to the picture.
+void BlendSpan(TKwImage& img, int32_t y, int32_t x0, int32_t x1, const Rgb5& c, int32_t w) {
+  BlendDiamondRow(img.Row(y), img.Width, x0, x1, c, w, w);
+}
+
+}  // namespace
+
+// The diamond of 25 rows: a red or blue cell has one target per row and
+// goes by runs; the sparkling and twinkling tints choose per pixel.
 void DrawAreaEffectTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint, uint8_t style, bool flame) {
   TKwImage& img = screen.BackBuffer;
   if (img.Bits.empty()) return;
@@ -158,38 +238,40 @@ void DrawAreaEffectTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint
   const int32_t sx = screen.ViewWidth / 2 + 32 * x + 16 - screen.CameraX;
   const int32_t sy = screen.ViewHeight / 2 + 24 * y + 12 - screen.CameraY;
   for (int32_t i = -12; i <= 12; ++i) {
+    const int32_t row = sy + i;
+    if (row < 0 || row >= img.Height) continue;
     const int32_t g = (12 - std::abs(i)) * 16 / 12;
-    for (int32_t j = -g; j <= g; ++j) {
+    auto weight = [&](int32_t j) {
       int32_t w = std::abs(j) < g - 1 && std::abs(i) <= 10 ? 1 : 2;
-      if (style == 2) w = 3;
-      Rgb5 c{};
-      switch (tint) {
-        case AreaTint::Red: c = {31, P + 2, 1}; break;
-        case AreaTint::Blue:
-          c = {1, P + 12, 31};
+      return style == 2 ? 3 : w;
+    };
+    if (tint == AreaTint::Red || tint == AreaTint::Blue) {
+      const Rgb5 c = tint == AreaTint::Red ? Rgb5{31, P + 2, 1} : Rgb5{1, P + 12, 31};
+      const int32_t minW = tint == AreaTint::Blue ? 2 : 1;
+      const int32_t inner = std::max(weight(0), minW), rim = std::max(weight(g), minW);
+      BlendDiamondRow(img.Row(row), img.Width, sx - g, sx + g, c, g < 2 ? rim : inner, rim);
+      continue;
+    }
+    for (int32_t j = -g; j <= g; ++j) {
+      int32_t w = std::max(weight(j), 2);
+      Rgb5 c;
+      if (tint == AreaTint::PaleBlue) {
+        w = weight(j);
+        c = {11, P + 22, 31};
+        const int64_t t = std::llabs(int64_t(5 * x + j) * 3 + int64_t(7 * y + i) * 5) % 29;
+        if (t <= 1) {
+          c = {24, 30, 31};
           w = std::max(w, 2);
-          break;
-        case AreaTint::PaleBlue: {
-          c = {11, P + 22, 31};
-          const int64_t t = std::llabs(int64_t(5 * x + j) * 3 + int64_t(7 * y + i) * 5) % 29;
-          if (t <= 1) {
-            c = {24, 30, 31};
-            w = std::max(w, 2);
-          } else if (t >= 27) {
-            c = {5, P + 17, 27};
-          }
-          break;
+        } else if (t >= 27) {
+          c = {5, P + 17, 27};
         }
-        case AreaTint::Violet: {
-          c = {P + 22, 2, 28};
-          w = std::max(w, 2);
-          const int64_t t = std::llabs(tick / 7 + int64_t(7 * x + j) * 3 + int64_t(11 * y + i) * 5) % 23;
-          if (t <= 3) c = {14, 4, 22};
-          else if (t >= 20) c = {28, 1, 31};
-          break;
-        }
+      } else {
+        c = {P + 22, 2, 28};
+        const int64_t t = std::llabs(tick / 7 + int64_t(7 * x + j) * 3 + int64_t(11 * y + i) * 5) % 23;
+        if (t <= 3) c = {14, 4, 22};
+        else if (t >= 20) c = {28, 1, 31};
       }
-      BlendPixel(img, sx + j, sy + i, c.r, c.g, c.b, w);
+      BlendPixel(img, sx + j, row, c.r, c.g, c.b, w);
     }
   }
   if (!flame) return;
@@ -197,12 +279,10 @@ void DrawAreaEffectTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint
   const int32_t ox = int32_t(std::llabs(3 * int64_t(x) + 5 * int64_t(y)) % 7) - 3;
   for (int32_t k = 0; k <= h; ++k) {
     const int32_t q = 3 - (3 * k) / (h + 1);
-    for (int32_t m = -q; m <= q; ++m) {
-      if (k < h / 2)
-        BlendPixel(img, sx + ox + m, sy - k, 31, P + 8, 0, 3);
-      else
-        BlendPixel(img, sx + ox + m, sy - k, 31, P + 20, 1, 3);
-    }
+    const int32_t row = sy - k;
+    if (row < 0 || row >= img.Height) continue;
+    const Rgb5 c = k < h / 2 ? Rgb5{31, P + 8, 0} : Rgb5{31, P + 20, 1};
+    BlendSpan(img, row, sx + ox - q, sx + ox + q, c, 3);
   }
 }
 

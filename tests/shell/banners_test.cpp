@@ -547,3 +547,67 @@ TEST(DemoBanners, BodiesAndTheDungeonAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cell painter against the plain per-pixel rule: every tint, both
+// styles, with and without a flame, inside the picture and cut by each edge.
+void ReferenceTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint, uint8_t style, bool flame) {
+  const int32_t P = AreaPhase;
+  const int64_t tick = GameTick;
+  const int32_t sx = screen.ViewWidth / 2 + 32 * x + 16 - screen.CameraX;
+  const int32_t sy = screen.ViewHeight / 2 + 24 * y + 12 - screen.CameraY;
+  for (int32_t i = -12; i <= 12; ++i) {
+    const int32_t g = (12 - std::abs(i)) * 16 / 12;
+    for (int32_t j = -g; j <= g; ++j) {
+      int32_t w = std::abs(j) < g - 1 && std::abs(i) <= 10 ? 1 : 2;
+      if (style == 2) w = 3;
+      int32_t r = 0, gr = 0, b = 0;
+      if (tint == AreaTint::Red) r = 31, gr = P + 2, b = 1;
+      if (tint == AreaTint::Blue) r = 1, gr = P + 12, b = 31, w = std::max(w, 2);
+      if (tint == AreaTint::PaleBlue) {
+        r = 11, gr = P + 22, b = 31;
+        const int64_t t = std::llabs(int64_t(5 * x + j) * 3 + int64_t(7 * y + i) * 5) % 29;
+        if (t <= 1) r = 24, gr = 30, b = 31, w = std::max(w, 2);
+        else if (t >= 27) r = 5, gr = P + 17, b = 27;
+      }
+      if (tint == AreaTint::Violet) {
+        r = P + 22, gr = 2, b = 28, w = std::max(w, 2);
+        const int64_t t = std::llabs(tick / 7 + int64_t(7 * x + j) * 3 + int64_t(11 * y + i) * 5) % 23;
+        if (t <= 3) r = 14, gr = 4, b = 22;
+        else if (t >= 20) r = 28, gr = 1, b = 31;
+      }
+      BlendPixel(screen.BackBuffer, sx + j, sy + i, r, gr, b, w);
+    }
+  }
+  if (!flame) return;
+  const int32_t h = int32_t(std::llabs(tick / 3 + 7 * int64_t(x) + 11 * int64_t(y)) % 5) + 7;
+  const int32_t ox = int32_t(std::llabs(3 * int64_t(x) + 5 * int64_t(y)) % 7) - 3;
+  for (int32_t k = 0; k <= h; ++k) {
+    const int32_t q = 3 - (3 * k) / (h + 1);
+    for (int32_t m = -q; m <= q; ++m)
+      BlendPixel(screen.BackBuffer, sx + ox + m, sy - k, 31, P + (k < h / 2 ? 8 : 20), k < h / 2 ? 0 : 1, 3);
+  }
+}
+
+TEST_F(AreaEffectsTest, CellPainterMatchesThePixelRule) {
+  TBackScreen reference;
+  reference.SetCamera(screen.CameraX, screen.CameraY);
+  const std::pair<int, int> cells[] = {{50, 50}, {37, 50}, {62, 50}, {50, 40}, {50, 65}, {38, 41}, {3, 7}};
+  for (AreaTint tint : {AreaTint::Red, AreaTint::Blue, AreaTint::PaleBlue, AreaTint::Violet})
+    for (uint8_t style : {uint8_t(1), uint8_t(2)})
+      for (bool flame : {false, true})
+        for (auto [x, y] : cells) {
+          // A patterned floor, so every channel's blend shows.
+          for (size_t k = 0; k < screen.BackBuffer.Bits.size(); ++k)
+            screen.BackBuffer.Bits[k] = reference.BackBuffer.Bits[k] = uint16_t((k * 2654435761u) >> 17 & 0x7FFF);
+          GameTick = 100 + x * 7 + y;
+          AreaPhase = (GameTick / 8) % 4;
+          DrawAreaEffectTile(screen, x, y, tint, style, flame);
+          ReferenceTile(reference, x, y, tint, style, flame);
+          ASSERT_EQ(screen.BackBuffer.Bits, reference.BackBuffer.Bits)
+              << int(tint) << " " << int(style) << " " << flame << " " << x << "," << y;
+        }
+}
+
+}  // namespace
