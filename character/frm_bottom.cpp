@@ -243,6 +243,7 @@ void TFrmBottom::FormCreate() {
   ChatTimer = platform::EventLoop::Main().AddTimer(kChatTimerInterval, [this] { ChatTimerTick(); });
   platform::EventLoop::Main().SetTimerEnabled(ChatTimer, Visible());
   CharacterEntries.FocusChatLine = [this] { FocusChatLine(); };
+  RefreshChatView();
   KwForm->Changed();
 }
 

@@ -20,6 +20,7 @@
 #include "shell/window_registry.h"
 #include "tests/support/fake_clipboard.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/demo_chat.h"
 #include "tests/support/fake_wire.h"
 
 namespace {
@@ -110,6 +111,19 @@ TEST_F(ChatLineTest, SendChatLineSendsEachKindOfLine) {
   EXPECT_EQ(bar.SentLines[3], longGuild);
   // The whispers' partners, oldest first.
   EXPECT_EQ(bar.WhisperPartners, (std::vector<std::string>{"kim", ""}));
+}
+
+// What the chat line sends passes the test server's byte check; the check
+// refuses what does not add up.
+TEST_F(ChatLineTest, TheTestServerReadsWhatTheLineSends) {
+  Enter(CpText("안녕하세요"));
+  Enter(CpText("@쪽지 홍길동 잘 지내?"));
+  const std::vector<std::string> m = sent.Messages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(demo_chat::DescribeChatMessage(m[0]), "CM_SAY \"안녕하세요\"");
+  EXPECT_EQ(demo_chat::DescribeChatMessage(m[1]), "CM_MSAY to \"홍길동\" \"잘 지내?\"");
+  EXPECT_TRUE(demo_chat::DescribeChatMessage(Say("abc").substr(0, 4)).starts_with("CM_SAY bad"));
+  EXPECT_TRUE(demo_chat::DescribeChatMessage(Whisper("a", "b") + "x").starts_with("CM_MSAY bad"));
 }
 
 TEST_F(ChatLineTest, PartyAndGuildLinesWithoutOneAreAnsweredHere) {
