@@ -16,6 +16,7 @@
 #include "net/net_message.h"
 #include "platform/codepage.h"
 #include "platform/text_input.h"
+#include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/quantity_dialog.h"
 #include "shell/window_registry.h"
 
@@ -283,6 +284,8 @@ bool TFrmBottom::MayReturnChatFocus() const {
   for (platform::Form* f : {KwFormNeighbours.FrmQuantity, KwFormNeighbours.PouchQuantity})
     if (f && f->Visible()) return false;
   if (FrmQuantity && FrmQuantity->Visible()) return false;
+  for (const TfrmConfirmDialog* d : OpenConfirmDialogs())
+    if (d->Visible()) return false;
   return Visible() && EdChat && !EdChat->Focused();
 }
 

@@ -128,6 +128,13 @@ void TfrmHistory::listHistoryClick() {
   line->SetSelStart(static_cast<int32_t>(line->Text().size()));
 }
 
+void TfrmHistory::ToggleFromBar() {
+  SetVisible(!Visible());
+  if (!Visible()) return;
+  HostBringKwFormToFront(this, KwForm);
+  if (listHistory && listHistory->Count() > 0) listHistory->SetItemIndex(listHistory->Count() - 1);
+}
+
 void TfrmHistory::listHistorygogo(const std::string& name) {
   platform::SetClipboardText(platform::ToUtf8(name));
   if (FrmBottom) FrmBottom->AddChat(platform::CpText("유저의 이름이 복사됩니다"), KwRGB(31, 31, 0), 0);

@@ -58,6 +58,9 @@ class TfrmHistory : public TKwGameWindow {
   // note in the chat view.
   void listHistorygogo(const std::string& name);
   void DrawItem(TKwImage* surface, int index, const TKwRect& rect, int state);
+  // The bar's Alt+C: shows or hides the window; shown, it comes to the top
+  // with its last line selected.
+  void ToggleFromBar();
 
   TKwListBox* listHistory = nullptr;
 };

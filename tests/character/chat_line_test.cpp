@@ -16,6 +16,7 @@
 #include "engine/kw_list_box.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
+#include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/quantity_dialog.h"
 #include "shell/window_registry.h"
 #include "tests/support/fake_clipboard.h"
@@ -365,6 +366,14 @@ TEST_F(ChatLineTest, TimerGivesTheKeysBackAfterAHundredMilliseconds) {
     run(150);
     EXPECT_FALSE(timed.EdChat->Focused()) << c.what;
   }
+  active = true;
+  blocked = false;
+  TfrmConfirmDialog* confirm = NewConfirmDialog();
+  confirm->Show();
+  away();
+  run(150);
+  EXPECT_FALSE(timed.EdChat->Focused()) << "a confirmation shows";
+  FreeAllConfirmDialogs();
   // The channel label follows the line on the same timer, and the party
   // and guild buttons follow the lists.
   active = true;

@@ -71,11 +71,7 @@ TEST(ChatWindow, ChooserAndCommandHelpReachTheScreen) {
       std::vector<uint32_t> px;
       int w = 0, h = 0;
       auto frame = [&](const char* png) {
-        for (int i = 0; i < 30; ++i) {
-          platform::PollInputEvents([&form](const platform::InputEvent& ev) { form.WndProc(ev); });
-          form.Timer2_dxTimer();
-          SDL_Delay(5);
-        }
+        test_support::RunWindowFrames(form, 30);
         ASSERT_TRUE(presenter->ReadPixels(px, w, h)) << SDL_GetError();
         EXPECT_TRUE(test_support::WriteScreenshotPng(test_support::ArtefactDir() + "/" + png, px, w, h));
         ASSERT_EQ(w, 800);
@@ -119,10 +115,7 @@ TEST(ChatWindow, ChooserAndCommandHelpReachTheScreen) {
     }
     delete BmpPgk;
     BmpPgk = nullptr;
-    KwFormNeighbours = TKwFormNeighbours{};
-    form.FormClose();
-    form.FormDestroy();
-    FrmM = nullptr;
+    test_support::CloseWindowMainForm(std::move(owned));
   }
   delete KwFontClass;
   KwFontClass = nullptr;

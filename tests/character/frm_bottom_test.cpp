@@ -272,6 +272,16 @@ TEST_F(FrmBottomTest, HistoryDoubleClickWhispersToTheSpeaker) {
   FrmBottom = nullptr;
 }
 
+TEST_F(FrmBottomTest, AltCShowsTheHistoryAtItsNewestLine) {
+  for (const char* s : {"a", "b", "c"}) bar.AddChat(s, 1, 0);
+  history.listHistory->SetItemIndex(0);
+  history.ToggleFromBar();
+  EXPECT_TRUE(history.Visible());
+  EXPECT_EQ(history.listHistory->ItemIndex, 2);
+  history.ToggleFromBar();
+  EXPECT_FALSE(history.Visible());
+}
+
 TEST_F(FrmBottomTest, CutOffRowsShowTheirWholeTextAsHint) {
   KwFontClass = new TKwFontClass();
   TGameHint hint;
