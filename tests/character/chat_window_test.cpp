@@ -39,11 +39,8 @@ TEST(ChatWindow, ChooserAndCommandHelpReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   test_support::ScratchProgramFolder folder("chat_window");
   const std::string root = folder.Path().string();
-  const std::string stage = root + "/stage";
-  std::filesystem::create_directories(stage);
-  for (const auto& [name, bytes] : chat_art::ArchivePictures())
-    ASSERT_TRUE(fixtures::WriteBytes(stage + "/" + name, bytes));
-  ASSERT_TRUE(fixtures::PackFolder(stage, root + "/bmp.pgk"));
+  ASSERT_TRUE(fixtures::PackEntries(chat_art::ArchivePictures(), folder.Outside().string() + "/stage",
+                                    root + "/bmp.pgk"));
   ASSERT_TRUE(chat_art::WriteLoosePictures(root));
   ASSERT_TRUE(scene_art::WriteIconLibraries(root));
   animation_tables::WriteActionTables(root);
