@@ -57,4 +57,6 @@ struct TChatOverlayLine {
   uint32_t Object;  // (background shl 16) or colour, both 15-bit; background 0 = none
 };
 extern std::vector<TChatOverlayLine> ChatOverlayLines;
+// While 1 the frame draws the chat overlay; a press on a chat row of the
+// bottom bar switches it.
 extern uint8_t ChatOverlayOn;
