@@ -5,7 +5,7 @@
 #include "engine/client_state.h"
 #include "engine/game_tick.h"
 #include "net/message_catalogue.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/grid_geometry.h"
 #include "world/zim_class.h"
 

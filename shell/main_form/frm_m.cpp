@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
+#include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
@@ -720,6 +721,8 @@ bool TFrmM::StillBeforePlay() {
                     ? static_cast<intptr_t>(std::hash<std::string>{}(errorBoxText_) | 1)
                     : 0);
   bool clean = true;
+  // A banner or the chooser animates (and times out) on its own.
+  if (!LoadingText.empty() || DungeonChoiceOpen) clean = false;
   // The hover hint: a pending one must reach its due tick, a shown one
   // follows the mouse and goes when its time is up.
   if (GameHint) {
@@ -832,6 +835,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
+    // The area effects' ground cells (the scene is painted over them).
+    if (bottomVisible) DrawAreaEffects();
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -841,6 +846,7 @@ void TFrmM::Timer2_dx1Timer() {
     if (bottomVisible) {
       DrawQuestGuide();
       DrawGourd();
+      if (ChatOverlayOn) DrawChatOverlay();
     }
     // The bar and the windows that sit on it.
     if (bottomVisible) {
@@ -870,7 +876,10 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
+    DrawLoadingBanner();
+    DrawDungeonChoice();
     DrawErrorBox();
     // Show the frame; a surface in the wrong state ends the frame quietly.
     try {

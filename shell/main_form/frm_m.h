@@ -115,6 +115,22 @@ class TFrmM : public platform::Form, public TKwFormHost {
     platform::Entry<void()> BtnQuestClick;
   } BottomBarCalls;
 
+  // ---- Chat overlay, banners, dungeon chooser, area effects -----------------
+  // (frm_m_banners.cpp; their state is in banners.h and area_effects.h)
+  void AddChatOverlayLine(const std::string& text, uint16_t colour, uint16_t background);
+  void DrawChatOverlay();
+  void DrawLoadingBanner();
+  // Shows the banner at once, before a slow load (see the definition).
+  void PaintLoadingNow();
+  void DrawAutoHuntBanner();
+  void BeginDungeonChoice(uint8_t kind);
+  void EndDungeonChoice(bool send);
+  void SendDungeonChoice(uint8_t choice);
+  int DungeonChoiceHitTest(int x, int y) const;
+  void DrawDungeonChoice();
+  void ClearAreaEffects();
+  void DrawAreaEffects();
+
   // ---- Quest guide and gourd picture (frm_m_guide.cpp) --------------------
   void DrawQuestGuide();
   void DrawGourd();

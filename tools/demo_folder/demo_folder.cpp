@@ -23,6 +23,7 @@
 #include "tests/support/demo_map.h"
 #include "tests/support/account_art.h"
 #include "tests/support/demo_sounds.h"
+#include "tests/support/demo_banners.h"
 #include "tests/support/gourd_art.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/object_art.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
       !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root) ||
-      !gourd_art::WriteGourdPictures(root)) {
+      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }

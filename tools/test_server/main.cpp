@@ -28,8 +28,10 @@
 
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
+#include "tests/support/demo_banners.h"
 #include "tests/support/demo_chat.h"
 #include "tests/support/demo_character.h"
+#include "tests/support/demo_map.h"
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_people.h"
 #include "tests/support/demo_selection.h"
@@ -119,6 +121,10 @@ test_server::Script GateScript() {
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
   demo_objects::AppendGroundObjects(s);
+  // Ground markers near the start, a countdown on the boar, chat lines for
+  // the overlay, and the dungeon chooser on "던전".
+  demo_banners::AppendBanners(s, uint16_t(demo_map::kDemoMap.StartX), uint16_t(demo_map::kDemoMap.StartY),
+                              uint16_t(demo_people::kCountdownMonsterId));
   // The people around the start square, and a few minutes of their comings
   // and goings.
   // (The own character among them is the first demo character.)
