@@ -39,6 +39,7 @@
 #include "social/frm_email.h"
 #include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/char_list.h"
 #include "world/effect_position.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
@@ -209,6 +210,8 @@ void TFrmM::FormCreate() {
     throw;
   }
   if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
+  // The world container last: it draws from ZimClass and goes first.
+  CreateCharList(ZimClass);
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -235,6 +238,7 @@ void TFrmM::FormDestroy() {
   platform::SetTextInputRectMapper(nullptr);
   delete GameHint;
   GameHint = nullptr;
+  FreeCharList();
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;

@@ -1,0 +1,140 @@
+#include "world/moving_magic.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "world/back_screen.h"
+#include "world/char_class.h"
+#include "world/char_list.h"
+#include "world/grid_geometry.h"
+#include "world/world_random.h"
+#include "world/zim_class.h"
+
+namespace {
+
+// A cell's point a magic flies from or to when no character stands for it.
+void CellPoint(int32_t x, int32_t y, int32_t& px, int32_t& py) {
+  px = x * 32 + 16;
+  py = y * 24 - 12;
+}
+
+}  // namespace
+
+TMovingMagicClass::TMovingMagicClass(TCharList* owner) : FOwner(owner) {}
+
+void TMovingMagicClass::Start(const TMovingMagicParams& params) {
+  Params = params;
+  Phase = kLaunch;
+  PhaseStart = params.Tick;
+  FrameCounter = 0;
+  StepsLeft = kFlightSteps;
+  Heading = params.Heading;
+  Direction = AngleToDir(params.Heading);
+  Aligned = false;
+  SourcePoint(X, Y);
+  ChildrenLeft = params.Kind == 1 ? kScatterChildren : 0;
+  Lib = ZimClass ? ZimClass->GetSpriteLib("y" + std::to_string(params.Shape) + ".zim", params.Tick) : nullptr;
+}
+
+void TMovingMagicClass::SourcePoint(int32_t& x, int32_t& y) const {
+  CellPoint(Params.SourceX, Params.SourceY, x, y);
+  if (FOwner)
+    if (const TCharClass* c = FOwner->GetChar(Params.SourceId)) {
+      x = c->PixelX;
+      y = c->PixelY;
+    }
+}
+
+void TMovingMagicClass::TargetPoint(int32_t& x, int32_t& y) const {
+  CellPoint(Params.TargetX, Params.TargetY, x, y);
+  if (FOwner)
+    if (const TCharClass* c = FOwner->GetChar(Params.TargetId)) {
+      x = c->PixelX;
+      y = c->PixelY;
+    }
+}
+
+void TMovingMagicClass::SetPhase(int32_t phase, int32_t tick) {
+  // A flight that runs out of steps and reaches its target in the same step
+  // explodes once: the second switch would only restart the explosion.
+  const bool again = phase == Phase;
+  Phase = phase;
+  PhaseStart = tick;
+  FrameCounter = 0;
+  if (phase == kLaunch) SourcePoint(X, Y);
+  if (phase == kExplosion && !again && Params.Explosion > 0 && FOwner)
+    if (TCharClass* target = FOwner->GetChar(Params.TargetId)) {
+      const int32_t mode = Params.Explosion >= 29 && Params.Explosion <= 34 ? 4 : 3;
+      target->AddEffect(target->X, target->Y, Params.Explosion - 1, mode, 1);
+    }
+}
+
+bool TMovingMagicClass::Step(int32_t tick) {
+  const int32_t c = (tick - PhaseStart) / kFrameTicks;
+  switch (Phase) {
+    case kLaunch:
+      FrameCounter = c;
+      if (c > kFrames - 1) SetPhase(kFlight, tick);
+      SourcePoint(X, Y);
+      Spawn(tick);
+      break;
+    case kFlight: {
+      int32_t tx = 0, ty = 0;
+      TargetPoint(tx, ty);
+      FrameCounter = (FrameCounter + 1) % kFrames;
+      if (--StepsLeft <= 0) SetPhase(kExplosion, tick);
+      MoveByAngle(Heading, Params.Speed, X, Y);
+      const int32_t a = GetAngle(X, Y, tx, ty);
+      const int64_t dx = int64_t(tx) - X, dy = int64_t(ty) - Y;
+      if (dx * dx + dy * dy < kHitDistance2) {
+        X = tx;
+        Y = ty;
+        SetPhase(kExplosion, tick);
+        break;
+      }
+      Heading = TurnTowardAngle(Heading, a, kTurnStep);
+      if (Aligned && std::abs(Heading - a) > kOvershoot) SetPhase(kExplosion, tick);
+      if (Heading == a) Aligned = true;
+      Spawn(tick);
+      break;
+    }
+    case kExplosion:
+      FrameCounter = c;
+      if (c > kFrames - 1) SetPhase(kFinished, tick);
+      TargetPoint(X, Y);
+      break;
+    default:
+      break;
+  }
+  return Phase == kFlight;
+}
+
+void TMovingMagicClass::Spawn(int32_t tick) {
+  if (Params.Kind != 1 || ChildrenLeft <= 0 || !FOwner) return;
+  --ChildrenLeft;
+  TMovingMagicParams child = Params;
+  child.Kind = 0;
+  child.Tick = tick;
+  child.TargetX = Params.TargetX + Random(5);
+  child.TargetY = Params.TargetY + Random(5);
+  child.SourceX = Params.SourceX + Random(5);
+  child.SourceY = Params.SourceY + Random(5);
+  child.Speed = 10 + Random(15);
+  child.Heading = Random(360);
+  FOwner->AddMovingMagic(child);
+}
+
+void TMovingMagicClass::Draw(TBackScreen& screen) const {
+  if (Phase != kFlight || !Lib) return;
+  const int32_t count = Lib->Count();
+  int32_t picture = 0, level = 10;
+  if (Params.Kind == 0) {
+    picture = count == kDirectionalPictures ? Direction * kFrames + FrameCounter : FrameCounter;
+  } else if (Params.Kind == 1) {
+    // Any picture but the last; a one-picture library has only its first.
+    picture = count > 1 ? Random(count - 1) : 0;
+    level = 7 + Random(3);
+  }
+  if (picture < 0 || picture >= count) return;
+  screen.DrawImageOverlay(Lib->Images(picture), X, Y, level);
+}
