@@ -124,10 +124,11 @@ void TMovingMagicClass::Spawn(int32_t tick) {
   FOwner->AddMovingMagic(child);
 }
 
-void TMovingMagicClass::Draw(TBackScreen& screen) const {
-  if (Phase != kFlight || !Lib) return;
+bool TMovingMagicClass::FlightPicture(int32_t& picture, int32_t& level) const {
+  if (Phase != kFlight || !Lib) return false;
   const int32_t count = Lib->Count();
-  int32_t picture = 0, level = 10;
+  picture = 0;
+  level = 10;
   if (Params.Kind == 0) {
     picture = count == kDirectionalPictures ? Direction * kFrames + FrameCounter : FrameCounter;
   } else if (Params.Kind == 1) {
@@ -135,6 +136,10 @@ void TMovingMagicClass::Draw(TBackScreen& screen) const {
     picture = count > 1 ? Random(count - 1) : 0;
     level = 7 + Random(3);
   }
-  if (picture < 0 || picture >= count) return;
-  screen.DrawImageOverlay(Lib->Images(picture), X, Y, level);
+  return picture >= 0 && picture < count;
+}
+
+void TMovingMagicClass::Draw(TBackScreen& screen) const {
+  int32_t picture = 0, level = 0;
+  if (FlightPicture(picture, level)) screen.DrawImageOverlay(Lib->Images(picture), X, Y, level);
 }

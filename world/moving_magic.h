@@ -63,6 +63,9 @@ class TMovingMagicClass {
   bool Step(int32_t tick);
   // The flight picture at the position; launch and explosion draw nothing.
   void Draw(TBackScreen& screen) const;
+  // Which picture of the flight library Draw shows and at which blend
+  // level (a scatter picks both at random); false when it shows none.
+  bool FlightPicture(int32_t& picture, int32_t& level) const;
   bool Finished() const { return Phase == kFinished; }
 
  private:
