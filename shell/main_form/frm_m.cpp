@@ -212,6 +212,9 @@ void TFrmM::FormCreate() {
   if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
   // The world container last: it draws from ZimClass and goes first.
   CreateCharList(ZimClass);
+  CharListEntries.CertificationPoints = []() -> int32_t {
+    return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
+  };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -239,6 +242,7 @@ void TFrmM::FormDestroy() {
   delete GameHint;
   GameHint = nullptr;
   FreeCharList();
+  CharListEntries.CertificationPoints = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
