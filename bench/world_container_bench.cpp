@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/search_grid.h"
 #include "engine/file_pgk.h"
 #include "engine/game_tick.h"
 #include "engine/kw_color.h"
@@ -25,12 +26,6 @@
 
 namespace {
 
-TKwImage Solid(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c) {
-  TKwImage im(w, h, px, py);
-  im.Clear(c);
-  return im;
-}
-
 // A program folder with the icon libraries, one effect and the action
 // tables; the container, back buffer, map window and object library made
 // over it, and 200 characters standing around the map centre (60, 60).
@@ -44,10 +39,10 @@ struct WorldScene {
 
   WorldScene() {
     SpritePgk = EftPgk = BmpPgk = nullptr;
-    fixtures::WriteBytes(folder.File("item.zim"), fixtures::WriteZim1({Solid(12, 6, 0, 0, KwRGB(9, 9, 9))}));
-    fixtures::WriteBytes(folder.File("newmagic.zim"), fixtures::WriteZim1({Solid(8, 8, 0, 0, KwRGB(9, 9, 9))}));
+    fixtures::WriteBytes(folder.File("item.zim"), fixtures::WriteZim1({fixtures::SolidPicture(12, 6, 0, 0, KwRGB(9, 9, 9))}));
+    fixtures::WriteBytes(folder.File("newmagic.zim"), fixtures::WriteZim1({fixtures::SolidPicture(8, 8, 0, 0, KwRGB(9, 9, 9))}));
     std::vector<TKwImage> frames;
-    for (int32_t i = 0; i < 20; ++i) frames.push_back(Solid(48, 64, -24, -48, KwRGB(2, 20, i)));
+    for (int32_t i = 0; i < 20; ++i) frames.push_back(fixtures::SolidPicture(48, 64, -24, -48, KwRGB(2, 20, i)));
     fixtures::WriteBytes(folder.File("effect/_5.eft"), fixtures::WriteZim1(frames));
     animation_tables::WriteActionTables(folder.Path().string());
     animater = std::make_unique<TAnimater>();
@@ -102,29 +97,18 @@ struct WorldScene {
 // target and occupied cells), its occupied cells now 200 characters of the
 // container read through its snapshot.
 void BM_FindPathAmong200ContainerCharacters(benchmark::State& state) {
-  constexpr int32_t kSide = 256, kStartX = 30, kStartY = 128, kTargetX = 220, kTargetY = 128;
-  TcMaper maper;
-  maper.Width = maper.Height = kSide;
-  maper.Flags.assign(size_t(kSide) * kSide, 0);
-  std::mt19937 rng(7);
-  for (uint8_t& f : maper.Flags) f = rng() % 10 == 0 ? 1 : 0;
-  for (int32_t d = -2; d <= 2; ++d)
-    for (TGridCell c : {TGridCell{kTargetX + d, kTargetY - 2}, TGridCell{kTargetX + d, kTargetY + 2},
-                        TGridCell{kTargetX - 2, kTargetY + d}, TGridCell{kTargetX + 2, kTargetY + d}})
-      maper.Flags[size_t(c.Y) * kSide + size_t(c.X)] = 1;
-  maper.Flags[size_t(kStartY) * kSide + kStartX] = 0;
+  SearchGrid grid;
   TCharList list(nullptr);
-  int32_t id = 1;
-  while (list.chars.Count() < 200) {
-    const TGridCell c{int32_t(rng() % 120), int32_t(64 + rng() % 128)};
-    if (!(c.X == kStartX && c.Y == kStartY)) list.AddChar("walker", id++, 0, c.X, c.Y, TCharFeature{});
-  }
+  for (size_t i = 0; i < grid.occupants.size(); ++i)
+    list.AddChar("walker", int32_t(i) + 1, 0, grid.occupants[i].X, grid.occupants[i].Y, TCharFeature{});
+  TcMaper& maper = grid.maper;
   maper.OccupiedCells = [&list](std::vector<TGridCell>& cells) { list.OccupiedCells(cells); };
   CreatePathFinderObjects();
   cSearchPathClass->SetMaper(&maper);
   int32_t rx = 0, ry = 0;
   for (auto _ : state) {
-    const bool ok = cSearchPathClass->FindPath(kStartX, kStartY, kTargetX, kTargetY, rx, ry);
+    const bool ok = cSearchPathClass->FindPath(SearchGrid::kStartX, SearchGrid::kStartY, SearchGrid::kTargetX,
+                                               SearchGrid::kTargetY, rx, ry);
     benchmark::DoNotOptimize(ok);
   }
   state.counters["expansions"] = cSearchPathClass->LastExpansions();

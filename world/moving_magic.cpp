@@ -10,16 +10,6 @@
 #include "world/world_random.h"
 #include "world/zim_class.h"
 
-namespace {
-
-// A cell's point a magic flies from or to when no character stands for it.
-void CellPoint(int32_t x, int32_t y, int32_t& px, int32_t& py) {
-  px = x * 32 + 16;
-  py = y * 24 - 12;
-}
-
-}  // namespace
-
 TMovingMagicClass::TMovingMagicClass(TCharList* owner) : FOwner(owner) {}
 
 void TMovingMagicClass::Start(const TMovingMagicParams& params) {
@@ -37,21 +27,17 @@ void TMovingMagicClass::Start(const TMovingMagicParams& params) {
 }
 
 void TMovingMagicClass::SourcePoint(int32_t& x, int32_t& y) const {
-  CellPoint(Params.SourceX, Params.SourceY, x, y);
-  if (FOwner)
-    if (const TCharClass* c = FOwner->GetChar(Params.SourceId)) {
-      x = c->PixelX;
-      y = c->PixelY;
-    }
+  CharOrCellPoint(Params.SourceId, Params.SourceX, Params.SourceY, x, y);
 }
 
 void TMovingMagicClass::TargetPoint(int32_t& x, int32_t& y) const {
-  CellPoint(Params.TargetX, Params.TargetY, x, y);
-  if (FOwner)
-    if (const TCharClass* c = FOwner->GetChar(Params.TargetId)) {
-      x = c->PixelX;
-      y = c->PixelY;
-    }
+  CharOrCellPoint(Params.TargetId, Params.TargetX, Params.TargetY, x, y);
+}
+
+void TMovingMagicClass::CharOrCellPoint(int32_t id, int32_t cellX, int32_t cellY, int32_t& x, int32_t& y) const {
+  const TCharClass* c = FOwner ? FOwner->GetChar(id) : nullptr;
+  x = c ? c->PixelX : cellX * 32 + 16;
+  y = c ? c->PixelY : cellY * 24 - 12;
 }
 
 void TMovingMagicClass::SetPhase(int32_t phase, int32_t tick) {

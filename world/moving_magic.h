@@ -72,6 +72,9 @@ class TMovingMagicClass {
   void SetPhase(int32_t phase, int32_t tick);
   void SourcePoint(int32_t& x, int32_t& y) const;
   void TargetPoint(int32_t& x, int32_t& y) const;
+  // The character's pixel position, or the cell's point a magic flies from
+  // or to when no character stands for it.
+  void CharOrCellPoint(int32_t id, int32_t cellX, int32_t cellY, int32_t& x, int32_t& y) const;
   void Spawn(int32_t tick);
 
   TCharList* FOwner;

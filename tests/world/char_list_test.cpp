@@ -44,12 +44,6 @@ constexpr int32_t kMarkEffect = 5;
 // Map object sprite libraries: x7 and x8 (a gate shape), both blue.
 constexpr int32_t kBlueShape = 7, kGateShape = 8;
 
-TKwImage Solid(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c) {
-  TKwImage im(w, h, px, py);
-  im.Clear(c);
-  return im;
-}
-
 TCharFeature Feature(uint8_t race, uint8_t posture = 0, uint8_t displayMode = 0) {
   TCharFeature f{};
   f.Race = race;
@@ -77,11 +71,11 @@ class CharListTest : public ::testing::Test {
     ClearQuestGateList();
     QuestArrowName1.clear();
     UpdateGuideNamesActive();
-    fixtures::WriteBytes(folder.File("item.zim"), fixtures::WriteZim1({Solid(12, 6, 0, 0, kGrey)}));
-    fixtures::WriteBytes(folder.File("newmagic.zim"), fixtures::WriteZim1({Solid(8, 8, 0, 0, kGrey)}));
-    fixtures::WriteBytes(folder.File("sprite/x7.zim"), fixtures::WriteZim1({Solid(8, 8, -4, -8, kObjectBlue)}));
-    fixtures::WriteBytes(folder.File("sprite/x8.zim"), fixtures::WriteZim1({Solid(8, 8, -4, -8, kObjectBlue)}));
-    fixtures::WriteBytes(folder.File("effect/_5.eft"), fixtures::WriteZim1({Solid(16, 32, -8, -8, kGreen)}));
+    fixtures::WriteBytes(folder.File("item.zim"), fixtures::WriteZim1({fixtures::SolidPicture(12, 6, 0, 0, kGrey)}));
+    fixtures::WriteBytes(folder.File("newmagic.zim"), fixtures::WriteZim1({fixtures::SolidPicture(8, 8, 0, 0, kGrey)}));
+    fixtures::WriteBytes(folder.File("sprite/x7.zim"), fixtures::WriteZim1({fixtures::SolidPicture(8, 8, -4, -8, kObjectBlue)}));
+    fixtures::WriteBytes(folder.File("sprite/x8.zim"), fixtures::WriteZim1({fixtures::SolidPicture(8, 8, -4, -8, kObjectBlue)}));
+    fixtures::WriteBytes(folder.File("effect/_5.eft"), fixtures::WriteZim1({fixtures::SolidPicture(16, 32, -8, -8, kGreen)}));
     zim = std::make_unique<TZimClass>();
     savedZim_ = ZimClass;
     ZimClass = zim.get();
@@ -360,7 +354,7 @@ TEST_F(CharListTest, CharacterBoxesFollowTheToolOptionsAndTheLastMatchWins) {
 }
 
 TEST_F(CharListTest, AnOpenBoothIsHitOnItsSign) {
-  list->saleSignFile = Solid(20, 10, -10, -40, kGrey);
+  list->saleSignFile = fixtures::SolidPicture(20, 10, -10, -40, kGrey);
   TCharClass* c = list->AddChar("seller", 1, 0, 10, 10, Feature(1));
   list->HitTest(c->PixelX, c->PixelY - 35);
   EXPECT_EQ(HoverCharId, 0);

@@ -23,15 +23,9 @@
 
 namespace {
 
-TKwImage Solid(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c) {
-  TKwImage im(w, h, px, py);
-  im.Clear(c);
-  return im;
-}
-
 std::vector<TKwImage> Pictures(int32_t n, int32_t w = 8, int32_t h = 6) {
   std::vector<TKwImage> v;
-  for (int32_t i = 0; i < n; ++i) v.push_back(Solid(w, h, -2, -3, KwRGB(1 + i % 30, 3, 3)));
+  for (int32_t i = 0; i < n; ++i) v.push_back(fixtures::SolidPicture(w, h, -2, -3, KwRGB(1 + i % 30, 3, 3)));
   return v;
 }
 
