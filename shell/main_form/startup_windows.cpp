@@ -20,6 +20,8 @@
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/chat_block_list.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/main_form/map_resource_step.h"
@@ -54,7 +56,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", nullptr},
-    {"TFrmGameToolsNew", "FrmGameToolsNew", nullptr},
+    {"TFrmGameToolsNew", "FrmGameToolsNew", &CreateFrmGameToolsNew},
     {"TFrmHailFellow", "FrmHailFellow", nullptr},
     {"TfrmEmailRead", "frmEmailRead", nullptr},
     {"TfrmNPCTrade", "frmNPCTrade", nullptr},
@@ -110,6 +112,9 @@ void FillStartupEntries() {
     FrmLogOn->Entries.monsterBookPrepareBase = [] {
       if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
     };
+  // The chat view drops the lines of blocked senders.
+  if (FrmBottom)
+    FrmBottom->IsChatFromBlockedUser = [](const std::string& line) { return IsChatFromBlockedUser(line); };
   // The last map's libraries are warmed before the message loop starts.
   StartupWarmUpHook = StartupPrewarmLastMap;
 }

@@ -28,6 +28,7 @@
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/selection_art.h"
+#include "tests/support/tools_art.h"
 #include "tests/support/world_art.h"
 #include "tests/support/updater_art.h"
 
@@ -39,6 +40,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   auto files = dialog_art::ArchivePictures();
   for (auto& f : account_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : selection_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : tools_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
   files.emplace_back("item1000.bmp", std::move(itemSheet));
   return files;
@@ -183,7 +185,8 @@ int main(int argc, char** argv) {
   const std::string addr = "Local,127.0.0.1," + std::to_string(build_settings::kBalancePort) +
                            ",Local test server\r\n";
   if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
-      !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
+      !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) ||
+      !tools_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;
   }

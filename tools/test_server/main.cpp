@@ -113,6 +113,8 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Support points for every page and slot of the automation tools.
+  s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
   demo_objects::AppendGroundObjects(s);
   // The people around the start square, and a few minutes of their comings
