@@ -9,6 +9,7 @@
 #include "platform/ascii_text.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "shell/automation_settings.h"
 #include "world/back_screen.h"
 #include "world/grid_geometry.h"
 #include "world/guide_names.h"
@@ -264,12 +265,12 @@ bool TCharList::HitsCharacter(const TCharClass& c, int32_t px, int32_t py) const
     return OpaqueAt(CharacterSpriteImage(c), cx, cy, px, py);
   const TKwImage* frame = CharacterFrameImage(c);
   const bool opaque = OpaqueAt(frame, cx - 80, cy - 80, px, py);
-  if (c.Feature.Posture == 3 && CharListEntries.CheckWfsDie()) {
+  if (c.Feature.Posture == 3 && AutomationSettings.checkwfsdie) {
     if (!(px > cx - 80 && px < cx + 80 && py > cy - 80 && py < cy + 80)) return false;
     if (opaque) return true;
     return !(std::abs(px - cx) <= 40 && std::abs(py - cy) <= 40);
   }
-  if (c.Feature.Posture != 3 && (CharListEntries.CheckSkin() || CharListEntries.CheckAllSkin())) {
+  if (c.Feature.Posture != 3 && (AutomationSettings.Checkskin || AutomationSettings.Checkallskin)) {
     if (opaque && px <= cx + 40 && py <= cy + 45) return true;
     return px > cx - 20 && px < cx + 20 && py > cy - 40 && py < cy + 40;
   }

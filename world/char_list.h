@@ -34,17 +34,11 @@
 class TBackScreen;
 class TZimClass;
 
-// What the container reads from windows built above it: the automation
-// tools' options and the certification points of the bottom bar. Each
-// entry left unset reads as off (0 points).
+// What the container reads from the bottom bar, built above it (0 while
+// unset). The automation tools' options that change the hit test and the
+// labels (checkwfsdie, Checkskin, Checkallskin, KwCheckBox_ShowItem) are
+// read from AutomationSettings.
 struct TCharListEntries {
-  // A dead character is hit only on the ring around its body.
-  platform::Entry<bool()> CheckWfsDie;
-  // A living character is hit in a narrow box or its upper left picture.
-  platform::Entry<bool()> CheckSkin;
-  platform::Entry<bool()> CheckAllSkin;
-  // Names of every map object and ground item in range are shown.
-  platform::Entry<bool()> ShowItemNames;
   // Support points plus ticket points.
   platform::Entry<int32_t()> CertificationPoints;
 };

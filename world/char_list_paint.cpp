@@ -9,6 +9,7 @@
 #include "engine/kw_color.h"
 #include "platform/ascii_text.h"
 #include "platform/codepage.h"
+#include "shell/automation_settings.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
 #include "world/guide_names.h"
@@ -163,7 +164,7 @@ void TCharList::PaintLabels(int32_t tick) {
   FCenterX = Map ? Map->CenterX : 0;
   FCenterY = Map ? Map->CenterY : 0;
   const uint16_t white = KwRGB(31, 31, 31), yellow = KwRGB(31, 31, 0);
-  const bool showAll = CharListEntries.ShowItemNames();
+  const bool showAll = AutomationSettings.KwCheckBox_ShowItem;
   const bool enoughPoints = CharListEntries.CertificationPoints() >= kShowItemNamesPoints;
   const TKwImage* arrow = GuideArrowImage();
 

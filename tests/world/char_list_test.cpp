@@ -12,6 +12,7 @@
 #include "engine/game_tick.h"
 #include "engine/kw_color.h"
 #include "engine/kw_font.h"
+#include "shell/automation_settings.h"
 #include "platform/text_raster.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/image_fixtures.h"
@@ -109,6 +110,8 @@ class CharListTest : public ::testing::Test {
     QuestArrowName1.clear();
     UpdateGuideNamesActive();
     CharListEntries = TCharListEntries{};
+    AutomationSettings.checkwfsdie = AutomationSettings.Checkskin = AutomationSettings.Checkallskin = false;
+    AutomationSettings.KwCheckBox_ShowItem = false;
   }
 
   void PutMapObject(int32_t x, int32_t y, uint16_t id) {
@@ -328,7 +331,7 @@ TEST_F(CharListTest, CharacterBoxesFollowTheToolOptionsAndTheLastMatchWins) {
   list->HitTest(cx, cy);
   EXPECT_EQ(HoverCharId, 0);
   // A dead one with the option: the ring between the inner and the outer box.
-  CharListEntries.CheckWfsDie = [] { return true; };
+  AutomationSettings.checkwfsdie = true;
   struct Case {
     int32_t dx, dy;
     bool hit;
@@ -339,7 +342,7 @@ TEST_F(CharListTest, CharacterBoxesFollowTheToolOptionsAndTheLastMatchWins) {
   }
   // A living one with the skin option: the narrow open box.
   TCharClass* living = list->AddChar("living", 2, 0, 30, 30, Feature(1));
-  CharListEntries.CheckSkin = [] { return true; };
+  AutomationSettings.Checkskin = true;
   const int32_t lx = living->PixelX, ly = living->PixelY;
   Case box[] = {{0, 0, true}, {19, 39, true}, {20, 0, false}, {0, -40, false}};
   for (const Case& c : box) {
@@ -516,7 +519,7 @@ TEST_F(CharListTest, ShowingEveryNameBelowThreeThousandPointsEndsTheLabelPass) {
   TKwFontClass* savedFont = KwFontClass;
   KwFontClass = new TKwFontClass();
   list->AddItem("robe", 2, 1, 20, 20, 0, 0);
-  CharListEntries.ShowItemNames = [] { return true; };
+  AutomationSettings.KwCheckBox_ShowItem = true;
   CharListEntries.CertificationPoints = [] { return 2999; };
   screen.Clear();
   list->PaintLabels(GameTick);
