@@ -356,6 +356,23 @@ TEST_F(CharListTest, CharacterBoxesFollowTheToolOptionsAndTheLastMatchWins) {
   EXPECT_EQ(HoverCharId, 3);
 }
 
+TEST_F(CharListTest, TheBoothSignIsPictureElevenOfTheMarkerLibrary) {
+  EXPECT_EQ(list->saleSign, nullptr) << "no marker library";
+  // Picture i in the colour (i + 1, 0, 0).
+  std::vector<TKwImage> pictures;
+  for (int32_t i = 0; i < 11; ++i) pictures.push_back(fixtures::SolidPicture(4, 4, 0, 0, KwRGB(i + 1, 0, 0)));
+  fixtures::WriteBytes(folder.File("ect/view.zim"), fixtures::WriteZim1(pictures));
+  EXPECT_EQ(TCharList(zim.get()).saleSign, nullptr) << "eleven pictures: no twelfth";
+  pictures.push_back(fixtures::SolidPicture(4, 4, 0, 0, KwRGB(12, 0, 0)));
+  fixtures::WriteBytes(folder.File("ect/view.zim"), fixtures::WriteZim1(pictures));
+  TCharList fromEct(zim.get());
+  ASSERT_NE(fromEct.saleSign, nullptr);
+  EXPECT_EQ(fromEct.saleSign->GetPixel(0, 0), KwRGB(12, 0, 0));
+  // ".\etc\view.zim" comes first when it exists.
+  fixtures::WriteBytes(folder.File("etc/view.zim"), fixtures::WriteZim1({pictures.begin(), pictures.begin() + 2}));
+  EXPECT_EQ(TCharList(zim.get()).saleSign, nullptr);
+}
+
 TEST_F(CharListTest, AnOpenBoothIsHitOnItsSign) {
   list->saleSignFile = fixtures::SolidPicture(20, 10, -10, -40, kGrey);
   TCharClass* c = list->AddChar("seller", 1, 0, 10, 10, Feature(1));
@@ -512,6 +529,42 @@ TEST_F(CharListTest, AnimatedGroupStepsItsPartsOnTheWindowCells) {
   GameTick = 106;
   PaintWithoutUpdate();
   EXPECT_EQ(map.GetCell(20, 20).ObjectFrame, 0) << "wraps at its frame count";
+}
+
+TEST_F(CharListTest, LabelsNameTheHoveredThingsAndTheGuidedOnes) {
+  platform::ScopedFakeTextRaster raster;
+  TKwFontClass* savedFont = KwFontClass;
+  KwFontClass = new TKwFontClass();
+  const uint16_t white = KwRGB(31, 31, 31);
+  auto count = [this](uint16_t colour, int32_t wx0, int32_t wy0, int32_t wx1, int32_t wy1) {
+    int n = 0;
+    for (int32_t y = wy0; y < wy1; ++y)
+      for (int32_t x = wx0; x < wx1; ++x) n += At(x, y) == colour;
+    return n;
+  };
+  TDynamicObject* o = list->SetDynamicObject("gate|Old Well", 10005, 20, 20, kBlueShape, 0, 0, 0, {});
+  TItemClass* item = list->AddItem("robe", 2, 1, 24, 20, 0, 0);
+  const int32_t ox = o->PixelX, oy = o->PixelY, ix = item->PixelX, iy = item->PixelY;
+  screen.Clear();
+  list->PaintLabels(GameTick);
+  EXPECT_EQ(count(white, ox - 40, oy - 60, ox + 40, oy), 0) << "nothing hovered, no guide";
+  HoverObjectId = 10005;
+  HoverItemId = 1;
+  list->PaintLabels(GameTick);
+  // The object's name 24 pixels above it (text 16 above that), the item's at its centre.
+  EXPECT_GT(count(white, ox - 40, oy - 24 - 16, ox + 40, oy - 24), 0);
+  EXPECT_GT(count(white, ix - 40, iy - 16, ix + 40, iy), 0);
+  // A guide naming the object: its label in yellow high over it.
+  QuestArrowName1 = "Old Well";
+  QuestArrowText1 = "Fetch water";
+  UpdateGuideNamesActive();
+  screen.Clear();
+  list->PaintLabels(GameTick);
+  const int32_t labelY = oy - (GuideArrowImage() ? 65 : 90);
+  EXPECT_GT(count(kYellow, ox - 60, labelY - 16, ox + 60, labelY), 0);
+  QuestArrowText1.clear();
+  delete KwFontClass;
+  KwFontClass = savedFont;
 }
 
 TEST_F(CharListTest, ShowingEveryNameBelowThreeThousandPointsEndsTheLabelPass) {
