@@ -347,22 +347,16 @@ void TCharList::PaintRadarDots(TKwImage& radar, int32_t w, int32_t h) const {
 
 // ---------------------------------------------------------------- picture
 
-// The character picture code plugs in here.
+// The picture draws on the global back buffer, the one the scene paints.
 void PaintCharacter(TBackScreen& screen, TCharClass& c, int32_t tick) {
-  (void)screen;
-  (void)c;
-  (void)tick;
+  if (&screen == BackScreen) c.Paint(tick);
 }
 
 const TKwImage* CharacterFrameImage(const TCharClass& c) {
-  (void)c;
-  return nullptr;
+  return c.Picture.Composed.IsEmpty() ? nullptr : &c.Picture.Composed;
 }
 
-const TKwImage* CharacterSpriteImage(const TCharClass& c) {
-  (void)c;
-  return nullptr;
-}
+const TKwImage* CharacterSpriteImage(const TCharClass& c) { return c.Picture.MonsterImage; }
 
 // ---------------------------------------------------------------- life
 

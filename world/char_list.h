@@ -190,11 +190,11 @@ extern TCharList* CharList;
 int32_t CharDrawRow(int32_t pixelY);
 
 // The picture of a character: how the scene paints it and which pictures
-// the hit test looks at. The character's own picture code answers these;
-// until it is there a character paints nothing and is hit nowhere.
+// the hit test looks at (TCharClass::Picture).
 void PaintCharacter(TBackScreen& screen, TCharClass& c, int32_t tick);
-// The composed 160 x 160 frame of a character drawn from layers; none
-// without one.
+// The composed frame of a character drawn from layers (cropped, its
+// offsets from the 160 x 160 frame's corner); none before its first
+// composition.
 const TKwImage* CharacterFrameImage(const TCharClass& c);
 // The current sprite picture of a monster or NPC drawn from one sprite.
 const TKwImage* CharacterSpriteImage(const TCharClass& c);

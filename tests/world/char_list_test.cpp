@@ -356,6 +356,31 @@ TEST_F(CharListTest, CharacterBoxesFollowTheToolOptionsAndTheLastMatchWins) {
   EXPECT_EQ(HoverCharId, 3);
 }
 
+TEST_F(CharListTest, CharactersAreHitOnTheOpaquePixelsOfTheirPicture) {
+  // A layered one: its composed frame placed with its offsets at (cx - 80, cy - 80).
+  TCharClass* player = list->AddChar("player", 1, 0, 10, 10, Feature(1));
+  player->Picture.Composed = fixtures::SolidPicture(20, 40, 70, 50, kGrey);
+  player->Picture.Composed.SetPixel(5, 5, 0);
+  const int32_t px = player->PixelX, py = player->PixelY;
+  struct Case {
+    int32_t dx, dy;
+    bool hit;
+  } layered[] = {{-10, -30, true}, {9, 9, true}, {10, 0, false}, {-11, 0, false}, {-5, -25, false}};
+  for (const Case& c : layered) {
+    list->HitTest(px + c.dx, py + c.dy);
+    EXPECT_EQ(HoverCharId == 1, c.hit) << c.dx << "," << c.dy;
+  }
+  // A monster of one sprite: its current picture with its offsets at (cx, cy).
+  TCharClass* wolf = list->AddChar("wolf", 2, 0, 20, 10, Feature(3));
+  const TKwImage sprite = fixtures::SolidPicture(16, 8, -8, -8, kGrey);
+  wolf->Picture.MonsterImage = &sprite;
+  list->HitTest(wolf->PixelX - 8, wolf->PixelY - 1);
+  EXPECT_EQ(HoverCharId, 2);
+  list->HitTest(wolf->PixelX, wolf->PixelY);
+  EXPECT_EQ(HoverCharId, 0);
+  wolf->Picture.MonsterImage = nullptr;
+}
+
 TEST_F(CharListTest, TheBoothSignIsPictureElevenOfTheMarkerLibrary) {
   EXPECT_EQ(list->saleSign, nullptr) << "no marker library";
   // Picture i in the colour (i + 1, 0, 0).

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/attrib_art.h"
+#include "tests/support/char_art.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
@@ -46,10 +47,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   return files;
 }
 
-// The sprite archive: a sample library and the map objects' libraries.
+// The sprite archive: a sample library, the map objects' libraries and the
+// characters' layered sprites.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SpriteArchive(std::vector<uint8_t> sample) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.zim", std::move(sample)}};
   for (fixtures::PgkEntry& e : object_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  for (fixtures::PgkEntry& e : char_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   for (fixtures::PgkEntry& e : demo_effects::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   return files;
 }
