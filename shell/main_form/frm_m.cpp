@@ -42,6 +42,7 @@
 #include "social/frm_email.h"
 #include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/char_list.h"
 #include "world/char_picture.h"
 #include "world/effect_position.h"
 #include "world/map.h"
@@ -218,6 +219,11 @@ void TFrmM::FormCreate() {
     throw;
   }
   if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
+  // The world container last: it draws from ZimClass and goes first.
+  CreateCharList(ZimClass);
+  CharListEntries.CertificationPoints = []() -> int32_t {
+    return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
+  };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -251,6 +257,8 @@ void TFrmM::FormDestroy() {
   platform::SetTextInputRectMapper(nullptr);
   delete GameHint;
   GameHint = nullptr;
+  FreeCharList();
+  CharListEntries.CertificationPoints = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;

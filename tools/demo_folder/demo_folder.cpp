@@ -20,6 +20,7 @@
 #include "tests/support/login_art.h"
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/account_art.h"
 #include "tests/support/demo_sounds.h"
@@ -55,6 +56,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SpriteArchive(std::vec
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.zim", std::move(sample)}};
   for (fixtures::PgkEntry& e : object_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   for (fixtures::PgkEntry& e : char_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  for (fixtures::PgkEntry& e : demo_effects::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  return files;
+}
+
+// The effect archive: a sample library and the demo world's effects.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> EffectArchive(std::vector<uint8_t> sample) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.eft", std::move(sample)}};
+  for (fixtures::PgkEntry& e : demo_effects::EffectArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   return files;
 }
 
@@ -100,7 +109,7 @@ bool WriteArchives(const std::string& root) {
                    {"ZimPosXY.sdb", std::vector<uint8_t>(positions.begin(), positions.end())}}},
       {"sprite.pgk", SpriteArchive(fixtures::WriteZim0(palette, sprites))},
       {"ect.pgk", ectFiles},
-      {"eft.pgk", {{"sample.eft", effect}}},
+      {"eft.pgk", EffectArchive(effect)},
       {"map.pgk", mapFiles},
       {"eft_w.pgk", {}},
       {"temp.pgk", {}},
