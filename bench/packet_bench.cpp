@@ -92,6 +92,32 @@ void BM_Cipher(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 
+// The bare cipher over the receiver's own input: each packet of the long
+// stream copied out (the socket's copy) and deciphered in place, nothing
+// framed. What the receiver costs beyond this is the framing's share.
+void BM_CipherOnStream(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, false);
+  std::vector<uint8_t> scratch(static_cast<size_t>(packetSize));
+  auto cipher = std::make_unique<TPacketCipher>(kKey);
+  int next = 0;
+  for (auto _ : state) {
+    if (next == kPackets) {
+      state.PauseTiming();
+      cipher = std::make_unique<TPacketCipher>(kKey);
+      next = 0;
+      state.ResumeTiming();
+    }
+    std::memcpy(scratch.data(), stream.data() + static_cast<size_t>(next++) * static_cast<size_t>(packetSize),
+                static_cast<size_t>(packetSize));
+    cipher->Apply(scratch.data(), static_cast<size_t>(packetSize));
+    benchmark::DoNotOptimize(scratch.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
 // PutPacket (frame + encipher + ring) and Flush to a socket that takes all.
 void BM_SenderPutFlush(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
@@ -123,6 +149,26 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
     receiver->CutPackets();
     receiver->GetPacket(packet.data());
     benchmark::DoNotOptimize(packet.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
+// The same with each packet read where it lies in the ring (FrontPacket)
+// instead of copied out, as a reader that needs no copy of its own takes it.
+void BM_ReceiverPutCutView(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  StreamFeed feed(payload, kPackets, false);
+  std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), wrapped(65535);
+  for (auto _ : state) {
+    TNewPacketReceiver* receiver = feed.Next(state);
+    std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
+    receiver->PutData(scratch.data(), packetSize);
+    receiver->CutPackets();
+    std::span<const uint8_t> packet = receiver->FrontPacket(wrapped.data());
+    benchmark::DoNotOptimize(packet.data());
+    receiver->DropPacket();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
 }
@@ -182,8 +228,10 @@ void BM_ReceiveToMessage(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(1400);
 BENCHMARK(BM_Cipher)->Arg(64)->Arg(1400);
+BENCHMARK(BM_CipherOnStream)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
+BENCHMARK(BM_ReceiverPutCutView)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiveToMessage)->Arg(64)->Arg(1400);
 

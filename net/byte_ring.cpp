@@ -145,3 +145,109 @@ void TPacketBuffer::Clear() {
   std::memset(lengths_, 0, sizeof lengths_);
   bytes_.Clear();
 }
+
+// ---------------------------------------------------------------- receive ring
+
+TReceiveRing::TReceiveRing(int32_t size) {
+  if (size > 0 && size <= std::numeric_limits<int32_t>::max() / 2) {
+    data_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size) * 2]);
+    if (data_) {
+      size_ = size;
+      capacity_ = size * 2;
+    }
+  }
+}
+
+TReceiveRing::~TReceiveRing() = default;
+
+void TReceiveRing::CopyOut(int32_t from, void* destination, int32_t count) const {
+  auto* dst = static_cast<uint8_t*>(destination);
+  const int32_t room = capacity_ - from;
+  if (count <= room) {
+    std::memcpy(dst, data_.get() + from, static_cast<size_t>(count));
+  } else {
+    std::memcpy(dst, data_.get() + from, static_cast<size_t>(room));
+    std::memcpy(dst + room, data_.get(), static_cast<size_t>(count - room));
+  }
+}
+
+bool TReceiveRing::Put(const void* source, int32_t length) {
+  if (length <= 0 || length > Free()) return false;
+  const auto* src = static_cast<const uint8_t*>(source);
+  const int32_t w = At(int64_t(start_) + cut_ + uncut_);
+  const int32_t room = capacity_ - w;
+  if (length <= room) {
+    std::memcpy(data_.get() + w, src, static_cast<size_t>(length));
+  } else {
+    std::memcpy(data_.get() + w, src, static_cast<size_t>(room));
+    std::memcpy(data_.get(), src + room, static_cast<size_t>(length - room));
+  }
+  uncut_ += length;
+  return true;
+}
+
+std::span<uint8_t> TReceiveRing::WritableSpan() {
+  if (size_ == 0) return {};
+  const int32_t w = At(int64_t(start_) + cut_ + uncut_);
+  // The frames never take more than size_, so Free always lies in the block.
+  const int32_t room = std::min(Free(), capacity_ - w);
+  if (room <= 0) return {};
+  return {data_.get() + w, static_cast<size_t>(room)};
+}
+
+bool TReceiveRing::Commit(int32_t count) {
+  if (count <= 0 || count > static_cast<int32_t>(WritableSpan().size())) return false;
+  uncut_ += count;
+  return true;
+}
+
+bool TReceiveRing::Peek(void* destination, int32_t count) const {
+  if (count < 0 || count > uncut_) return false;
+  if (count > 0) CopyOut(At(int64_t(start_) + cut_), destination, count);
+  return true;
+}
+
+void TReceiveRing::ClearUncut() { uncut_ = 0; }
+
+bool TReceiveRing::Cut(int32_t length) {
+  if (count_ >= kMaxFrames || length <= 0 || length > uncut_ || length > size_ - cut_) return false;
+  lengths_[writeIndex_] = length;
+  writeIndex_ = writeIndex_ + 1 >= kMaxFrames ? 0 : writeIndex_ + 1;
+  ++count_;
+  cut_ += length;
+  uncut_ -= length;
+  return true;
+}
+
+std::span<const uint8_t> TReceiveRing::Front(uint8_t* scratch) const {
+  if (count_ <= 0) return {};
+  const int32_t n = lengths_[readIndex_];
+  if (n <= capacity_ - start_) return {data_.get() + start_, static_cast<size_t>(n)};
+  CopyOut(start_, scratch, n);
+  return {scratch, static_cast<size_t>(n)};
+}
+
+bool TReceiveRing::CopyFront(int32_t offset, void* destination, int32_t count) const {
+  if (count_ <= 0 || offset < 0 || count < 0 || int64_t(offset) + count > lengths_[readIndex_]) return false;
+  if (count > 0) CopyOut(At(int64_t(start_) + offset), destination, count);
+  return true;
+}
+
+bool TReceiveRing::Drop() {
+  if (count_ <= 0) return false;
+  const int32_t n = lengths_[readIndex_];
+  lengths_[readIndex_] = 0;
+  readIndex_ = readIndex_ + 1 >= kMaxFrames ? 0 : readIndex_ + 1;
+  --count_;
+  cut_ -= n;
+  // An empty ring starts over at the block's start, so the next frames wrap
+  // as late as they can.
+  start_ = cut_ + uncut_ == 0 ? 0 : At(int64_t(start_) + n);
+  return true;
+}
+
+void TReceiveRing::Clear() {
+  start_ = cut_ = uncut_ = 0;
+  count_ = readIndex_ = writeIndex_ = 0;
+  std::memset(lengths_, 0, sizeof lengths_);
+}

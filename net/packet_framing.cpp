@@ -75,10 +75,7 @@ void TNewPacketSender::Clear() { sendBuffer_.Clear(); }
 // -------------------------------------------------------------- receiver
 
 TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size, uint32_t key)
-    : name_(std::move(name)),
-      receiveBuffer_(size <= 0 ? 16384 : size),
-      cipher_(key),
-      frames_(size <= 0 ? 16384 : size) {}
+    : name_(std::move(name)), ring_(size <= 0 ? 16384 : size), cipher_(key) {}
 
 TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size)
     : TNewPacketReceiver(std::move(name), size, build_settings::kCipherKey) {}
@@ -88,60 +85,65 @@ TNewPacketReceiver::~TNewPacketReceiver() { Clear(); }
 bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
   if (length <= 0 || bytes == nullptr) return false;
   cipher_.Apply(bytes, static_cast<size_t>(length));
-  if (receiveBuffer_.Put(bytes, length)) return true;
+  if (ring_.Put(bytes, length)) return true;
   platform::LogPacket(name_ + "TNewPacketReceiver.Log",
-                  FormatPutFailed(name_, "ReceiveBuffer", receiveBuffer_.Used(), length));
-  receiveBuffer_.Clear();
+                  FormatPutFailed(name_, "ReceiveBuffer", ring_.Used(), length));
+  ring_.ClearUncut();
   return false;
 }
 
 bool TNewPacketReceiver::CommitReceived(int32_t length) {
-  std::span<uint8_t> room = receiveBuffer_.WritableSpan();
+  std::span<uint8_t> room = ring_.WritableSpan();
   if (length <= 0 || static_cast<size_t>(length) > room.size()) return false;
   cipher_.Apply(room.data(), static_cast<size_t>(length));
-  return receiveBuffer_.Commit(length);
+  return ring_.Commit(length);
 }
 
 bool TNewPacketReceiver::CutPackets() {
-  while (!broken_ && receiveBuffer_.Used() >= 2) {
-    uint16_t size16;
-    receiveBuffer_.Peek(&size16, 2);
-    const int32_t packetSize = size16;
+  while (!broken_ && ring_.Used() >= 2) {
+    uint8_t size16[2];
+    ring_.Peek(size16, 2);
+    const int32_t packetSize = size16[0] | (size16[1] << 8);
     if (packetSize < kPacketHeaderSize) {
       broken_ = true;
       badSize_ = packetSize;
       break;
     }
-    if (packetSize > receiveBuffer_.Used()) break;  // not all there yet
-    if (!frames_.PutFrom(receiveBuffer_, packetSize)) break;  // waits for the pump
+    if (packetSize > ring_.Used()) break;  // not all there yet
+    if (!ring_.Cut(packetSize)) break;     // waits for the pump
   }
   return !broken_;
 }
 
-bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
-  if (!frames_.Get(destination, length)) return false;
+bool TNewPacketReceiver::DropPacket() {
+  if (!ring_.Drop()) return false;
   // A frame held back while the queue was full can go in now.
-  if (receiveBuffer_.Used() > 0) CutPackets();
+  if (ring_.Used() > 0) CutPackets();
   return true;
+}
+
+bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
+  const int32_t n = ring_.FrontLength();
+  if (n <= 0) return false;
+  ring_.CopyFront(0, destination, n);
+  if (length) *length = n;
+  return DropPacket();
 }
 
 bool TNewPacketReceiver::TakePacket(TPacketHead& head, uint8_t* body, int32_t capacity) {
   head = TPacketHead{};
   uint8_t front[kDataBodyOffset];
-  head.Size = frames_.PeekLength();
-  if (head.Size <= 0 || !frames_.PeekFront(front, std::min(head.Size, kDataBodyOffset))) return false;
+  head.Size = ring_.FrontLength();
+  if (head.Size <= 0 || !ring_.CopyFront(0, front, std::min(head.Size, kDataBodyOffset))) return false;
   std::memcpy(&head.Sequence, front + 2, 4);
   head.Kind = front[6];
   head.Flag = front[7];
   if (head.IsData() && head.Size >= kDataBodyOffset) head.BodyLength = front[8] | (front[9] << 8);
-  const bool ok = head.BodyWhole() ? frames_.GetPart(kDataBodyOffset, body, capacity)
-                                   : frames_.GetPart(head.Size, nullptr, 0);
-  // A frame held back while the queue was full can go in now.
-  if (ok && receiveBuffer_.Used() > 0) CutPackets();
-  return ok;
+  if (head.BodyWhole()) {
+    const int32_t take = std::clamp(head.Size - kDataBodyOffset, 0, std::max(capacity, 0));
+    ring_.CopyFront(kDataBodyOffset, body, take);
+  }
+  return DropPacket();
 }
 
-void TNewPacketReceiver::Clear() {
-  frames_.Clear();
-  receiveBuffer_.Clear();
-}
+void TNewPacketReceiver::Clear() { ring_.Clear(); }
