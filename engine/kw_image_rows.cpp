@@ -1,6 +1,9 @@
-// The AVX2 form of the keyed row and the choice between it and the SSE2
-// kernel, made once by what the processor offers.
+// The AVX2 form of the keyed row, the run-list blit, and the choice between
+// their forms, made once by what the processor offers.
 #include "engine/kw_image_rows.h"
+
+#include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -26,7 +29,144 @@ __attribute__((target("avx2"))) void RowKeyedAvx2(uint16_t* d, const uint16_t* s
 }
 #endif
 
+// n pixels from s to d (distinct images). Above one vector's width the last
+// vector overlaps the one before it instead of a scalar tail; below it two
+// overlapping words do the same.
+inline void CopySmall(uint16_t* d, const uint16_t* s, uint32_t n) {
+  if (n >= 4) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 4, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 4, &b, 8);
+  } else if (n >= 2) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 2, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 2, &b, 4);
+  } else if (n == 1) {
+    d[0] = s[0];
+  }
+}
+
+#if defined(__SSE2__)
+inline void CopySse2(uint16_t* d, const uint16_t* s, uint32_t n) {
+  if (n < 8) return CopySmall(d, s, n);
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  if (i < n)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
+}
+#define KW_RUN_COPY CopySse2
+#else
+inline void CopyPlain(uint16_t* d, const uint16_t* s, uint32_t n) { std::memcpy(d, s, size_t(n) * 2); }
+#define KW_RUN_COPY CopyPlain
+#endif
+
+// The loop over the rows and their runs, the same for each copy routine.
+#define KW_RUNS_BLIT_BODY(COPY)                                                            \
+  const TKwRun* const all = runs.Runs.data();                                              \
+  const uint32_t* first = runs.RowFirst.data() + sy;                                       \
+  if (sx == 0 && w == runs.Width) {                                                        \
+    const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                   \
+    for (int32_t r = 0; r < h; ++r, d += dw) {                                             \
+      for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {        \
+        COPY(d + k->X, p, k->N);                                                           \
+        p += k->N;                                                                         \
+      }                                                                                    \
+    }                                                                                      \
+    return;                                                                                \
+  }                                                                                        \
+  const int32_t end = sx + w;                                                              \
+  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                     \
+  for (int32_t r = 0; r < h; ++r, d += dw) {                                               \
+    for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {          \
+      const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end); \
+      if (b > a) COPY(d + (a - sx), p + (a - k->X), uint32_t(b - a));                      \
+      p += k->N;                                                                           \
+    }                                                                                      \
+  }
+
+void RunsBlit(uint16_t* d, size_t dw, const uint16_t* s, size_t sw, const TKwRuns& runs, int32_t sx, int32_t sy,
+              int32_t w, int32_t h) {
+  KW_RUNS_BLIT_BODY(KW_RUN_COPY)
+}
+
+#if defined(KW_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) inline void CopyAvx2(uint16_t* d, const uint16_t* s, uint32_t n) {
+  if (n < 16) {
+    if (n < 8) return CopySmall(d, s, n);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), b);
+    return;
+  }
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  if (i < n)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 16),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 16)));
+}
+
+__attribute__((target("avx2"))) void RunsBlitAvx2(uint16_t* d, size_t dw, const uint16_t* s, size_t sw,
+                                                  const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+  KW_RUNS_BLIT_BODY(CopyAvx2)
+}
+#endif
+
 }  // namespace
+
+TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint16_t key) {
+  TKwRuns out;
+  out.Width = width;
+  out.Height = height;
+  out.Key = key;
+  if (width > 0xFFFF) {  // columns past 16 bits: nothing to gain on such strips
+    out.UseKernels = true;
+    return out;
+  }
+  out.RowFirst.reserve(size_t(height) + 1);
+  int64_t opaque = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    out.RowFirst.push_back(uint32_t(out.Runs.size()));
+    out.RowPixel.push_back(uint32_t(out.Pixels.size()));
+    const uint16_t* row = pixels + size_t(y) * size_t(width);
+    for (int32_t x = 0; x < width;) {
+      if (row[x] == key) {
+        ++x;
+        continue;
+      }
+      const int32_t start = x;
+      while (x < width && row[x] != key) ++x;
+      // Runs longer than a 16-bit count are split.
+      for (int32_t at = start; at < x; at += 0xFFFF)
+        out.Runs.push_back({uint16_t(at), uint16_t(std::min(x - at, 0xFFFF))});
+      opaque += x - start;
+      out.Pixels.insert(out.Pixels.end(), row + start, row + x);
+    }
+  }
+  out.RowFirst.push_back(uint32_t(out.Runs.size()));
+  out.RowPixel.push_back(uint32_t(out.Pixels.size()));
+  if (int64_t(out.Runs.size()) * kMinAverageRun > opaque) {
+    out.UseKernels = true;
+    out.RowFirst = {};
+    out.Runs = {};
+    out.RowPixel = {};
+    out.Pixels = {};
+  }
+  return out;
+}
+
+RunsBlitFn PickRunsBlit() {
+#if defined(KW_HAVE_AVX2_PATH)
+  if (__builtin_cpu_supports("avx2")) return RunsBlitAvx2;
+#endif
+  return RunsBlit;
+}
 
 KeyedRowFn PickKeyedRow() {
 #if defined(KW_HAVE_AVX2_PATH)

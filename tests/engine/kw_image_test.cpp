@@ -254,6 +254,19 @@ TEST_F(ColourTables, BlitKernelsMatchThePerPixelRules) {
   CheckAgainstReference(
       "keyed", [](uint16_t d, uint16_t s, uint16_t k) { return s == k ? d : s; },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageKeyed(&s, x, y, true); });
+  // Drawn twice before, the source is then drawn by its opaque runs, which
+  // must cut the same way at every edge.
+  int byRuns = 0;
+  CheckAgainstReference(
+      "keyed by runs", [](uint16_t d, uint16_t s, uint16_t k) { return s == k ? d : s; },
+      [&byRuns](TKwImage& d, const TKwImage& s, int x, int y) {
+        TKwImage scratch(4, 4);
+        scratch.DrawImage(&s, 0, 0, true);
+        scratch.DrawImage(&s, 0, 0, true);
+        if (s.Bits.Runs() && !s.Bits.Runs()->UseKernels) ++byRuns;
+        d.DrawImage(&s, x, y, true);
+      });
+  EXPECT_GT(byRuns, 40) << "most solid sources are drawn by runs";
   CheckAgainstReference(
       "mask", [](uint16_t d, uint16_t s, uint16_t) { return s == 0 ? d : uint16_t(0x2A5A); },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageMask(&s, x, y, 0x2A5A); });
@@ -286,6 +299,60 @@ TEST_F(ColourTables, BlitKernelsMatchThePerPixelRules) {
           return uint16_t(Channels(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)) | (d & 0x8000));
         },
         [p](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, p); });
+  }
+}
+
+// Every way of changing a picture's pixels drops the runs its keyed draws
+// made, so the next draw shows the change; a copy keeps the runs of the
+// pixels it copied and loses them only when it is changed itself.
+TEST(KwImageDraw, KeyedDrawShowsEveryChangeMadeAfterItsRunsWereMade) {
+  auto sprite = [] {
+    TKwImage s(16, 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 2; x < 14; ++x) s.Row(y)[x] = uint16_t(0x1000 + y * 16 + x);
+    return s;
+  };
+  // The picture as the row kernels draw it: a fresh copy drawn once.
+  auto expected = [](const TKwImage& s) {
+    TKwImage fresh = s, d(20, 8);
+    d.Bits = TKwPixels(std::vector<uint16_t>(d.Bits.size(), 0x7777));
+    d.DrawImage(&fresh, 1, 1, true);
+    return d.Bits.Vector();
+  };
+  auto drawn = [](const TKwImage& s) {
+    TKwImage d(20, 8);
+    d.Bits = TKwPixels(std::vector<uint16_t>(d.Bits.size(), 0x7777));
+    d.DrawImage(&s, 1, 1, true);
+    return d.Bits.Vector();
+  };
+  const std::vector<std::pair<const char*, std::function<void(TKwImage&)>>> changes = {
+      {"index", [](TKwImage& s) { s.Bits[5] = 0x2222; }},
+      {"row", [](TKwImage& s) { s.Row(3)[4] = 0; }},
+      {"data", [](TKwImage& s) { s.Bits.data()[17] = 0x3333; }},
+      {"iterator", [](TKwImage& s) { *(s.Bits.begin() + 40) = 0x4444; }},
+      {"set pixel", [](TKwImage& s) { s.SetPixel(0, 0, 0x5555); }},
+      {"fill rect", [](TKwImage& s) { s.FillRect({0, 2, 8, 4}, 0x6666); }},
+      {"clear", [](TKwImage& s) { s.Clear(0x0101); }},
+      {"assign", [](TKwImage& s) { s.Bits.assign(s.Bits.size(), 0x0707); }},
+      {"vector", [](TKwImage& s) { s.Bits = std::vector<uint16_t>(s.Bits.size(), 0x0909); }},
+      {"transparent colour", [](TKwImage& s) { s.TransparentColor = s.Row(0)[2]; }},
+      {"make transparent", [](TKwImage& s) { s.MakeColorTransparent(s.Row(1)[5]); }},
+      {"draw into it", [](TKwImage& s) { s.DrawImage(nullptr, 0, 0, true), s.HLine(0, 2, 9, 0x0505); }},
+      {"resize", [](TKwImage& s) { s.Resize(12, 5); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    TKwImage s = sprite();
+    drawn(s);
+    drawn(s);
+    ASSERT_NE(s.Bits.Runs(), nullptr) << "made on the second draw";
+    ASSERT_FALSE(s.Bits.Runs()->UseKernels);
+    const TKwImage copy = s;
+    change(s);
+    EXPECT_EQ(drawn(s), expected(s));
+    drawn(s);
+    EXPECT_EQ(drawn(s), expected(s)) << "runs made again from the changed pixels";
+    EXPECT_EQ(drawn(copy), expected(sprite())) << "the copy keeps its own pixels and runs";
   }
 }
 
