@@ -161,12 +161,15 @@ TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint16_t
   return out;
 }
 
-RunsBlitFn PickRunsBlit() {
+std::vector<RunsBlitFn> RunsBlitForms() {
+  std::vector<RunsBlitFn> forms{RunsBlit};
 #if defined(KW_HAVE_AVX2_PATH)
-  if (__builtin_cpu_supports("avx2")) return RunsBlitAvx2;
+  if (__builtin_cpu_supports("avx2")) forms.push_back(RunsBlitAvx2);
 #endif
-  return RunsBlit;
+  return forms;
 }
+
+RunsBlitFn PickRunsBlit() { return RunsBlitForms().back(); }
 
 KeyedRowFn PickKeyedRow() {
 #if defined(KW_HAVE_AVX2_PATH)

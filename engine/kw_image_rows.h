@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/kw_pixels.h"
 
@@ -47,6 +48,9 @@ KeyedRowFn PickKeyedRow();
 using RunsBlitFn = void (*)(uint16_t* d, size_t dw, const uint16_t* s, size_t sw, const TKwRuns& runs, int32_t sx,
                             int32_t sy, int32_t w, int32_t h);
 RunsBlitFn PickRunsBlit();
+// Every form this processor can run, plainest first (PickRunsBlit takes
+// the last), so that each can be checked against the others.
+std::vector<RunsBlitFn> RunsBlitForms();
 // The run list of pixels (width x height, row after row) under key. Art
 // whose runs are on average shorter than kMinAverageRun pixels is marked
 // for the row kernels instead.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/kw_image_rows.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
@@ -353,6 +354,37 @@ TEST(KwImageDraw, KeyedDrawShowsEveryChangeMadeAfterItsRunsWereMade) {
     drawn(s);
     EXPECT_EQ(drawn(s), expected(s)) << "runs made again from the changed pixels";
     EXPECT_EQ(drawn(copy), expected(sprite())) << "the copy keeps its own pixels and runs";
+  }
+}
+
+// Each form of the run blit this processor has (not only the one picked),
+// on runs of every length from 1 to past 64 (the vector widths and their
+// tails), cut to random windows, against the per-pixel rule.
+TEST(KwImageDraw, EveryRunBlitFormCopiesExactlyTheOpaquePixelsOfTheWindow) {
+  std::mt19937 rng(11);
+  const auto forms = kw_rows::RunsBlitForms();
+  for (int trial = 0; trial < 200; ++trial) {
+    const int sw = 1 + int(rng() % 150), sh = 1 + int(rng() % 6);
+    std::vector<uint16_t> src(size_t(sw * sh));
+    bool opaque = rng() % 2;
+    for (size_t i = 0; i < src.size();) {
+      const size_t n = std::min<size_t>(1 + rng() % (rng() % 4 ? 20 : 90), src.size() - i);
+      for (size_t k = 0; k < n; ++k, ++i) src[i] = opaque ? uint16_t(1 + rng() % 0xFFFE) : 0;
+      opaque = !opaque;
+    }
+    const TKwRuns runs = kw_rows::MakeRuns(src.data(), sw, sh, 0);
+    if (runs.UseKernels) continue;
+    const int sx = int(rng() % sw), sy = int(rng() % sh);
+    const int w = 1 + int(rng() % (sw - sx)), h = 1 + int(rng() % (sh - sy));
+    std::vector<uint16_t> want(size_t(w + 2) * size_t(h), 0xABCD);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        if (uint16_t v = src[size_t((sy + r) * sw + sx + c)]) want[size_t(r * (w + 2) + c + 1)] = v;
+    for (size_t f = 0; f < forms.size(); ++f) {
+      std::vector<uint16_t> got(want.size(), 0xABCD);
+      forms[f](got.data() + 1, size_t(w + 2), src.data() + size_t(sy * sw), size_t(sw), runs, sx, sy, w, h);
+      ASSERT_EQ(got, want) << "form " << f << " trial " << trial;
+    }
   }
 }
 
