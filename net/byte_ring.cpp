@@ -66,6 +66,11 @@ std::span<uint8_t> TBuffer::WritableSpan() {
   return {data_.get() + writePos_, static_cast<size_t>(room)};
 }
 
+std::span<const uint8_t> TBuffer::ReadableSpan() const {
+  if (used_ <= 0) return {};
+  return {data_.get() + readPos_, static_cast<size_t>(std::min(used_, size_ - readPos_))};
+}
+
 bool TBuffer::Commit(int32_t count) {
   if (count <= 0 || count > std::min(size_ - used_, size_ - writePos_)) return false;
   writePos_ += count;

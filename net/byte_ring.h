@@ -34,6 +34,9 @@ class TBuffer {
   // larger than that room.
   std::span<uint8_t> WritableSpan();
   bool Commit(int32_t count);
+  // The held bytes from the read position up to the ring's end (all of them
+  // when they do not wrap), to be read in place.
+  std::span<const uint8_t> ReadableSpan() const;
   // Moves count bytes from this ring's read side to the other ring's write
   // side, ring to ring. False, with neither changed, when count <= 0, more
   // than Used here or more than the other's free room.

@@ -45,7 +45,11 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
                     FormatPutFailed(name_, "SendBuffer", sendBuffer_.Used(), packetSize));
     return false;
   }
-  uint8_t* w = work_.get();
+  // Framed and enciphered straight into the ring where the packet fits
+  // before its end; only a packet that would wrap is made aside first.
+  std::span<uint8_t> room = sendBuffer_.WritableSpan();
+  const bool inPlace = static_cast<int32_t>(room.size()) >= packetSize;
+  uint8_t* w = inPlace ? room.data() : work_.get();
   const uint16_t size16 = static_cast<uint16_t>(packetSize);
   std::memcpy(w, &size16, 2);
   std::memcpy(w + 2, &sequence, 4);
@@ -55,14 +59,18 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
   cipher_.Apply(w, kPacketHeaderSize);
   if (payloadLength)
     cipher_.Apply(static_cast<const uint8_t*>(payload), w + kPacketHeaderSize, static_cast<size_t>(payloadLength));
-  return sendBuffer_.Put(w, packetSize);
+  return inPlace ? sendBuffer_.Commit(packetSize) : sendBuffer_.Put(w, packetSize);
 }
 
 int32_t TNewPacketSender::Flush(int32_t most) {
   if (!writable_ || sendBuffer_.Used() == 0 || most <= 0 || !socket_) return 0;
   const int32_t n = std::min({sendBuffer_.Used(), most, kMaxPacketSize});
-  uint8_t* w = work_.get();
-  sendBuffer_.Peek(w, n);
+  // Sent from the ring itself unless the bytes wrap its end.
+  const uint8_t* w = sendBuffer_.ReadableSpan().data();
+  if (static_cast<int32_t>(sendBuffer_.ReadableSpan().size()) < n) {
+    sendBuffer_.Peek(work_.get(), n);
+    w = work_.get();
+  }
   int32_t taken = socket_(w, n);
   taken = std::clamp(taken, 0, n);
   if (taken > 0) sendBuffer_.Skip(taken);
