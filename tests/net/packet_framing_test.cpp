@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -588,5 +589,37 @@ TEST_F(PacketReceiverLog, OneRingMatchesTheTwoRingReceiverOnRandomStreams) {
         ASSERT_EQ(one.ReceiveBuffer().Used(), two.rx.Used());
       }
     }
+  }
+}
+
+// Packets framed in place in the send ring or, at its end, aside; sends
+// taken from the ring or, across its end, from a copy: the wire is the
+// reference stream of every packet accepted, in order, whatever the ring's
+// size and the socket's appetite.
+TEST_F(PacketSenderLog, StreamStaysWholeAcrossEveryWrapOfTheSendRing) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    CapturingSocket sock;
+    TNewPacketSender sender("Sender", sock.Fn(), 40 + static_cast<int32_t>(rng() % 300), kKey);
+    Bytes plain;
+    for (int k = 0; k < 200; ++k) {
+      Bytes payload(rng() % 70);
+      for (auto& b : payload) b = static_cast<uint8_t>(rng());
+      if (sender.PutPacket(k, PACKET_CLIENTDATA, static_cast<int32_t>(payload.size()), payload.data())) {
+        const Bytes p = Plain(k, PACKET_CLIENTDATA, payload);
+        plain.insert(plain.end(), p.begin(), p.end());
+      }
+      if (rng() % 3 == 0) {
+        sock.accept = 1 + static_cast<int32_t>(rng() % 120);
+        sender.SetWritable(true);
+        sender.Flush(1 + static_cast<int32_t>(rng() % 200));
+      }
+    }
+    sock.accept = 1 << 30;
+    sender.SetWritable(true);
+    while (sender.Flush(65535) > 0) {
+    }
+    ASSERT_EQ(sock.wire, ReferenceRc4(KeyBytes(kKey)).Crypt(plain));
   }
 }
