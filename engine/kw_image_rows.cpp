@@ -65,32 +65,49 @@ inline void CopyPlain(uint16_t* d, const uint16_t* s, uint32_t n) { std::memcpy(
 #define KW_RUN_COPY CopyPlain
 #endif
 
+// The destination pixels of a shade run, darkened where they are.
+inline void ShadeRun(uint16_t* d, uint32_t n, const uint16_t* table) {
+  if (table) {
+    for (uint32_t i = 0; i < n; ++i) d[i] = table[d[i]];
+  } else {
+    for (uint32_t i = 0; i < n; ++i) d[i] = uint16_t((d[i] >> 1) & 0x3DEF);
+  }
+}
+
 // The loop over the rows and their runs, the same for each copy routine.
-#define KW_RUNS_BLIT_BODY(COPY)                                                            \
-  const TKwRun* const all = runs.Runs.data();                                              \
-  const uint32_t* first = runs.RowFirst.data() + sy;                                       \
-  if (sx == 0 && w == runs.Width) {                                                        \
-    const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                   \
-    for (int32_t r = 0; r < h; ++r, d += dw) {                                             \
-      for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {        \
-        COPY(d + k->X, p, k->N);                                                           \
-        p += k->N;                                                                         \
-      }                                                                                    \
-    }                                                                                      \
-    return;                                                                                \
-  }                                                                                        \
-  const int32_t end = sx + w;                                                              \
-  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                     \
-  for (int32_t r = 0; r < h; ++r, d += dw) {                                               \
-    for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {          \
+// Shade runs carry no pixels of their own.
+#define KW_RUNS_BLIT_BODY(COPY)                                                               \
+  const TKwRun* const all = runs.Runs.data();                                                 \
+  const uint32_t* first = runs.RowFirst.data() + sy;                                          \
+  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                        \
+  if (sx == 0 && w == runs.Width) {                                                           \
+    for (int32_t r = 0; r < h; ++r, d += dw) {                                                \
+      for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {           \
+        if (k->Shade) {                                                                       \
+          ShadeRun(d + k->X, k->N, table);                                                    \
+          continue;                                                                           \
+        }                                                                                     \
+        COPY(d + k->X, p, k->N);                                                              \
+        p += k->N;                                                                            \
+      }                                                                                       \
+    }                                                                                         \
+    return;                                                                                   \
+  }                                                                                           \
+  const int32_t end = sx + w;                                                                 \
+  for (int32_t r = 0; r < h; ++r, d += dw) {                                                  \
+    for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {             \
       const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end); \
-      if (b > a) COPY(d + (a - sx), p + (a - k->X), uint32_t(b - a));                      \
-      p += k->N;                                                                           \
-    }                                                                                      \
+      if (k->Shade) {                                                                         \
+        if (b > a) ShadeRun(d + (a - sx), uint32_t(b - a), table);                            \
+        continue;                                                                             \
+      }                                                                                       \
+      if (b > a) COPY(d + (a - sx), p + (a - k->X), uint32_t(b - a));                         \
+      p += k->N;                                                                              \
+    }                                                                                         \
   }
 
-void RunsBlit(uint16_t* d, size_t dw, const uint16_t* s, size_t sw, const TKwRuns& runs, int32_t sx, int32_t sy,
-              int32_t w, int32_t h) {
+void RunsBlit(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w, int32_t h,
+              const uint16_t* table) {
   KW_RUNS_BLIT_BODY(KW_RUN_COPY)
 }
 
@@ -112,46 +129,49 @@ __attribute__((target("avx2"))) inline void CopyAvx2(uint16_t* d, const uint16_t
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 16)));
 }
 
-__attribute__((target("avx2"))) void RunsBlitAvx2(uint16_t* d, size_t dw, const uint16_t* s, size_t sw,
-                                                  const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+__attribute__((target("avx2"))) void RunsBlitAvx2(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx,
+                                                  int32_t sy, int32_t w, int32_t h, const uint16_t* table) {
   KW_RUNS_BLIT_BODY(CopyAvx2)
 }
 #endif
 
 }  // namespace
 
-TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint16_t key) {
+TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint32_t key, uint32_t shadeKey) {
   TKwRuns out;
   out.Width = width;
   out.Height = height;
   out.Key = key;
+  out.ShadeKey = shadeKey;
   if (width > 0xFFFF) {  // columns past 16 bits: nothing to gain on such strips
     out.UseKernels = true;
     return out;
   }
+  // 1 shade, 0 copy, -1 skip; the shade key goes first, as in the kernels.
+  auto kind = [key, shadeKey](uint16_t v) { return v == shadeKey ? 1 : v == key ? -1 : 0; };
   out.RowFirst.reserve(size_t(height) + 1);
-  int64_t opaque = 0;
+  out.RowPixel.reserve(size_t(height) + 1);
+  int64_t drawn = 0;
   for (int32_t y = 0; y < height; ++y) {
     out.RowFirst.push_back(uint32_t(out.Runs.size()));
     out.RowPixel.push_back(uint32_t(out.Pixels.size()));
     const uint16_t* row = pixels + size_t(y) * size_t(width);
     for (int32_t x = 0; x < width;) {
-      if (row[x] == key) {
+      const int k = kind(row[x]);
+      if (k < 0) {
         ++x;
         continue;
       }
       const int32_t start = x;
-      while (x < width && row[x] != key) ++x;
-      // Runs longer than a 16-bit count are split.
-      for (int32_t at = start; at < x; at += 0xFFFF)
-        out.Runs.push_back({uint16_t(at), uint16_t(std::min(x - at, 0xFFFF))});
-      opaque += x - start;
-      out.Pixels.insert(out.Pixels.end(), row + start, row + x);
+      while (x < width && kind(row[x]) == k) ++x;
+      out.Runs.push_back({uint16_t(start), uint16_t(x - start), uint16_t(k)});
+      drawn += x - start;
+      if (k == 0) out.Pixels.insert(out.Pixels.end(), row + start, row + x);
     }
   }
   out.RowFirst.push_back(uint32_t(out.Runs.size()));
   out.RowPixel.push_back(uint32_t(out.Pixels.size()));
-  if (int64_t(out.Runs.size()) * kMinAverageRun > opaque) {
+  if (int64_t(out.Runs.size()) * kMinAverageRun > drawn) {
     out.UseKernels = true;
     out.RowFirst = {};
     out.Runs = {};

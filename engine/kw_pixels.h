@@ -12,22 +12,28 @@
 #include <utility>
 #include <vector>
 
-// One opaque run of a row: N pixels from column X on.
+// One run of a row: N pixels from column X on, copied from the source or,
+// for a Shade run, the destination pixels darkened where they are.
 struct TKwRun {
   uint16_t X = 0, N = 0;
+  uint16_t Shade = 0;
 };
+
+// ShadeKey of a run list that has no shade runs.
+inline constexpr uint32_t kNoShadeKey = 0x10000;
 
 // The opaque runs of one picture under one transparent value, row by row,
 // made once from the pixels and shared by the copies of the picture.
 struct TKwRuns {
   int32_t Width = 0, Height = 0;
-  uint32_t Key = 0;
+  uint32_t Key = 0;                   // the transparent value, skipped
+  uint32_t ShadeKey = kNoShadeKey;    // the value whose pixels darken
   // The runs are too short to pay (noise-like art): the row kernels draw
   // it, and the lists below stay empty.
   bool UseKernels = false;
   std::vector<uint32_t> RowFirst;  // Height + 1 entries into Runs
   std::vector<TKwRun> Runs;
-  // The opaque pixels themselves, run after run, so a draw reads nothing
+  // The copied pixels themselves, run after run, so a draw reads nothing
   // but them; RowPixel holds where each row's first run starts.
   std::vector<uint32_t> RowPixel;
   std::vector<uint16_t> Pixels;
@@ -48,13 +54,15 @@ class TKwPixels {
   TKwPixels(std::initializer_list<uint16_t> pixels) : v_(pixels) {}
   TKwPixels(const TKwPixels&) = default;
   TKwPixels(TKwPixels&& other) noexcept
-      : v_(std::move(other.v_)), runs_(std::move(other.runs_)), keyedDraws_(other.keyedDraws_) {
+      : v_(std::move(other.v_)), runs_{std::move(other.runs_[0]), std::move(other.runs_[1])},
+        keyedDraws_(other.keyedDraws_) {
     other.Touch();
   }
   TKwPixels& operator=(const TKwPixels&) = default;
   TKwPixels& operator=(TKwPixels&& other) noexcept {
     v_ = std::move(other.v_);
-    runs_ = std::move(other.runs_);
+    runs_[0] = std::move(other.runs_[0]);
+    runs_[1] = std::move(other.runs_[1]);
     keyedDraws_ = other.keyedDraws_;
     other.Touch();
     return *this;
@@ -114,8 +122,10 @@ class TKwPixels {
 
   // The run list made for these pixels, if any (the drawing code checks
   // that it was made for the image's present size and key).
-  const TKwRuns* Runs() const { return runs_.get(); }
-  void KeepRuns(std::shared_ptr<const TKwRuns> runs) const { runs_ = std::move(runs); }
+  // Two are kept: the plain keyed draw's (slot 0) and the shadow-keyed
+  // draw's (slot 1), for art drawn both ways.
+  const TKwRuns* Runs(int slot = 0) const { return runs_[slot].get(); }
+  void KeepRuns(std::shared_ptr<const TKwRuns> runs, int slot = 0) const { runs_[slot] = std::move(runs); }
   // Counts a keyed draw of these pixels since they last changed; the run
   // list is made on the second, so art drawn once never pays for it.
   uint32_t CountKeyedDraw() const {
@@ -125,13 +135,14 @@ class TKwPixels {
 
  private:
   void Touch() {
-    if (runs_ || keyedDraws_) {
-      runs_.reset();
+    if (runs_[0] || runs_[1] || keyedDraws_) {
+      runs_[0].reset();
+      runs_[1].reset();
       keyedDraws_ = 0;
     }
   }
 
   std::vector<uint16_t> v_;
-  mutable std::shared_ptr<const TKwRuns> runs_;
+  mutable std::shared_ptr<const TKwRuns> runs_[2];
   mutable uint8_t keyedDraws_ = 0;
 };
