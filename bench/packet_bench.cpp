@@ -135,8 +135,10 @@ void BM_SenderPutFlush(benchmark::State& state) {
 }
 
 // Receiving alone: decipher into the ring, cut, take the packet, over one
-// long enciphered stream made in advance (a fresh receiver restarts it).
-void BM_ReceiverPutCutGet(benchmark::State& state) {
+// long enciphered stream made in advance (a fresh receiver restarts it);
+// `take` takes the packet out.
+template <typename Take>
+void ReceiverPutCut(benchmark::State& state, Take take) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
@@ -147,30 +149,28 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
     std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
     receiver->PutData(scratch.data(), packetSize);
     receiver->CutPackets();
-    receiver->GetPacket(packet.data());
-    benchmark::DoNotOptimize(packet.data());
+    take(*receiver, packet.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
 }
 
-// The same with each packet read where it lies in the ring (FrontPacket)
-// instead of copied out, as a reader that needs no copy of its own takes it.
+// The packet copied out (GetPacket).
+void BM_ReceiverPutCutGet(benchmark::State& state) {
+  ReceiverPutCut(state, [](TNewPacketReceiver& r, uint8_t* packet) {
+    r.GetPacket(packet);
+    benchmark::DoNotOptimize(packet);
+  });
+}
+
+// The packet read where it lies in the ring (FrontPacket; the buffer is
+// used only at a wrap) instead of copied out, as a reader that needs no copy
+// of its own takes it.
 void BM_ReceiverPutCutView(benchmark::State& state) {
-  const auto payload = static_cast<int32_t>(state.range(0));
-  const int32_t packetSize = payload + kPacketHeaderSize;
-  constexpr int kPackets = 2048;
-  StreamFeed feed(payload, kPackets, false);
-  std::vector<uint8_t> scratch(static_cast<size_t>(packetSize)), wrapped(65535);
-  for (auto _ : state) {
-    TNewPacketReceiver* receiver = feed.Next(state);
-    std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
-    receiver->PutData(scratch.data(), packetSize);
-    receiver->CutPackets();
-    std::span<const uint8_t> packet = receiver->FrontPacket(wrapped.data());
+  ReceiverPutCut(state, [](TNewPacketReceiver& r, uint8_t* wrapped) {
+    std::span<const uint8_t> packet = r.FrontPacket(wrapped);
     benchmark::DoNotOptimize(packet.data());
-    receiver->DropPacket();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+    r.DropPacket();
+  });
 }
 
 // Both halves in one loop: the sender frames, enciphers and flushes a

@@ -5,6 +5,35 @@
 #include <limits>
 #include <new>
 
+namespace {
+
+// count bytes into a ring of size bytes from position at on, wrapping at
+// its end (the caller has checked the room).
+void CopyIntoRing(uint8_t* ring, int32_t size, int32_t at, const void* source, int32_t count) {
+  const auto* src = static_cast<const uint8_t*>(source);
+  const int32_t room = size - at;
+  if (count <= room) {
+    std::memcpy(ring + at, src, static_cast<size_t>(count));
+  } else {
+    std::memcpy(ring + at, src, static_cast<size_t>(room));
+    std::memcpy(ring, src + room, static_cast<size_t>(count - room));
+  }
+}
+
+// count bytes out of the ring from position from on, wrapping likewise.
+void CopyOutOfRing(const uint8_t* ring, int32_t size, int32_t from, void* destination, int32_t count) {
+  auto* dst = static_cast<uint8_t*>(destination);
+  const int32_t room = size - from;
+  if (count <= room) {
+    std::memcpy(dst, ring + from, static_cast<size_t>(count));
+  } else {
+    std::memcpy(dst, ring + from, static_cast<size_t>(room));
+    std::memcpy(dst + room, ring, static_cast<size_t>(count - room));
+  }
+}
+
+}  // namespace
+
 TBuffer::TBuffer(int32_t size) {
   if (size > 0) {
     data_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
@@ -16,32 +45,15 @@ TBuffer::~TBuffer() = default;
 
 bool TBuffer::Put(const void* source, int32_t length) {
   if (length <= 0 || length > size_ - used_) return false;
-  const auto* src = static_cast<const uint8_t*>(source);
-  const int32_t room = size_ - writePos_;
-  if (length <= room) {
-    std::memcpy(data_.get() + writePos_, src, static_cast<size_t>(length));
-    writePos_ += length;
-  } else {
-    std::memcpy(data_.get() + writePos_, src, static_cast<size_t>(room));
-    std::memcpy(data_.get(), src + room, static_cast<size_t>(length - room));
-    writePos_ = length - room;
-  }
-  if (writePos_ == size_) writePos_ = 0;
+  CopyIntoRing(data_.get(), size_, writePos_, source, length);
+  writePos_ = length < size_ - writePos_ ? writePos_ + length : length - (size_ - writePos_);
   used_ += length;
   return true;
 }
 
 bool TBuffer::Peek(void* destination, int32_t count) const {
   if (count < 0 || count > used_) return false;
-  if (count == 0) return true;
-  auto* dst = static_cast<uint8_t*>(destination);
-  const int32_t room = size_ - readPos_;
-  if (count <= room) {
-    std::memcpy(dst, data_.get() + readPos_, static_cast<size_t>(count));
-  } else {
-    std::memcpy(dst, data_.get() + readPos_, static_cast<size_t>(room));
-    std::memcpy(dst + room, data_.get(), static_cast<size_t>(count - room));
-  }
+  if (count > 0) CopyOutOfRing(data_.get(), size_, readPos_, destination, count);
   return true;
 }
 
@@ -166,27 +178,12 @@ TReceiveRing::TReceiveRing(int32_t size) {
 TReceiveRing::~TReceiveRing() = default;
 
 void TReceiveRing::CopyOut(int32_t from, void* destination, int32_t count) const {
-  auto* dst = static_cast<uint8_t*>(destination);
-  const int32_t room = capacity_ - from;
-  if (count <= room) {
-    std::memcpy(dst, data_.get() + from, static_cast<size_t>(count));
-  } else {
-    std::memcpy(dst, data_.get() + from, static_cast<size_t>(room));
-    std::memcpy(dst + room, data_.get(), static_cast<size_t>(count - room));
-  }
+  CopyOutOfRing(data_.get(), capacity_, from, destination, count);
 }
 
 bool TReceiveRing::Put(const void* source, int32_t length) {
   if (length <= 0 || length > Free()) return false;
-  const auto* src = static_cast<const uint8_t*>(source);
-  const int32_t w = At(int64_t(start_) + cut_ + uncut_);
-  const int32_t room = capacity_ - w;
-  if (length <= room) {
-    std::memcpy(data_.get() + w, src, static_cast<size_t>(length));
-  } else {
-    std::memcpy(data_.get() + w, src, static_cast<size_t>(room));
-    std::memcpy(data_.get(), src + room, static_cast<size_t>(length - room));
-  }
+  CopyIntoRing(data_.get(), capacity_, At(int64_t(start_) + cut_ + uncut_), source, length);
   uncut_ += length;
   return true;
 }
