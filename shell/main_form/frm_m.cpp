@@ -28,6 +28,7 @@
 #include "engine/kw_form.h"
 #include "engine/paint_label.h"
 #include "engine/kw_font.h"
+#include "engine/kw_hint.h"
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
@@ -100,6 +101,10 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   PaintLabel->Name = "PaintLabel";
   PaintLabel->SetBounds(0, 0, 800, 600);
   PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
+  // A move over the play area leaves whatever item or art was hovered.
+  PaintLabel->OnMouseMove = [](platform::Control*, platform::ShiftState, int, int) {
+    if (TKwHint* box = AttribHintBox()) box->Shown = false;
+  };
   Registry.PlayArea = PaintLabel;
   // The routing of the program's main form forgets controls that go away.
   platform::FormsEntries().controlDestroyed = [](platform::Control* c) {
@@ -682,6 +687,16 @@ void TFrmM::PresentFrame() {
   PresentPending = false;
 }
 
+namespace {
+
+std::string HintLinesKey(const TKwHint& box) {
+  std::string all;
+  for (const std::string& line : box.Lines) all += line + '\n';
+  return all;
+}
+
+}  // namespace
+
 bool TFrmM::StillBeforePlay() {
   std::vector<intptr_t>& key = frameKey_;
   key.clear();
@@ -703,6 +718,14 @@ bool TFrmM::StillBeforePlay() {
     if (shown)
       key.insert(key.end(), {Registry.MouseSurfaceX, Registry.MouseSurfaceY,
                              static_cast<intptr_t>(std::hash<std::string>{}(GameHint->Text()))});
+  }
+  // The attribute window's item and art hint, the same way.
+  if (TKwHint* box = AttribHintBox()) {
+    const bool shown = box->Visible();
+    key.push_back(shown);
+    if (shown)
+      key.insert(key.end(), {Registry.MouseSurfaceX, Registry.MouseSurfaceY, box->OffsetX, box->OffsetY,
+                             static_cast<intptr_t>(std::hash<std::string>{}(HintLinesKey(*box)))});
   }
   // The same windows, in the same order, as the painting below.
   for (size_t i = Registry.KwFormList.size(); i-- > 0;) {
@@ -803,6 +826,11 @@ void TFrmM::Timer2_dx1Timer() {
       SetPersonBatView();
       PersonBat->Draw(GameTick);
     }
+    // Then the quest guide and the gourd.
+    if (bottomVisible) {
+      DrawQuestGuide();
+      DrawGourd();
+    }
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -825,6 +853,9 @@ void TFrmM::Timer2_dx1Timer() {
     DrawEquipmentSeam();
     if (GameHint)
       GameHint->Update(GameTick, &BackBuffer->Image, Registry.MouseSurfaceX, Registry.MouseSurfaceY);
+    // The item and art hints of every window follow the mouse.
+    if (TKwHint* box = AttribHintBox(); box && box->Shown)
+      box->Draw(&BackBuffer->Image, Registry.MouseSurfaceX, Registry.MouseSurfaceY);
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);

@@ -642,7 +642,7 @@ TEST_F(FrmMTest, WorldLibrariesLiveWithTheForm) {
   ASSERT_NE(BackScreen, nullptr);
   ASSERT_NE(ZimClass, nullptr);
   ASSERT_NE(EtcZimClass, nullptr);
-  EXPECT_EQ(ZimClass->ItemLib.Count(), 20);
+  EXPECT_EQ(ZimClass->ItemLib.Count(), int32_t(scene_art::ItemIcons().size()));
   ASSERT_NE(EffectPositionClass, nullptr);
   ASSERT_NE(Animater, nullptr);
   EXPECT_EQ(Animater->GetActionTable(0)->size(), 8u * 15u) << "the demo players' table";
