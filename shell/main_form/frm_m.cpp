@@ -37,9 +37,11 @@
 #include "shell/click_state.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
+#include "character/item_list.h"
 #include "social/frm_email.h"
 #include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/char_picture.h"
 #include "world/effect_position.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
@@ -145,6 +147,7 @@ void TFrmM::FormCreate() {
   GourdY = std::clamp(ClientIni->ReadInteger("PRESTIGE_GOURD", "Y", 238), 0, 336);
   // Outline and font: whatever face the file names, the game draws with "고딕".
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
+  SetCharacterOutline(CharacterOutlineSetting);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
   if (KwFontClass) KwFontClass->SetFontName(GameFontName);
@@ -220,6 +223,13 @@ void TFrmM::FormCreate() {
     if (FrmBottom) FrmBottom->SetQuizChat(text, colour, back);
   };
   SetPersonBatView();
+  // The character pictures read the wear marker of the own slot-9 item: the
+  // byte just before the item record's first value block. No reader of the
+  // item messages fills it, so it reads 0 until a store does.
+  CharPictureEntries.OwnWearSlot9Marker = []() -> uint8_t {
+    const TItemRecord* item = WearItemClass ? WearItemClass->WearList.GetItemPointer(9) : nullptr;
+    return item ? item->Reserved55[sizeof item->Reserved55 - 1] : 0;
+  };
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -276,6 +286,7 @@ void TFrmM::FormDestroy() {
   delete SoundManager;
   SoundManager = nullptr;
   PersonBatEntries.SetQuizChat = nullptr;
+  CharPictureEntries.OwnWearSlot9Marker = nullptr;
   delete PersonBat;
   PersonBat = nullptr;
   DXSound1.reset();
