@@ -38,7 +38,7 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
     loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
   };
   form.OnMessagePosted = [&form, &loop] { loop.Post([&form] { form.ProcessPostedMessages(); }); };
-  form.OnClosed = [&loop] { loop.Quit(0); };
+  form.OnClosed = [&form, &loop] { loop.Quit(form.CloseExitCode); };
   loop.SetInputHandler([&form](const platform::InputEvent& ev) {
     Guarded(form, "WndProc", [&form, &ev] { form.WndProc(ev); });
   });
