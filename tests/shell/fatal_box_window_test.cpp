@@ -7,51 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/file_pgk.h"
-#include "engine/game_tick.h"
 #include "engine/kw_button.h"
-#include "engine/kw_font.h"
 #include "engine/kw_image.h"
 #include "engine/kw_label.h"
-#include "net/frm_log_on.h"
-#include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/event_loop.h"
-#include "platform/presenter.h"
-#include "shell/dialogs/message_boxes.h"
-#include "shell/main_form/frm_m.h"
-#include "shell/main_form/startup.h"
-#include "tests/support/animation_tables.h"
-#include "tests/support/dialog_art.h"
-#include "tests/support/login_art.h"
-#include "tests/support/pgk_packer.h"
-#include "tests/support/image_fixtures.h"
+#include "tests/shell/game_window_rig.h"
 #include "tests/support/pixel_checks.h"
-#include "tests/support/scene_art.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/test_server.h"
 
 namespace {
 
 TEST(FatalBoxWindow, ConnectionLostBoxIsDrawnInTheGameWindowAndOkEndsWithFailure) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  test_support::ScratchProgramFolder folder("fatal_box_window");
-  const std::string root = folder.Path().string();
-  const std::string stage = root + "/stage";
-  for (const auto& [name, bytes] : dialog_art::ArchivePictures())
-    ASSERT_TRUE(fixtures::WriteBytes(stage + "/" + name, bytes));
-  ASSERT_TRUE(fixtures::PackFolder(stage, root + "/bmp.pgk"));
-  ASSERT_TRUE(dialog_art::WriteLoosePictures(root));
-  ASSERT_TRUE(login_art::WriteLoginArt(root));
-  ASSERT_TRUE(scene_art::WriteIconLibraries(root));
-  ASSERT_TRUE(animation_tables::WriteActionTables(root));
-  folder.Write("addr.txt", "Local,127.0.0.1,3052,Local test server\r\n");
-
+  GameWindowRig rig("fatal_box_window");
   // The server lets the login connect, then drops the connection once the
   // player is in play.
   test_server::TestServer server;
@@ -61,27 +32,9 @@ TEST(FatalBoxWindow, ConnectionLostBoxIsDrawnInTheGameWindowAndOkEndsWithFailure
   balance.WaitUntil([&] { return inPlay.load(); }, 30000).Close();
   server.Queue(test_server::Port::kBalance, balance);
 
-  KwFontClass = new TKwFontClass();
-  Tfilepgk* const savedBmp = BmpPgk;
-  BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
-  auto p = std::make_unique<platform::SdlPresenter>();
-  platform::SdlPresenter* presenter = p.get();
-  auto main = std::make_unique<TFrmM>(std::move(p));
-  FrmM = main.get();
-  SurfaceFirstInit = 1;
-  main->FormCreate();
-  presenter->Initialize();
-  main->SetDisplayMode(0);
-  presenter->Show();
-  platform::EventLoop& loop = platform::EventLoop::Main();
-  BindFrmMToLoop(*main, loop);
-  CreateFrmLogOn();
-  FrmLogOn->BalanceEndpointHost = "127.0.0.1";
-  FrmLogOn->BalanceEndpointPort = server.BalancePort();
-  FrmLogOn->Login.arguments = [] { return std::vector<std::string>{}; };
-  CreateFrmcMessageBox();
-  FillStartupEntries();
-  main->DXDrawInitialize();
+  rig.Start(server.BalancePort());
+  platform::EventLoop& loop = rig.loop;
+  platform::SdlPresenter* presenter = rig.presenter;
 
   // The probe runs inside the box's nested loop as well: it is not the
   // event that opened the box.
@@ -90,7 +43,7 @@ TEST(FatalBoxWindow, ConnectionLostBoxIsDrawnInTheGameWindowAndOkEndsWithFailure
   int w = 0, h = 0;
   int boxLeft = 0, boxTop = 0, okX = 0, okY = 0;
   const platform::TimerId probe = loop.AddTimer(20, [&] {
-    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
+    GameWindowRig::Tick();
     if (++ticks > 1500) loop.Quit(99);  // the box never came or never went
     if (!inPlay && FrmLogOn->LoginState == TFrmLogOn::kBalanceReady && !FrmLogOn->LoginTimerEnabled()) {
       FrmLogOn->HideLogin();
@@ -153,18 +106,7 @@ TEST(FatalBoxWindow, ConnectionLostBoxIsDrawnInTheGameWindowAndOkEndsWithFailure
   // Outside the box the login window no longer shows: the play area is black.
   EXPECT_EQ(px[5 * 800 + 5] & 0xFFFFFF, 0u);
 
-  DestroyFrmLogOn();
-  main->FormClose();
-  main->FormDestroy();
-  FrmM = nullptr;
-  main.reset();
-  delete BmpPgk;
-  BmpPgk = savedBmp;
-  delete KwFontClass;
-  KwFontClass = nullptr;
   server.Stop();
-  SDL_Quit();
-  GameTick = 0;
 }
 
 }  // namespace
