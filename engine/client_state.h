@@ -21,6 +21,15 @@ extern uint8_t CloseRequested;
 extern std::string HoverCaption;
 // The own character's tile, written by its per-tick update.
 extern int32_t OwnCharX, OwnCharY;
+// The own character, set by each new map: 0 and empty until the first one
+// (0 means not in play).
+extern int32_t OwnCharId;
+extern std::string OwnCharName;
+// The tile under the mouse, computed by the play area's drag-over handler.
+extern int32_t MouseTileX, MouseTileY;
+// What lies under the mouse in the world (0 = nothing), set by the world
+// container's hit test.
+extern int32_t HoverCharId, HoverItemId, HoverObjectId, HoverVirtualObjectId;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;
@@ -28,6 +37,12 @@ extern int32_t CameraPinX, CameraPinY;  // tile
 extern int32_t CameraPinUntil;          // tick
 extern uint8_t CameraOffsetKnown;
 extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
+
+// The prestige gourd on the play area: shown and filled (0 .. 10000) as
+// the quest window reports it; the main form draws it and runs its widget.
+extern uint8_t GourdVisible;
+extern int32_t GourdValue;
+void SetPrestigeGourd(uint8_t visible, int32_t value);
 
 // The lines the frame's chat overlay shows.
 extern std::vector<std::string> ChatOverlayLines;

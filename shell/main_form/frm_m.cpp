@@ -803,6 +803,11 @@ void TFrmM::Timer2_dx1Timer() {
       SetPersonBatView();
       PersonBat->Draw(GameTick);
     }
+    // Then the quest guide and the gourd.
+    if (bottomVisible) {
+      DrawQuestGuide();
+      DrawGourd();
+    }
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())

@@ -7,6 +7,7 @@
 // 2 = borderless desktop full screen. Every window, hint and overlay works in
 // the 800x600 surface space in every mode; ScalePoint maps client points there.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "engine/client_state.h"
 #include "engine/kw_form_host.h"
 #include "platform/audio.h"
+#include "platform/entry.h"
 #include "platform/event_loop.h"
 #include "platform/forms.h"
 #include "shell/game_hint.h"
@@ -84,6 +86,43 @@ class TFrmM : public platform::Form, public TKwFormHost {
   // the manager is gone.
   std::unique_ptr<platform::AudioDevice> DXSound1;
   int32_t GourdX = 4, GourdY = 238;                  // PRESTIGE_GOURD X, Y (clamped)
+  // The gourd widget (frm_m_gourd.cpp): 67 x 164 at GourdX, GourdY.
+  uint8_t GourdDragging = 0, GourdMoved = 0, GourdHover = 0, GourdRightDown = 0;
+  int32_t GourdGrabX = 0, GourdGrabY = 0;
+  int32_t GourdPressX = 0, GourdPressY = 0;  // where the drag began
+  static constexpr int32_t kGourdWidth = 67, kGourdHeight = 164;
+  enum class GourdEvent { Move, LeftDown, LeftUp, RightDown, RightUp, Other };
+  // Runs the widget on one mouse message at a surface point; true when it
+  // took the message.
+  bool GourdMouse(GourdEvent kind, int x, int y);
+
+  // The mouse activity of the last second, sent once a second in play:
+  // last x, last y, left presses, right presses, moves, releases, then the
+  // tile x and y, the character and the ground item under the mouse (those
+  // four filled when sent).
+  std::array<int32_t, 10> MouseActivity{};
+  void Time1TimerTimer();
+  static constexpr uint32_t kTimer1MouseEventInterval = 1000;
+  // A Print Screen press seen, taken by the next hook call.
+  bool PrintScreenLatch = false;
+
+  // What the hook hands the bottom bar, filled by the bar when it exists:
+  // the command-help panel's wheel (true when taken), the screenshot and
+  // the quest button.
+  struct {
+    platform::Entry<bool(int16_t delta)> HandleCommandHelpWheel;
+    platform::Entry<void()> CaptureScreen;
+    platform::Entry<void()> BtnQuestClick;
+  } BottomBarCalls;
+
+  // ---- Quest guide and gourd picture (frm_m_guide.cpp) --------------------
+  void DrawQuestGuide();
+  void DrawGourd();
+  // -2 toggle, -3 daily offer, -4 event offer, 0.. a log entry; false and -1
+  // when nothing is hit.
+  bool QuestGuideHitTest(int x, int y, int32_t& code);
+  void QuestGuideClick(int32_t code);
+  void JoinWeeklyEvent();
 
   // The back buffer the frame paints into (800x600, 15-bit).
   TFrameBackBuffer* BackBuffer = nullptr;

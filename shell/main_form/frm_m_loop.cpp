@@ -33,6 +33,10 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
     Guarded(form, "Timer2_dxTimer", [&form] { form.Timer2_dxTimer(); });
   });
   loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
+  // The mouse activity report runs from creation for the program's life.
+  form.Timer1MouseEvent = loop.AddTimer(TFrmM::kTimer1MouseEventInterval, [&form] {
+    Guarded(form, "Time1TimerTimer", [&form] { form.Time1TimerTimer(); });
+  });
   form.OnTimerSettingsChanged = [&form, &loop] {
     loop.SetTimerInterval(form.Timer2_dx, form.Timer2_dxInterval);
     loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);

@@ -12,6 +12,8 @@
 #include "character/item_list.h"
 #include "character/item_text.h"
 #include "character/magic_list.h"
+#include "character/window_codes.h"
+#include "engine/drag_item.h"
 #include "engine/game_tick.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
@@ -63,6 +65,27 @@ class AttribLive : public ::testing::Test {
     ClientIni = nullptr;
     GameTick = 0;
   }
+  void LogInWithTheDemoCharacter() {
+    Script balance;
+    balance.Expect(CM_LOGIN);
+    balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(kYid));
+    server.Queue(Port::kBalance, balance);
+    Script gate;
+    gate.Expect(CM_IDPASS);
+    gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
+    gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
+    demo_character::AppendCharacter(gate);
+    server.Queue(Port::kGate, gate);
+
+    form->ShowLogin();
+    ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
+    ctl->edits[TLoginControls::kEdID].text = "player1";
+    ctl->edits[TLoginControls::kEdPass].text = "secret99";
+    uint16_t enter = 13;
+    form->EdPassKeyDown(enter);
+    const std::vector<std::string> names = demo_character::ItemNames();
+    ASSERT_TRUE(Drive([&] { return ItemTextClass->Count() == int32_t(names.size()) && server.ScriptsDone(); }));
+  }
   bool Drive(const std::function<bool()>& done, uint32_t maxMs = 30000) {
     for (uint32_t t = 0; t < maxMs && !done(); t += 10) {
       clock->Advance(10);
@@ -82,27 +105,91 @@ class AttribLive : public ::testing::Test {
   TLoginControlState* ctl = nullptr;
 };
 
+TEST_F(AttribLive, ItemMovesAndUsesComeBackAsStoreChanges) {
+  LogInWithTheDemoCharacter();
+  const auto bagName = [](int32_t slot) { return HaveItemClass->GetItemPointer(slot)->Name.Get(); };
+  const auto wearName = [](int32_t slot) { return WearItemClass->WearList.GetItemPointer(slot)->Name.Get(); };
+  const demo_character::Character& demo = demo_character::Demo();
+  const std::string sword = demo.bag[0].record.Name.Get(), blade = demo.wear[2].record.Name.Get();
+  const std::string hat = demo.wear[0].record.Name.Get();
+  const std::string robe1 = demo.bag[6].record.Name.Get(), robe2 = demo.bag[7].record.Name.Get();
+  ASSERT_EQ(demo.wear[2].slot, 3);
+
+  const auto drop = [&](int32_t fromWindow, int32_t fromSlot, uint8_t toWindow, uint16_t toKey) {
+    TDragItem source;
+    source.SourceWindow = fromWindow;
+    source.SourceSlot = fromSlot;
+    TDropTarget target;
+    target.Window = toWindow;
+    target.Key = toKey;
+    const TDragDropBytes b = BuildDragDrop(source, target);
+    ASSERT_TRUE(Drive([&] { return form->CanSend(CM_DRAGDROP); }));
+    ASSERT_TRUE(form->SendData(kDragDropSize, b.data()));
+  };
+  // Bag to wear: the sword goes on, the blade it replaces comes back to its bag slot.
+  drop(kWindowBag, 0, kWindowWear, 3);
+  ASSERT_TRUE(Drive([&] { return wearName(3) == sword; }));
+  EXPECT_EQ(bagName(0), blade);
+  // Take-off into a free bag slot.
+  drop(kWindowWear, 0, kWindowBag, 40);
+  ASSERT_TRUE(Drive([&] { return bagName(40) == hat; }));
+  EXPECT_EQ(wearName(0), "");
+  // Bag to bag swaps.
+  drop(kWindowBag, 6, kWindowBag, 7);
+  ASSERT_TRUE(Drive([&] { return bagName(6) == robe2; }));
+  EXPECT_EQ(bagName(7), robe1);
+
+  // A double click on a stack uses one each time and clears the slot at the
+  // last; on a weapon nothing comes back.
+  const int32_t stack = demo.bag[12].slot;
+  ASSERT_EQ(demo.bag[12].record.Count, 5);
+  const auto dblClick = [&](int32_t slot) {
+    const TClickRecord r = BuildClickRecord(CM_DBLCLICK, kWindowBag, 0, 0, uint16_t(slot));
+    ASSERT_TRUE(Drive([&] { return form->CanSend(CM_DBLCLICK); }));
+    ASSERT_TRUE(form->SendData(kClickRecordSize, r.data()));
+  };
+  for (int32_t left = 4; left >= 1; --left) {
+    dblClick(stack);
+    ASSERT_TRUE(Drive([&] { return HaveItemClass->GetItemPointer(stack)->Count == left; })) << left;
+  }
+  dblClick(1);
+  dblClick(stack);
+  ASSERT_TRUE(Drive([&] { return bagName(stack).empty(); }));
+  EXPECT_EQ(HaveItemClass->GetItemPointer(1)->Count, 1);
+  EXPECT_EQ(bagName(1), demo.bag[1].record.Name.Get());
+}
+
+TEST(DemoItemRules, UnansweredMessages) {
+  demo_character::ItemRules rules;
+  const auto dropBody = [](uint8_t from, uint8_t to, uint16_t source, uint16_t key) {
+    TDragItem s;
+    s.SourceWindow = from;
+    s.SourceSlot = source;
+    TDropTarget t;
+    t.Window = to;
+    t.Key = key;
+    const TDragDropBytes b = BuildDragDrop(s, t);
+    return std::string(b.begin(), b.end());
+  };
+  const std::string cases[] = {
+      dropBody(kWindowBag, kWindowWear, 30, 3),  // an empty bag slot
+      dropBody(kWindowBag, kWindowWear, 0, 15),  // no such wear slot
+      dropBody(kWindowWear, kWindowBag, 2, 0),   // an empty wear slot
+      dropBody(kWindowBag, kWindowBag, 3, 3),    // onto itself
+      dropBody(kWindowBag, kWindowBag, 3, 60),   // past the bag
+      dropBody(kWindowBag, kWindowPouch, 3, 0),  // a place the rules do not keep
+      dropBody(kWindowBag, kWindowWear, 0, 3).substr(0, 22),
+      std::string(),
+  };
+  for (const std::string& body : cases) EXPECT_TRUE(rules.Answer(body).empty());
+  // Nothing moved.
+  EXPECT_EQ(rules.Bag(0).Name.Get(), demo_character::Demo().bag[0].record.Name.Get());
+  EXPECT_EQ(rules.Wear(3).Name.Get(), demo_character::Demo().wear[2].record.Name.Get());
+}
+
 TEST_F(AttribLive, DemoCharacterArrivesAfterTheGateLogin) {
-  Script balance;
-  balance.Expect(CM_LOGIN);
-  balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(kYid));
-  server.Queue(Port::kBalance, balance);
-  Script gate;
-  gate.Expect(CM_IDPASS);
-  gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
-  gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
-  demo_character::AppendCharacter(gate);
-  server.Queue(Port::kGate, gate);
-
-  form->ShowLogin();
-  ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
-  ctl->edits[TLoginControls::kEdID].text = "player1";
-  ctl->edits[TLoginControls::kEdPass].text = "secret99";
-  uint16_t enter = 13;
-  form->EdPassKeyDown(enter);
+  LogInWithTheDemoCharacter();
   const std::vector<std::string> names = demo_character::ItemNames();
-  ASSERT_TRUE(Drive([&] { return ItemTextClass->Count() == int32_t(names.size()) && server.ScriptsDone(); }));
-
   const demo_character::Character& demo = demo_character::Demo();
   for (const auto& it : demo.bag) {
     const TItemRecord* got = HaveItemClass->GetItemPointer(it.slot);

@@ -21,6 +21,7 @@
 #include "shell/window_registry.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/window_main_form.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/pixel_checks.h"
 #include "tests/support/scene_art.h"
@@ -37,14 +38,9 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
   animation_tables::WriteActionTables(folder.Path().string());
   KwFontClass = new TKwFontClass();
   {
-    auto p = std::make_unique<platform::SdlPresenter>();
-    platform::SdlPresenter* presenter = p.get();
-    TFrmM form(std::move(p));
-    FrmM = &form;
-    form.FormCreate();
-    presenter->Initialize();
-    form.SetDisplayMode(0);
-    form.DXDrawInitialize();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     {
       TfrmHistory history;
       history.FormCreate();

@@ -75,6 +75,25 @@ def write_all():
             "nothing_shown": b"\x00\x00\x00\x00\x00" + b"hidden\r",
             "trailing_cr": b"\x10\x00\x00\x00\x00" + b"\r",
         },
+        "quest_guide": {
+            # step count, bag count, sub title; the quest-bag item (name, shown name, count, target);
+            # the entry count, then per entry: number (% 4 of 7, 8, 100, 1000), type, step,
+            # completable, count kind, have, need and five texts (title, goal, request list, place,
+            # counted item), each ended by a NUL
+            "sub_entry_bracket": b"\x00\x03Chapter\x00Bead\x00Red bead\x00\x02\x03\x02"
+                                 + b"\x00\x00\x00\x00\x00\x00\x00Main\x00\x00\x00\x00\x00"
+                                 + b"\x00\x01\x07\x00\x00\x00\x00Sub\x00goal [5]\x00\x00\x00\x00",
+            "request_lists": b"\x00\x09\x00Bead\x00\x00\x05\x05\x01"
+                             + b"\x01\x01\x00\x00\x00\x00\x00Bring\x00\x00(A|Bead)\r\n(B|Stone)(junk)\x00\x00\x00",
+            "place_and_slash": b"\x00\x00\x00\x00\x00\x00\x00\x02"
+                               + b"\x02\x01\x00\x00\x00\x00\x00Hunt 5/3\x00\x00\x00 Cave \x00\x00"
+                               + b"\x00\x01\x00\x00\x00\x00\x00[[]]/\x00[\x00)(|\x00\x00\x00",
+            "counted_kinds": b"\xff\x04\x00\x00\x00\x00\x00\x03"
+                             + b"\x00\x02\x00\x00\x01\x03\x0aHunt\x00\x00\x00\x00Wolf\x00"
+                             + b"\x00\x02\x00\x00\x02\x00\x05Herb\x00\x00\x00\x00Herb\x00"
+                             + b"\x00\x02\x00\x01\x00\x02\x01Talk\x00\x00\x00\x00\x00",
+            "many_entries": b"\x00\x00\x00\x00\x00\x00\x00\x0f" + b"\x01\x01\x00\x00\x00\x00\x00Q\x00\x00\x00\x00\x00" * 15,
+        },
         "codepage": {
             "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
             "lead_byte_at_end": b"abc\xb0",

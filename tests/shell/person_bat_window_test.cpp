@@ -17,6 +17,7 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
+#include "tests/support/window_main_form.h"
 #include "tests/support/animation_tables.h"
 
 namespace {
@@ -46,14 +47,9 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
   ASSERT_TRUE(scene_art::WriteBattleHudArt(folder.Path().string()));
   KwFontClass = new TKwFontClass();
   {
-    auto p = std::make_unique<platform::SdlPresenter>();
-    platform::SdlPresenter* presenter = p.get();
-    TFrmM form(std::move(p));
-    FrmM = &form;
-    form.FormCreate();
-    presenter->Initialize();
-    form.SetDisplayMode(0);
-    form.DXDrawInitialize();
+    platform::SdlPresenter* presenter = nullptr;
+    std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
+    TFrmM& form = *owned;
     ASSERT_NE(PersonBat, nullptr);
     // Play: a bottom bar of no height shows.
     platform::Form bar;

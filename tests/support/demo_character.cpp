@@ -1,6 +1,7 @@
 #include "tests/support/demo_character.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
@@ -89,21 +90,92 @@ const Character& Demo() {
   return c;
 }
 
+namespace {
+
+std::string SlotItemBody(uint8_t id, int32_t slot, const TItemRecord* record) {
+  Body b(id);
+  b.Byte(uint8_t(slot)).Byte(record ? 0 : 1);
+  if (record) {
+    auto m = std::make_unique<TNetMessage>();  // large; the rules run on the server's thread
+    m->Size = 0;
+    wire_fixture::WriteItem(*m, *record);
+    b.Raw(Raw(*m));
+  }
+  return b;
+}
+
+uint16_t Word(const std::string& body, size_t at) { return uint16_t(uint8_t(body[at]) | uint8_t(body[at + 1]) << 8); }
+
+}  // namespace
+
+std::string HaveItemBody(int32_t slot, const TItemRecord* record) { return SlotItemBody(SM_HAVEITEM_list, slot, record); }
+std::string WearItemBody(int32_t slot, const TItemRecord* record) { return SlotItemBody(SM_WEARITEM, slot, record); }
+std::string ItemUpdateBody(int32_t slot, uint8_t op, const std::string& tail) {
+  return Body(SM_ITEM_UPDATE).Byte(0).Byte(uint8_t(slot)).Byte(op).Raw(tail);
+}
+
+ItemRules::ItemRules()
+    : bag_(kBagSlots, ZeroFilled<TItemRecord>()), wear_(kWearSlots, ZeroFilled<TItemRecord>()) {
+  for (const SlotItem& it : Demo().bag) bag_[size_t(it.slot)] = it.record;
+  for (const SlotItem& it : Demo().wear) wear_[size_t(it.slot)] = it.record;
+}
+
+std::vector<std::string> ItemRules::Answer(const std::string& body) {
+  if (body.empty()) return {};
+  if (uint8_t(body[0]) == CM_DRAGDROP) return Drop(body);
+  if (uint8_t(body[0]) == CM_DBLCLICK) return DoubleClick(body);
+  return {};
+}
+
+std::vector<std::string> ItemRules::Drop(const std::string& body) {
+  if (body.size() != 23) return {};
+  const uint8_t from = uint8_t(body[1]), to = uint8_t(body[2]);
+  const int32_t source = Word(body, 19), target = Word(body, 21);
+  const auto filled = [](const TItemRecord& r) { return r.Name.Length != 0; };
+  if (from == 1 && to == 2) {
+    if (source >= kBagSlots || target >= kWearSlots || !filled(bag_[size_t(source)])) return {};
+    std::swap(bag_[size_t(source)], wear_[size_t(target)]);
+    const TItemRecord& back = bag_[size_t(source)];
+    return {WearItemBody(target, &wear_[size_t(target)]), HaveItemBody(source, filled(back) ? &back : nullptr)};
+  }
+  if (from == 2 && to == 1) {
+    if (source >= kWearSlots || !filled(wear_[size_t(source)])) return {};
+    int32_t slot = target < kBagSlots && !filled(bag_[size_t(target)]) ? target : -1;
+    for (int32_t i = 0; slot < 0 && i < kBagSlots; ++i)
+      if (!filled(bag_[size_t(i)])) slot = i;
+    if (slot < 0) return {};
+    std::swap(bag_[size_t(slot)], wear_[size_t(source)]);
+    return {WearItemBody(source, nullptr), HaveItemBody(slot, &bag_[size_t(slot)])};
+  }
+  if (from == 1 && to == 1) {
+    if (source >= kBagSlots || target >= kBagSlots || source == target) return {};
+    std::swap(bag_[size_t(source)], bag_[size_t(target)]);
+    return {ItemUpdateBody(source, 9, std::string(1, char(target)))};
+  }
+  return {};
+}
+
+std::vector<std::string> ItemRules::DoubleClick(const std::string& body) {
+  if (body.size() != 9 || uint8_t(body[1]) != 1) return {};
+  const int32_t slot = Word(body, 7);
+  if (slot >= kBagSlots) return {};
+  TItemRecord& r = bag_[size_t(slot)];
+  if (r.Name.Length == 0 || r.Kind != 1) return {};  // only stacks are used up
+  if (r.Count > 1) {
+    --r.Count;
+    return {ItemUpdateBody(slot, 11, Body(0).Int(1).Bytes().substr(1))};
+  }
+  r = ZeroFilled<TItemRecord>();
+  return {ItemUpdateBody(slot, 7, "")};
+}
+
 std::vector<std::string> StateBodies() {
   const Character& c = Demo();
   std::vector<std::string> out;
   out.push_back(fixtures::WriteSmMagicBody(fixtures::DemoMagicTables(100)));
+  for (const SlotItem& it : c.bag) out.push_back(HaveItemBody(it.slot, &it.record));
+  for (const SlotItem& it : c.wear) out.push_back(WearItemBody(it.slot, &it.record));
   static TNetMessage m;
-  for (const SlotItem& it : c.bag) {
-    m.Size = 0;
-    wire_fixture::WriteItem(m, it.record);
-    out.push_back(Body(SM_HAVEITEM_list).Byte(uint8_t(it.slot)).Byte(0).Raw(Raw(m)));
-  }
-  for (const SlotItem& it : c.wear) {
-    m.Size = 0;
-    wire_fixture::WriteItem(m, it.record);
-    out.push_back(Body(SM_WEARITEM).Byte(uint8_t(it.slot)).Byte(0).Raw(Raw(m)));
-  }
   for (const SlotArt& a : c.arts) {
     m.Size = 0;
     wire_fixture::WriteMagic(m, a.record, false);
@@ -137,6 +209,8 @@ std::string ItemTextBody(const std::string& name) { return Body(SM_ItemTextAdd).
 
 void AppendCharacter(test_server::Script& script) {
   for (const std::string& body : StateBodies()) script.Send(body);
+  auto rules = std::make_shared<ItemRules>();
+  script.Respond({CM_DRAGDROP, CM_DBLCLICK}, [rules](const std::string& body) { return rules->Answer(body); });
   for (const std::string& name : ItemNames()) {
     script.Expect(CM_ITEMTEXT, [name](const std::string& body) {
       return body.size() == 2 + name.size() && uint8_t(body[1]) == name.size() && body.compare(2, name.size(), name) == 0;

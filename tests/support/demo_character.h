@@ -44,7 +44,36 @@ std::vector<std::string> ItemNames();
 std::string ItemText(const std::string& name);
 std::string ItemTextBody(const std::string& name);
 
-// The state, then an answer to each item-text question as it comes.
+// The server's small item rules over its own copy of the bag and wear set:
+// a drop from the bag onto the wear set moves the item into the wear slot
+// the drop names (what was there goes back into the bag slot); a drop from
+// the wear set onto the bag takes it off into the slot named, or the first
+// free one; a drop from bag to bag swaps the two slots; a double click on a
+// stack in the bag uses one, and clears the slot at the last. Anything else
+// (an empty source, a slot out of range, a cut message) is not answered.
+class ItemRules {
+ public:
+  static constexpr int32_t kBagSlots = 60;
+  static constexpr int32_t kWearSlots = 15;
+  ItemRules();
+  // The answers to one client message (its id first).
+  std::vector<std::string> Answer(const std::string& body);
+  const TItemRecord& Bag(int32_t slot) const { return bag_[size_t(slot)]; }
+  const TItemRecord& Wear(int32_t slot) const { return wear_[size_t(slot)]; }
+
+ private:
+  std::vector<std::string> Drop(const std::string& body);
+  std::vector<std::string> DoubleClick(const std::string& body);
+  std::vector<TItemRecord> bag_, wear_;
+};
+
+// Bodies of the item messages the rules answer with.
+std::string HaveItemBody(int32_t slot, const TItemRecord* record);  // null: clear the slot
+std::string WearItemBody(int32_t slot, const TItemRecord* record);
+std::string ItemUpdateBody(int32_t slot, uint8_t op, const std::string& tail);
+
+// The state, then an answer to each item-text question as it comes; item
+// moves and uses are answered by the rules above all along.
 void AppendCharacter(test_server::Script& script);
 
 }  // namespace demo_character

@@ -1,5 +1,10 @@
 #include "tests/support/demo_world.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "net/message_catalogue.h"
+
 namespace demo_world {
 
 std::string RainningBody(int32_t speed, int32_t maxCount, int32_t percent, int32_t duration, uint8_t kind) {
@@ -73,6 +78,24 @@ void TDemoBattleHud::operator()(test_server::Script& script, uint32_t ms) {
     script.Send(CentreMsgBody(kWhite, 0, "[BOSSHP]90001|Cave Ogre|" + std::to_string(100 - (step_ * 3 + 1) % 100)));
     script.Pause(2500);
   }
+}
+
+std::string DescribeMouseEvent(const std::string& body) {
+  if (body.size() != 41) return "CM_MOUSEEVENT bad length " + std::to_string(body.size());
+  int32_t f[10];
+  std::memcpy(f, body.data() + 1, sizeof f);
+  char line[200];
+  std::snprintf(line, sizeof line, "CM_MOUSEEVENT x=%d y=%d l=%d r=%d m=%d u=%d tile=%d,%d char=%d item=%d", f[0], f[1],
+                f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]);
+  return line;
+}
+
+void AddMouseEventLog(test_server::Script& script) {
+  script.Respond({CM_MOUSEEVENT}, [](const std::string& body) {
+    std::printf("%s\n", DescribeMouseEvent(body).c_str());
+    std::fflush(stdout);
+    return std::vector<std::string>{};
+  });
 }
 
 }  // namespace demo_world

@@ -48,4 +48,11 @@ class TDemoBattleHud {
   uint32_t step_ = 0;  // five-second steps played
 };
 
+// The mouse activity report as the server reads it: one line for its log,
+// "CM_MOUSEEVENT x=.. y=.. l=.. r=.. m=.. u=.. tile=..,.. char=.. item=.."
+// for a 41-byte report, "CM_MOUSEEVENT bad length N" for any other.
+std::string DescribeMouseEvent(const std::string& body);
+// From here on, every report is checked and its line printed.
+void AddMouseEventLog(test_server::Script& script);
+
 }  // namespace demo_world

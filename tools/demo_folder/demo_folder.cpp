@@ -21,6 +21,7 @@
 #include "tests/support/demo_map.h"
 #include "tests/support/account_art.h"
 #include "tests/support/demo_sounds.h"
+#include "tests/support/gourd_art.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
   // The item and magic icons the main form needs, the character painter's
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
-      !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root)) {
+      !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root) ||
+      !gourd_art::WriteGourdPictures(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }

@@ -98,6 +98,8 @@ test_server::Script GateScript() {
   test_server::Script s;
   // The account window's requests, whenever they come.
   demo_account::AddGateAnswers(s);
+  // The client's mouse activity reports, checked and logged.
+  demo_world::AddMouseEventLog(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   s.Send(test_server::Body(kWindow).Byte(3).Byte(1));

@@ -1,0 +1,3 @@
+#include "pastimes/quest_log.h"
+
+TQuestWindowEntries QuestWindowEntries;
