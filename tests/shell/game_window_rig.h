@@ -30,6 +30,7 @@
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/window_main_form.h"
 
 class GameWindowRig {
  public:
@@ -69,14 +70,8 @@ class GameWindowRig {
     KwFontClass = new TKwFontClass();
     savedBmp_ = BmpPgk;
     BmpPgk = new Tfilepgk(".\\bmp.pgk", false);
-    auto p = std::make_unique<platform::SdlPresenter>();
-    presenter = p.get();
-    main = std::make_unique<TFrmM>(std::move(p));
-    FrmM = main.get();
     SurfaceFirstInit = 1;
-    main->FormCreate();
-    presenter->Initialize();
-    main->SetDisplayMode(0);
+    main = test_support::OpenWindowMainForm(presenter);
     presenter->Show();
     BindFrmMToLoop(*main, loop);
     CreateFrmLogOn();
@@ -85,7 +80,9 @@ class GameWindowRig {
     FrmLogOn->Login.arguments = [] { return std::vector<std::string>{}; };
     CreateFrmcMessageBox();
     FillStartupEntries();
-    main->DXDrawInitialize();
+    // The surface was ready before the login window existed: it shows now,
+    // as the first surface-ready event would have shown it.
+    FrmLogOn->ShowLogin();
   }
 
   // The game tick follows real time, as the program's own clock does.
