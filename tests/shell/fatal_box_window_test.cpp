@@ -22,6 +22,9 @@
 namespace {
 
 TEST(FatalBoxWindow, ConnectionLostBoxIsDrawnInTheGameWindowAndOkEndsWithFailure) {
+  struct QuitWindowSystem {
+    ~QuitWindowSystem() { SDL_Quit(); }
+  } quitAfterTheRig;
   GameWindowRig rig("fatal_box_window");
   // The server lets the login connect, then drops the connection once the
   // player is in play.

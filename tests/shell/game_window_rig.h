@@ -1,12 +1,12 @@
 // The game window as the program makes it, for real-window tests that talk
 // to the loopback server: the main form on an SDL window bound to the main
 // event loop, the login window pointed at the server's balance port, the
-// one-line box, the start-up entries filled, and the art each reads (the
+// one-line box for its fatal boxes, and the art each reads (the
 // dialogs' archive pictures and skins, the login pictures, the icon
 // libraries, the action tables) in a scratch program folder. The frames run
-// from the loop once Start() has made the surface ready.
+// from the loop once Start() has made the surface ready. The window system
+// is the test's to end (SDL_Quit) once the rig is gone.
 #pragma once
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "platform/presenter.h"
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/frm_m_dialogs.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/dialog_art.h"
@@ -37,6 +38,8 @@ class GameWindowRig {
   explicit GameWindowRig(const std::string& tag) : folder(tag) {}
   ~GameWindowRig() {
     DestroyFrmLogOn();
+    delete FrmcMessageBox;
+    FrmcMessageBox = nullptr;
     if (main) {
       main->FormClose();
       main->FormDestroy();
@@ -47,7 +50,6 @@ class GameWindowRig {
     BmpPgk = savedBmp_;
     delete KwFontClass;
     KwFontClass = nullptr;
-    SDL_Quit();
     GameTick = 0;
   }
   GameWindowRig(const GameWindowRig&) = delete;
@@ -56,7 +58,11 @@ class GameWindowRig {
   // Writes the art, makes the windows and readies the surface: the login
   // then connects to 127.0.0.1:balancePort as soon as the loop turns.
   void Start(int balancePort) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Windows an earlier test of the same program made belong to a main form
+    // that is gone: this rig makes its own.
+    DestroyFrmLogOn();
+    delete FrmcMessageBox;
+    FrmcMessageBox = nullptr;
     const std::string root = folder.Path().string();
     const std::string stage = root + "/stage";
     for (const auto& [name, bytes] : dialog_art::ArchivePictures())
@@ -79,7 +85,9 @@ class GameWindowRig {
     FrmLogOn->BalanceEndpointPort = balancePort;
     FrmLogOn->Login.arguments = [] { return std::vector<std::string>{}; };
     CreateFrmcMessageBox();
-    FillStartupEntries();
+    // The login window's fatal boxes, as the start-up entries set them (the
+    // rest of those entries would reach windows an earlier start left).
+    FrmLogOn->hooks.showModalBox = &ShowFatalBox;
     // The surface was ready before the login window existed: it shows now,
     // as the first surface-ready event would have shown it.
     FrmLogOn->ShowLogin();

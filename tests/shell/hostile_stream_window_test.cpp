@@ -29,6 +29,9 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 TEST(HostileStreamWindow, RandomBytesCloseTheConnectionWithOneLineAndTheNextLoginWorks) {
+  struct QuitWindowSystem {
+    ~QuitWindowSystem() { SDL_Quit(); }
+  } quitAfterTheRig;
   GameWindowRig rig("hostile_stream_window");
   test_server::TestServer server;
   ASSERT_TRUE(server.Start());
