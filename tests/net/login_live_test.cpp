@@ -71,6 +71,14 @@ std::string IdPassBody(const std::string& id, const std::string& pass, int32_t y
   return Body(CM_IDPASS).ShortStr(id, 20).ShortStr(pass, 20).Int(yid);
 }
 
+// The gate's side of the login the tests type: player1's id and password
+// with the hand-over's number.
+Script PlayerOnTheGate() {
+  Script gate;
+  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  return gate;
+}
+
 class LoginLive : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,8 +184,7 @@ TEST_F(LoginLive, BalanceLoginHandOverGateLoginWindowsAndTable) {
   });
   balance.Send(ConnectThru("0.0.0.0", server.GatePort(), kYid));
   server.Queue(Port::kBalance, balance);
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
   gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
   gate.SendMany(table_stream::StreamBodies(SM_MonsterBookBase, "MonsterBookBase_4.sdb",
@@ -336,8 +343,7 @@ TEST_P(LoginFaults, EndThatLoginWithTheirLineAndTheNextReachesTheGate) {
     for (auto& step : next.steps) balance.steps.push_back(step);
     server.Queue(Port::kBalance, balance);
   }
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   server.Queue(Port::kGate, gate);
 
   ReachLoginReady();
@@ -401,8 +407,7 @@ TEST_F(LoginLive, BalanceThatDisconnectsRightAfterTheHandOverStillLeadsToTheGate
   balance.Send(ConnectThru("127.0.0.1", server.GatePort(), kYid));
   balance.Close();
   server.Queue(Port::kBalance, balance);
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   server.Queue(Port::kGate, gate);
   ReachLoginReady();
   TypeAndEnter("player1", "secret99");
@@ -437,8 +442,7 @@ TEST_F(LoginLive, GateThatDoesNotListenIsRetriedEveryFiveSecondsUntilItComes) {
   options.gatePort = gatePort;
   TestServer gateServer(options);
   ASSERT_TRUE(gateServer.Start());
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   gateServer.Queue(Port::kGate, gate);
   ASSERT_TRUE(Drive([&] { return form->LoginState == 100 && gateServer.ScriptsDone(); }, 20000));
   gateServer.Stop();

@@ -33,6 +33,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
+#include "tests/shell/game_window_rig.h"
 #include "tests/support/child_program.h"
 #include "tests/support/test_server.h"
 #include "world/world_module.h"
@@ -220,7 +221,7 @@ class DamagedFolder : public ::testing::Test {
         const std::string bytes = Damaged(ReadAll(target), r.kind, r.damage, NameSeed(r.file));
         fs::remove(target);  // the demo folder's copy shares the old file
         std::ofstream(target, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        if (r.logsIn) QueueLogin(server);
+        if (r.logsIn) QueueLoginToTheGate(server, 15000);
         dirs.push_back(dir);
         children.push_back(std::make_unique<test_support::ChildProgram>(
             platform::ExecutablePath(),
@@ -257,17 +258,6 @@ class DamagedFolder : public ::testing::Test {
       }
     }
     server.Stop();
-  }
-
-  static void QueueLogin(test_server::TestServer& server) {
-    using test_server::Body;
-    test_server::Script balance;
-    balance.Expect(CM_LOGIN, {}, 15000);
-    balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(7));
-    server.Queue(test_server::Port::kBalance, balance);
-    test_server::Script gate;
-    gate.Expect(CM_IDPASS, {}, 15000);
-    server.Queue(test_server::Port::kGate, gate);
   }
 
   static fs::path* root_;

@@ -17,6 +17,7 @@
 #include "engine/game_tick.h"
 #include "engine/kw_font.h"
 #include "net/frm_log_on.h"
+#include "net/message_catalogue.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/presenter.h"
@@ -31,6 +32,7 @@
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 #include "tests/support/window_main_form.h"
 
 class GameWindowRig {
@@ -41,6 +43,7 @@ class GameWindowRig {
     delete FrmcMessageBox;
     FrmcMessageBox = nullptr;
     if (main) {
+      main->UnbindFromLoop();
       main->FormClose();
       main->FormDestroy();
     }
@@ -111,3 +114,16 @@ class GameWindowRig {
  private:
   Tfilepgk* savedBmp_ = nullptr;
 };
+
+// The next balance connection answers a login with a hand-over to the
+// server's own gate, and the gate takes the id and password; each waits up
+// to deadlineMs for its message.
+inline void QueueLoginToTheGate(test_server::TestServer& server, uint32_t deadlineMs) {
+  test_server::Script balance;
+  balance.Expect(CM_LOGIN, {}, deadlineMs);
+  balance.Send(test_server::Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(7));
+  server.Queue(test_server::Port::kBalance, balance);
+  test_server::Script gate;
+  gate.Expect(CM_IDPASS, {}, deadlineMs);
+  server.Queue(test_server::Port::kGate, gate);
+}

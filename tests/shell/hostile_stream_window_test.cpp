@@ -40,13 +40,7 @@ TEST(HostileStreamWindow, RandomBytesCloseTheConnectionWithOneLineAndTheNextLogi
   noise.QuietOnClientClose().SendRandom(10 << 20, 56691, Chunks::Random(65536, 7)).Pause(60000);
   server.Queue(test_server::Port::kBalance, noise);
   // The next is an ordinary balance server, then the gate.
-  test_server::Script balance;
-  balance.Expect(CM_LOGIN, {}, 20000);
-  balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(7));
-  server.Queue(test_server::Port::kBalance, balance);
-  test_server::Script gate;
-  gate.Expect(CM_IDPASS, {}, 20000);
-  server.Queue(test_server::Port::kGate, gate);
+  QueueLoginToTheGate(server, 20000);
 
   rig.Start(server.BalancePort());
   platform::EventLoop& loop = rig.loop;
