@@ -7,7 +7,7 @@
 #include "character/attrib_store.h"
 #include "character/character_entries.h"
 #include "character/frm_bottom.h"
-#include "character/hundredths.h"
+#include "engine/hundredths.h"
 #include "character/item_list.h"
 #include "character/item_text.h"
 #include "character/key_table.h"

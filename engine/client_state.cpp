@@ -12,6 +12,8 @@ int32_t OwnCharId = 0;
 std::string OwnCharName;
 int32_t MouseTileX = 0, MouseTileY = 0;
 int32_t HoverCharId = 0, HoverItemId = 0, HoverObjectId = 0, HoverVirtualObjectId = 0;
+int32_t CommandLockUntil = 0;
+uint8_t CameraSnapPending = 0;
 uint8_t CameraPinned = 0;
 int32_t CameraPinX = 0, CameraPinY = 0;
 int32_t CameraPinUntil = 0;

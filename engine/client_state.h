@@ -30,6 +30,12 @@ extern int32_t MouseTileX, MouseTileY;
 // What lies under the mouse in the world (0 = nothing), set by the world
 // container's hit test.
 extern int32_t HoverCharId, HoverItemId, HoverObjectId, HoverVirtualObjectId;
+// GameTick until which the own character takes no new command (set from
+// the server's lock message); 0 at start.
+extern int32_t CommandLockUntil;
+// Set once a new map is centred: the own character's next update moves the
+// camera and the map centre onto it at once, then clears it.
+extern uint8_t CameraSnapPending;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;

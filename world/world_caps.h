@@ -60,4 +60,17 @@ constexpr int32_t kMaxActionOffset = 32767;
 // An effect position's name keeps at most this many bytes.
 constexpr int32_t kEffectNameLength = 64;
 
+// A character's own effect list is trimmed to its newest
+// kCharEffectListKept effects at each tick; between two ticks it holds at
+// most kMaxCharEffectList, the oldest giving way to a newer one.
+constexpr int32_t kCharEffectListKept = 10;
+constexpr int32_t kMaxCharEffectList = 32;
+
+// Hover areas the server places on a map, and gate markers the map window
+// reports for the guide arrows: ones past these are refused with a log line.
+constexpr int32_t kMaxHoverAreas = 1024;
+constexpr int32_t kMaxQuestGates = 256;
+// A map object occupies at most this many cells besides its own.
+constexpr int32_t kMaxObjectExtraCells = 10;
+
 }  // namespace world_caps

@@ -141,6 +141,11 @@ class TFrmM : public platform::Form, public TKwFormHost {
   // The registered surface of a form, or null.
   TKwForm* KwFormOf(platform::Form* form) const { return Registry.KwFormOf(form); }
 
+  // ---- Play state the automation tools clear -------------------------------
+  int32_t AutoHuntTargetId = 0;  // the hunt's current target (0: none)
+  bool WalkToTarget = false;     // a walk towards the hunt's target runs
+  bool ReturnWalk = false;       // a walk back to the return tile runs
+
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
   int32_t LastArtJobTick = 0;

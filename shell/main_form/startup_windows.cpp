@@ -15,13 +15,17 @@
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
+#include "net/frm_sel_char.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/chat_block_list.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/main_form/map_resource_step.h"
+#include "shell/main_form/sel_char_entries.h"
 #include "social/frm_email.h"
 
 namespace {
@@ -29,7 +33,7 @@ namespace {
 constexpr StartupWindow kStartupWindows[] = {
     {"TFrmM", "FrmM", &CreateFrmM},
     {"TFrmNewUser", "FrmNewUser", &CreateFrmNewUser},
-    {"TFrmSelChar", "FrmSelChar", nullptr},
+    {"TFrmSelChar", "FrmSelChar", &CreateFrmSelChar},
     {"TFrmAttrib", "FrmAttrib", &CreateFrmAttrib},
     {"TFrmBottom", "FrmBottom", &CreateFrmBottom},
     {"TFrmStageChallenge", "FrmStageChallenge", &CreateFrmStageChallenge},
@@ -52,7 +56,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", nullptr},
-    {"TFrmGameToolsNew", "FrmGameToolsNew", nullptr},
+    {"TFrmGameToolsNew", "FrmGameToolsNew", &CreateFrmGameToolsNew},
     {"TFrmHailFellow", "FrmHailFellow", nullptr},
     {"TfrmEmailRead", "frmEmailRead", nullptr},
     {"TfrmNPCTrade", "frmNPCTrade", nullptr},
@@ -93,6 +97,8 @@ void FillStartupEntries() {
   // The account window works on the login window's connection and plays
   // its clicks through the same sound entry.
   if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);
+  // The selection window: the login's connection and the libraries above it.
+  if (FrmSelChar) FillSelCharEntries(*FrmSelChar);
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
@@ -108,6 +114,9 @@ void FillStartupEntries() {
     FrmLogOn->Entries.monsterBookPrepareBase = [] {
       if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
     };
+  // The chat view drops the lines of blocked senders.
+  if (FrmBottom)
+    FrmBottom->IsChatFromBlockedUser = [](const std::string& line) { return IsChatFromBlockedUser(line); };
   // The last map's libraries are warmed before the message loop starts.
   StartupWarmUpHook = StartupPrewarmLastMap;
 }

@@ -94,6 +94,14 @@ def write_all():
                              + b"\x00\x02\x00\x01\x00\x02\x01Talk\x00\x00\x00\x00\x00",
             "many_entries": b"\x00\x00\x00\x00\x00\x00\x00\x0f" + b"\x01\x01\x00\x00\x00\x00\x00Q\x00\x00\x00\x00\x00" * 15,
         },
+        "guide_names": {
+            # the first half is a guide name, the second a candidate
+            "turtle_both_ways": "거북이석거북이석상".encode("cp949"),
+            "bars_and_slashes": b"Elder|Chief/Village|Elder\\",
+            "trail_bytes_as_signs": b"\x81\x7c\x81\x5ca|\x81\x41\x81\x5c",
+            "blanks_only": b" \t\r\n | / \x00 ",
+            "rename_message": b"\x2e" + le32(7001) + le16(4) + b"name" + b"\x00" * 9,
+        },
         "codepage": {
             "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
             "lead_byte_at_end": b"abc\xb0",
@@ -122,6 +130,18 @@ def write_all():
             "window_short": b"\x00\x03",
             "close_subs": b"\x03" + le16(2),
         },
+        "sel_char_messages": {
+            # first byte % 4: characters, villages, looks, faction strengths
+            "seven_entries_and_doubled_commas": b"\x00" + le16(40) + b"a:S:,,b:S:,c,d:S:\xc0\xcc\xb8\xa7,e,f,g:S:,h",
+            "list_length_beyond_body": b"\x00" + le16(0xFFFF) + b"x:y:",
+            "villages_crlf_blanks": b"\x01" + le16(22) + b" \xbc\xb1\xba\xf1\xc3\xcc \r\n\r\xc7\xf9\xb0\xb4\xc3\xcc\n",
+            "look_two_whole_blocks": b"\x02" + (b"\x01" + bytes(range(1, 21))) * 2,
+            "look_cut_block": b"\x02" + b"\x00" + b"\x09\x85" * 4 + b"\x01",
+            "look_six_blocks": b"\x02" + (b"\x00" + b"\x03\x07" * 10) * 6,
+            "faction_lock_two": b"\x03" + le32(5000) + le32(4000) + b"\x02" + le32(9) + b"\x02",
+            "faction_short": b"\x03" + le32(1) + le32(2),
+            "faction_negative_lock_ff": b"\x03" + le32(-12345) + le32(-1) + b"\x01" + le32(-5) + b"\xff",
+        },
         "settings_file": {
             "start_up_settings": b"[Setup]\r\nSound=1\r\nVolume=0x40\r\n[setup]\r\nsound=0\r\n",
             "no_sections_cr_only": b"a=1\rb=2\r[x\r=\r",
@@ -145,6 +165,18 @@ def write_all():
             "efd0_header_only": image_lib(2, b"\x00" * 7),
             "efd1_count_no_entries": image_lib(3, b"\x00" * 3 + le16(500) + b"\x00" * 10),
             "efd2_entry_cut": image_lib(4, b"\x00" * 3 + le16(1) + b"\x00" * 5 + b"BM" + le32(9999)),
+        },
+        "chat_sender": {
+            "squad_line": "[소대]Kim: hi".encode("cp949"),
+            "group_word_without_colon": "[파티] hello".encode("cp949"),
+            "brackets_only": b"[[<<>>]]::",
+            "lead_byte_at_end": b"Kim:\xc8",
+        },
+        "tools_settings": {
+            "count_beyond_lines": b"[TKwListBox]\r\nKwListBox_Itemlist.Count=5\r\nKwListBox_Itemlist0=a\r\n",
+            "huge_and_negative_counts": b"[TKwListBox]\r\nKwListBox_ShoutList.Count=2147483647\r\nKwListBox_Itemlist.Count=-3\r\n",
+            "edits_out_of_range": b"[TKwEdit]\r\nKwEdit_Life=-9\r\nKwEdit_Perdio=999999999999\r\nKwEdit7=\r\n",
+            "values_with_equals": b"[TKwComboBox]\r\nKwComboBox4=a=b\r\n[TKwCheckBox]\r\nKwCheckBox2=true\r\n",
         },
         "ini_file": {
             "keys_before_any_section": b"k=1\r\n[S]\r\nk=2\r\nk=3\r\n",
@@ -290,12 +322,40 @@ def write_all():
             "notice_burst": (bytes([1, 0, 3]) + le16(9) + b"\x02" + le16(6) + b"news,1") * 40,
             "revive_then_select": bytes([2, 0, 1]) + le16(1000) + b"\x00\x00" + bytes([3, 255, 0]) * 8,
         },
+        "item_hint": {
+            # the item record's 1762 bytes, then the art record's 692
+            "all_ones": b"\xff" * (1762 + 692),
+            "marks_huge_kind_equipment": b"\x00" * 26 + le32(0x7FFFFFFF) + b"\x00" * 24 + b"\x06" + b"\x00" * 100,
+            "short_art_only": b"\x05\x00\x00\x00" * 20,
+            "recovery_art_far_level": b"\x00" * 1762 + b"\x00" * 53 + le32(8) + b"\x00" * 68 + le32(0x7FFFFFF0),
+        },
         "wire_records": {
             # first byte: % 3 picks item, magic or the other record; 0x80 puts it at the end
             "item_cut_short": bytes([0]) + b"\x05" * 11,
             "magic_at_buffer_end": bytes([0x81]) + b"\xff" * 40,
             "names_too_long": bytes([0]) + b"\xff" + b"n" * 80,
             "third_kind_empty": bytes([2]),
+        },
+        "char_messages": {
+            # first byte odd: the own character; then 12-byte steps: selector (% 16), direction,
+            # x, y, parameter (u16 each), feature offset and value, tick step
+            "walk_hit_turn_queue": bytes([1])
+            + b"".join(bytes([sel]) + le16(d) + le16(40) + le16(40) + le16(p) + bytes([0, 1, t])
+                       for sel, d, p, t in [(0, 2, 0, 4), (4, 2, 30, 8), (1, 4, 0, 20), (1, 6, 0, 200)]),
+            "held_and_released_hit10": bytes([0])
+            + b"".join(bytes([4]) + le16(2) + le16(40) + le16(40) + le16(p) + bytes([49, 40, t])
+                       for p, t in [(50 + 64 * 3, 200), (50 + 64 * 3 + 1, 10), (50, 255)]),
+            "posture_changes_and_wild_directions": bytes([1])
+            + b"".join(bytes([3]) + le16(65535) + le16(65535) + le16(0) + le16(0) + bytes([2, v, 30])
+                       for v in [2, 3, 0, 5, 9, 255]),
+            "frozen_then_freed": bytes([1])
+            + bytes([13]) + le16(0) + le16(400) + le16(0) + le16(0) + bytes([0, 1, 10])
+            + bytes([0]) + le16(2) + le16(40) + le16(40) + le16(0) + bytes([0, 0, 10])
+            + bytes([13]) + le16(0) + le16(400) + le16(0) + le16(0) + bytes([0, 0, 10]),
+            "effects_and_icons_burst": bytes([0])
+            + (bytes([8]) + le16(2) + le16(3) + le16(4) + le16(0xFFFF) + bytes([0, 1, 0])
+               + bytes([9]) + le16(0x8000) + le16(3) + le16(0x8000) + le16(5000) + bytes([0, 0, 0])
+               + bytes([10]) + le16(9) + le16(0) + le16(0) + le16(6000) + bytes([0, 0, 1])) * 20,
         },
     }
     for target, files in cases.items():

@@ -311,6 +311,18 @@ std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c) {
   return img;
 }
 
+TKwImage BlankPicture(int w, int h, int px, int py) {
+  TKwImage im;
+  im.SetExactSize(w, h);
+  im.Px = px;
+  im.Py = py;
+  return im;
+}
+
+void PutPixel(TKwImage& im, int x, int y, uint16_t c) {
+  if (x >= 0 && y >= 0 && x < im.Width && y < im.Height) im.Row(y)[x] = c;
+}
+
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
   std::filesystem::path p(diskPath);

@@ -71,6 +71,11 @@ TKwImage PatternImage(int32_t w, int32_t h, uint16_t seed = 0);
 // A w x h picture (width rounded up to 4, as made) of one colour.
 std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c);
 
+// Generated art: an exact w x h picture of colour 0 with its offsets, and
+// one pixel set where it lies inside.
+TKwImage BlankPicture(int w, int h, int px = 0, int py = 0);
+void PutPixel(TKwImage& im, int x, int y, uint16_t c);
+
 // Writes bytes to a disk path, creating folders; false on failure.
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes);
 

@@ -1,6 +1,6 @@
 // Generated art of the back buffer and the image-library holders: rain and
 // snow particles for "ect.pgk", the character painter's marker libraries,
-// twenty item icons ("item.zim"), martial-art icons ("newmagic.zim"), the
+// twenty-two item icons ("item.zim"), martial-art icons ("newmagic.zim"), the
 // item icon sheet ("item1000.bmp") and the windows' miscellaneous pictures
 // ("ect\munetc.Zim"). Used by the demo-folder builder, the tests and the
 // benchmarks. Plain library code: no test framework in here.
@@ -18,8 +18,19 @@ std::vector<TKwImage> RainFrames();
 // A flake, then its melt.
 std::vector<TKwImage> SnowFrames();
 // 32 x 32 icons: potions, blades, armour, rings, scrolls ... each its own
-// shape and colour.
+// shape and colour; 20 is armour in green levels that dyes colour, 21 a
+// crate; then, up to shape kItemIconCount - 1, nine kinds in turn
+// (weapons, robes, hats, shoes, rings, potions, herbs, gems, books), one
+// hue per kind, each variant shaded and shaped a little apart.
+enum class ItemIconKind { Weapon, Robe, Hat, Shoes, Ring, Potion, Herb, Gem, Book };
+inline constexpr int kItemIconCount = 585;
+inline constexpr int kFirstKindIcon = 22;
+// The icon number of a kind's variant (variants 0 .. 61 of every kind).
+int ItemIconShape(ItemIconKind kind, int variant);
 std::vector<TKwImage> ItemIcons();
+// Martial-art emblems: the first six suns; then badges, one hue per art
+// group, with a sign of their own, up to kMagicIconCount - 1.
+inline constexpr int kMagicIconCount = 120;
 std::vector<TKwImage> MagicIcons();
 // The marker pictures: name icons ("sets.zim"), their companions
 // ("setc.zim") and the effect markers ("_1105.eft"; picture 4 is the state

@@ -8,14 +8,19 @@
 // and password) over to the gate port of this server, except that the id
 // "newuser" opens the account window, whose requests the gate answers; the
 // gate waits for the gate login and answers by hiding the login window and
-// showing the character selection, then sends the demo map; from then on
-// the demo world's weather comes every few minutes.
+// showing the character selection with two demo characters; the selection's
+// requests are answered (create, delete, rename, password), and choosing a
+// character sends the demo map under its name, the demo character's state,
+// the items, map objects and hover area on the map and the people on it,
+// who walk, fight, talk and sit for a few minutes; from then on the demo
+// world's weather comes every few minutes.
 //
 //   test_server [--balance-port N] [--gate-port N] [--quiet] [--table ID=FILE]...
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,8 +29,10 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_character.h"
+#include "tests/support/demo_objects.h"
+#include "tests/support/demo_people.h"
+#include "tests/support/demo_selection.h"
 #include "tests/support/demo_world.h"
-#include "tests/support/new_map_message.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
 
@@ -68,9 +75,6 @@ bool ParseTable(const std::string& arg, Table& table) {
 constexpr uint8_t kGateLogin = 41;   // CM_IDPASS
 constexpr uint8_t kWindow = 1;       // SM_WINDOW
 constexpr int32_t kGateYid = 1;
-// The demo world's own character.
-constexpr const char* kDemoCharName = "Traveller";
-constexpr int32_t kDemoCharId = 100001;
 // The player types at leisure: a login may come any time in a day.
 constexpr uint32_t kPlayerDeadlineMs = 24u * 3600u * 1000u;
 
@@ -92,8 +96,7 @@ test_server::Script BalanceScript(const std::vector<Table>& tables, uint16_t gat
 }
 
 // The gate side: after the gate login the login window goes and the
-// character selection comes; then the demo character arrives on the demo
-// map (until the selection is built, at once).
+// character selection comes; the chosen character arrives on the demo map.
 test_server::Script GateScript() {
   test_server::Script s;
   // The account window's requests, whenever they come.
@@ -102,10 +105,22 @@ test_server::Script GateScript() {
   demo_world::AddMouseEventLog(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
-  s.Send(test_server::Body(kWindow).Byte(3).Byte(1));
-  s.Send(new_map_message::Body(new_map_message::DemoArrival(kDemoCharName, kDemoCharId)));
+  // The account's characters; choosing one brings the demo map's entry
+  // under its name, and the world goes on from there.
+  auto roster = std::make_shared<demo_selection::Roster>();
+  demo_selection::AppendSelection(s, roster);
+  s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Support points for every page and slot of the automation tools.
+  s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
+  // Items, map objects and a hover area on the map, and the totem's fight.
+  demo_objects::AppendGroundObjects(s);
+  // The people around the start square, and a few minutes of their comings
+  // and goings.
+  // (The own character among them is the first demo character.)
+  const demo_selection::Character own = demo_selection::DemoCharacters().front();
+  demo_people::AppendPeople(s, own.id, own.name, 20);
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());

@@ -1,4 +1,4 @@
-#include "character/hundredths.h"
+#include "engine/hundredths.h"
 
 #include <cstdio>
 

@@ -1,0 +1,234 @@
+// The road from the login to the demo map over real loopback sockets, with
+// the windows the start-up makes and input routed through the main form:
+// the gate login brings the selection with the demo server's two
+// characters; a character is created by typing its name; a delete question
+// is answered Cancel while the server sends a message that the open box
+// lets through, then another is answered OK; the marked character is
+// renamed in its panel; slot 2 is chosen and the select button sends
+// CM_SELECTCHAR, checked at the server, which answers SM_WINDOW (3, 0) and
+// the map entry: the selection hides without ending the program and the
+// map entry reaches the main chain.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_tick.h"
+#include "engine/kw_button.h"
+#include "engine/kw_combo_box.h"
+#include "engine/kw_label.h"
+#include "engine/kw_edit.h"
+#include "engine/kw_list_box.h"
+#include "engine/kw_panel.h"
+#include "net/frm_log_on.h"
+#include "net/frm_sel_char.h"
+#include "net/message_catalogue.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/event_loop.h"
+#include "platform/forms.h"
+#include "shell/dialogs/message_boxes.h"
+#include "shell/main_form/frm_m.h"
+#include "shell/main_form/startup.h"
+#include "tests/support/animation_tables.h"
+#include "tests/support/demo_selection.h"
+#include "tests/support/fake_presenter.h"
+#include "tests/support/input_events.h"
+#include "tests/support/login_art.h"
+#include "tests/support/scene_art.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/selection_art.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+using platform::CpText;
+using test_server::Body;
+using test_server::Port;
+using test_server::Script;
+
+class SelectionRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Start());
+    folder.Write("addr.txt", "Main,1.1.1.1,1,Alpha\n");
+    ASSERT_TRUE(login_art::WriteLoginArt(folder.Path().string()));
+    ASSERT_TRUE(selection_art::WriteLoosePictures(folder.Path().string()));
+    ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+    animation_tables::WriteActionTables(folder.Path().string());
+    SurfaceFirstInit = 1;
+    auto p = std::make_unique<platform::FakePresenter>();
+    presenter = p.get();
+    main = std::make_unique<TFrmM>(std::move(p));
+    FrmM = main.get();
+    main->FormCreate();
+    presenter->Initialize();
+    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
+  }
+  void TearDown() override {
+    DestroyFrmLogOn();
+    DestroyFrmSelChar();
+    delete FrmcMessageBox;
+    FrmcMessageBox = nullptr;
+    main->FormDestroy();
+    main.reset();
+    FrmM = nullptr;
+    server.Stop();
+    EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+    GameTick = 0;
+  }
+  // The three windows of the road from the start-up table, then its entries.
+  void CreateWindows() {
+    for (const StartupWindow& w : StartupWindows()) {
+      const std::string name = w.className;
+      if (name == "TFrmSelChar" || name == "TFrmcMessageBox" || name == "TFrmLogOn") {
+        ASSERT_NE(w.create, nullptr) << name;
+        w.create();
+      }
+    }
+    FillStartupEntries();
+    ASSERT_NE(FrmSelChar, nullptr);
+    FrmLogOn->BalanceEndpointHost = "127.0.0.1";
+    FrmLogOn->BalanceEndpointPort = server.BalancePort();
+    FrmLogOn->Login.arguments = [] { return std::vector<std::string>{}; };
+  }
+  bool Drive(const std::function<bool()>& done, uint32_t maxMs = 20000) {
+    auto& loop = platform::EventLoop::Main();
+    const uint32_t start = platform::NowMs();
+    while (!done() && platform::NowMs() - start < maxMs) {
+      GameTick = static_cast<int32_t>(platform::NowMs() / 10);
+      loop.RunOnce(5);
+    }
+    return done();
+  }
+  // Waits out the send interval of the requests (55 ticks).
+  void Settle() {
+    const uint32_t until = platform::NowMs() + 600;
+    Drive([until] { return platform::NowMs() >= until; });
+  }
+  void Click(int x, int y) {
+    main->WndProc(input_events::Motion(0, x, y));
+    for (bool down : {true, false}) main->WndProc(input_events::Button(0, down, x, y));
+  }
+  // The middle of a control, in surface coordinates.
+  void ClickOn(platform::Control* c) {
+    int x = 0, y = 0;
+    c->OriginInForm(x, y);
+    platform::Form* f = c->ParentForm();
+    Click(f->Left() + x + c->Width() / 2, f->Top() + y + c->Height() / 2);
+  }
+  void Type(const char* utf8) { main->WndProc(input_events::Text(0, utf8)); }
+  // Each trace line written so far.
+  std::string Trace() const { return folder.Read("Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log"); }
+
+  test_support::ScratchProgramFolder folder{"selection_road"};
+  test_server::TestServer server;
+  std::unique_ptr<TFrmM> main;
+  platform::FakePresenter* presenter = nullptr;
+};
+
+TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
+  Script balance;
+  balance.Expect(CM_LOGIN);
+  balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(7));
+  server.Queue(Port::kBalance, balance);
+  auto roster = std::make_shared<demo_selection::Roster>();
+  auto boxOpen = std::make_shared<std::atomic<bool>>(false);
+  const std::string notice = CpText("서버 점검 안내");
+  Script gate;
+  gate.Expect(CM_IDPASS);
+  gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
+  demo_selection::AppendSelection(gate, roster);
+  gate.WaitUntil([boxOpen] { return boxOpen->load(); }, 20000);
+  gate.Send(demo_selection::InfoBody(notice));
+  gate.WaitUntil([roster] { return !roster->Chosen().empty(); }, 30000);
+  gate.Pause(300);
+  server.Queue(Port::kGate, gate);
+
+  CreateWindows();
+  main->DXDrawInitialize();
+  ASSERT_TRUE(Drive([] { return FrmLogOn->LoginState == 300 && !FrmLogOn->LoginTimerEnabled(); }));
+  FrmLogOn->Controls()->SetEditText(TLoginControls::kEdID, "hero77");
+  FrmLogOn->Controls()->SetEditText(TLoginControls::kEdPass, "pw1234");
+  FrmLogOn->BtnLogInClick();
+  TFrmSelChar* sel = FrmSelChar;
+  ASSERT_TRUE(Drive([&] { return sel->Visible() && sel->ListBox1->Count() == 2 && sel->portraits[1]->Image != nullptr; }));
+  EXPECT_FALSE(FrmLogOn->Visible);
+  EXPECT_EQ(sel->ListBox1->GetItem(0), "Traveller:Demo:");
+  EXPECT_EQ(sel->CBVillage->Items.size(), 2u);
+  EXPECT_EQ(sel->FactionLineText(), CpText("선비본캐원기: 52.30, 협객본캐원기: 48.75, 협객 공/방 +5"));
+  EXPECT_EQ(sel->SelectedCharEntry, "Traveller:Demo:");
+
+  // Create: the name typed into its edit, the create button.
+  ClickOn(sel->EditChar);
+  ASSERT_EQ(platform::FocusedControl(), sel->EditChar);
+  Type("Scout");
+  ClickOn(sel->BtnCreateChar);
+  ASSERT_TRUE(Drive([&] { return sel->ListBox1->Count() == 3; }));
+  EXPECT_EQ(sel->charname[2]->Caption(), "Scout:Demo:");
+  Settle();
+
+  // Delete slot 3, answered Cancel once the server's message came through
+  // the open box, then OK.
+  auto& loop = platform::EventLoop::Main();
+  bool answerOk = false;
+  int asked = 0;
+  platform::TimerId watcher = loop.AddTimer(5, [&] {
+    if (!FrmcMessageBox->ModalRunning()) return;
+    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
+    boxOpen->store(true);
+    if (!answerOk && sel->Pninfo->Caption() != notice) return;  // waiting for the server
+    ++asked;
+    ClickOn(answerOk ? static_cast<platform::Control*>(FrmcMessageBox->KwButtonOK) : FrmcMessageBox->KwButtonCanCel);
+  });
+  ClickOn(sel->charname[2]);
+  EXPECT_EQ(sel->CurrentSlot(), 3);
+  ClickOn(sel->BtnDelete);  // runs the box's own loop until answered
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(sel->Pninfo->Caption(), notice) << "handled while the box was open";
+  Settle();
+  EXPECT_EQ(roster->Characters().size(), 3u) << "Cancel deletes nothing";
+  answerOk = true;
+  ClickOn(sel->BtnDelete);
+  EXPECT_EQ(asked, 2);
+  loop.RemoveTimer(watcher);
+  ASSERT_TRUE(Drive([&] { return sel->ListBox1->Count() == 2; }));
+  EXPECT_EQ(sel->charname[2]->Caption(), "") << "the deleted slot is emptied";
+  Settle();
+
+  // Slot 2 needs a new name: its panel opens on the press.
+  ClickOn(sel->portraits[1]);
+  EXPECT_EQ(sel->CurrentSlot(), 2);
+  ASSERT_TRUE(sel->KwILabel1->Visible());
+  ClickOn(sel->KwEdit_NewName);
+  Type("Ranger");
+  ClickOn(sel->KwButtonCHANGECharName);
+  ASSERT_TRUE(Drive([&] { return sel->ListBox1->GetItem(1) == "Ranger:Demo:"; }));
+  Settle();
+
+  // Chosen with the mouse, entered with the select button.
+  ClickOn(sel->charname[1]);
+  EXPECT_EQ(sel->SelectedCharEntry, "Ranger:Demo:");
+  ClickOn(sel->BtnSelect);
+  ASSERT_TRUE(Drive([&] { return !sel->Visible() && Trace().find("cmdname=SM_NEWMAP") != std::string::npos; }));
+  EXPECT_EQ(roster->Chosen(), "Ranger");
+  EXPECT_TRUE(sel->Hiding && sel->Leaving);
+  EXPECT_FALSE(main->Closed()) << "the server's hide does not end the program";
+  const std::string trace = Trace();
+  EXPECT_NE(trace.find("SELECT click char=Ranger server=Demo"), std::string::npos);
+  EXPECT_NE(trace.find("SM_WINDOW selchar MyHide done"), std::string::npos);
+  // The server saw each request once, byte for byte.
+  std::vector<std::string> requests;
+  for (const auto& m : server.Received(1))
+    if (m.Id() == CM_CREATECHAR || m.Id() == CM_DELETECHAR || m.Id() == CM_RENAMECHAR || m.Id() == CM_SELECTCHAR)
+      requests.push_back(m.body);
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[3], std::string(1, char(CM_SELECTCHAR)) + Body(0).ShortStr("Ranger", 20).Bytes().substr(1) +
+                             Body(0).ShortStr("Demo", 20).Bytes().substr(1) + std::string(1, '\0'));
+}
+
+}  // namespace
