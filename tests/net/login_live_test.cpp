@@ -354,7 +354,7 @@ TEST_P(LoginFaults, EndThatLoginWithTheirLineAndTheNextReachesTheGate) {
   // connection; a refusal leaves it ready on the same one.
   if (r.closes) {
     ASSERT_TRUE(Drive([&] { return !form->sckConnect.Active(); }));
-    EXPECT_TRUE(server.ClientClosed(0));
+    EXPECT_TRUE(Drive([&] { return server.ClientClosed(0); }));
   } else {
     ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
     EXPECT_TRUE(form->sckConnect.Active());

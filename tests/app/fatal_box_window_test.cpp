@@ -14,7 +14,7 @@
 #include "engine/kw_image.h"
 #include "engine/kw_label.h"
 #include "platform/codepage.h"
-#include "tests/shell/game_window_rig.h"
+#include "tests/app/game_window_rig.h"
 #include "tests/support/pixel_checks.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/test_server.h"

@@ -13,7 +13,7 @@
 
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
-#include "tests/shell/game_window_rig.h"
+#include "tests/app/game_window_rig.h"
 #include "tests/support/screenshot_png.h"
 #include "tests/support/test_server.h"
 

@@ -33,7 +33,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
-#include "tests/shell/game_window_rig.h"
+#include "tests/app/game_window_rig.h"
 #include "tests/support/child_program.h"
 #include "tests/support/test_server.h"
 #include "world/world_module.h"

@@ -5,7 +5,9 @@
 // dialogs' archive pictures and skins, the login pictures, the icon
 // libraries, the action tables) in a scratch program folder. The frames run
 // from the loop once Start() has made the surface ready. The window system
-// is the test's to end (SDL_Quit) once the rig is gone.
+// is the test's to end (SDL_Quit) once the rig is gone. The rig frees the
+// login window it made, so its tests live in a program of their own: no
+// window an in-process start made may still hold the login window.
 #pragma once
 #include <gtest/gtest.h>
 
