@@ -12,6 +12,7 @@
 #include "character/character_entries.h"
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_chat.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -73,7 +74,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},
     {"TfrmPopMsg", "frmPopMsg", &CreateFrmPopMsgRow},
     {"TfrmHelp", "frmHelp", &CreateFrmHelp},
-    {"TFrmChat", "FrmChat", nullptr},
+    {"TFrmChat", "FrmChat", &CreateFrmChat},
     {"TfrmMsgBoxTemp", "frmMsgBoxTemp", &CreateFrmMsgBoxTemp},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
@@ -104,6 +105,14 @@ void FillStartupEntries() {
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
       if (FrmAttrib) FrmAttrib->MessageProcess(msg);
     };
+  // The message hook's wheel goes to the bar's command help first; the
+  // bar's timer returns the keys to the chat line only while the game is
+  // the active window.
+  if (FrmM && FrmBottom)
+    FrmM->BottomBarCalls.HandleCommandHelpWheel = [](int16_t delta) {
+      return FrmBottom && FrmBottom->HandleCommandHelpWheel(delta);
+    };
+  CharacterEntries.MainWindowActive = [] { return AppActive != 0; };
   // A slot drag in a scaled display mode is finished by the main form.
   CharacterEntries.StartSurfaceDrag = [] {
     if (FrmM) FrmM->Registry.SurfaceDragActive = 1;

@@ -75,6 +75,17 @@ def write_all():
             "nothing_shown": b"\x00\x00\x00\x00\x00" + b"hidden\r",
             "trailing_cr": b"\x10\x00\x00\x00\x00" + b"\r",
         },
+        "chat_line": {
+            # byte 0: the key the line goes with (13 sends); byte 1: the key let go after
+            # (bit 7 Ctrl); then the line
+            "whisper_with_blanks": b"\x0d\x26" + "@쪽지 kim hello there".encode("cp949"),
+            "whisper_word_alone": b"\x0d\x28" + "@쪽지".encode("cp949"),
+            "guild_line": b"\x0d\xa6" + b"!!" + b"g" * 98,
+            "party_line": b"\x0d\x09" + b"~hi",
+            "history_patterns": b"\x41\x26" + b"[kim] :hi",
+            "lead_byte_at_end": b"\x0d\xa8" + b"say \xb0",
+            "no_blank_name": b"\x0d\x26" + b"name\" text",
+        },
         "quest_guide": {
             # step count, bag count, sub title; the quest-bag item (name, shown name, count, target);
             # the entry count, then per entry: number (% 4 of 7, 8, 100, 1000), type, step,
