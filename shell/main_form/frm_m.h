@@ -186,6 +186,13 @@ class TFrmM : public platform::Form, public TKwFormHost {
   std::function<void()> OnMessagePosted;
   // Called once the form has closed (the loop ends).
   std::function<void()> OnClosed;
+  // The status the program ends with when the form closes: 1 once a fatal
+  // box has been shown, so that closing the window over it is a failure too.
+  int CloseExitCode = 0;
+  // Takes the form's timers and input handler off the loop it was bound to
+  // (set by BindFrmMToLoop). Whoever frees a bound form while its loop runs
+  // on calls it first (DestroyFrmM does).
+  std::function<void()> UnbindFromLoop;
   // Receives the client trace lines of the frame.
   std::function<void(const std::string&)> Trace;
   // Runs the messages posted to the form, in order.
