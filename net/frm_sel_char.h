@@ -234,7 +234,7 @@ class TFrmSelChar : public TKwGameWindow {
   // The appearance record the portraits are drawn from (the window's own).
   Feature PortraitFeature{};
 
-  // Steps 1 to 3 of one portrait: the feature bytes from a look block, then
+  // One portrait: the feature bytes from a look block, then
   // the layers into PortraitImage.
   void PaintPortrait(const uint8_t* block);
 
