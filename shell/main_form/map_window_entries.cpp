@@ -1,0 +1,34 @@
+#include "shell/main_form/map_window_entries.h"
+
+#include "shell/main_form/frm_m.h"
+#include "world/frm_little_map.h"
+#include "world/frm_mini_map.h"
+
+void FillMapWindowEntries() {
+  // The radar is painted by the frame on the bottom bar.
+  if (FrmM) FrmM->FrameWindows.FrmLittleMap = FrmLittleMap;
+  TMiniMapEntries& e = MiniMapEntries;
+  e.SetMapMoveTarget = [](int32_t x, int32_t y) {
+    if (FrmM) FrmM->SetMapMoveTarget(x, y);
+  };
+  e.PendingMapMove = [](int32_t& x, int32_t& y) {
+    if (!FrmM || !FrmM->MapMoveActive) return false;
+    x = FrmM->MapMoveTargetX;
+    y = FrmM->MapMoveTargetY;
+    return true;
+  };
+  e.ClearMapMoveActive = [] {
+    if (FrmM) FrmM->MapMoveActive = 0;
+  };
+  e.ReturnWalk = [] { return FrmM && FrmM->ReturnWalk != 0; };
+  e.ClearReturnWalk = [] {
+    if (FrmM) FrmM->ReturnWalk = 0;
+  };
+  e.ClearWalkToTarget = [] {
+    if (FrmM) FrmM->WalkToTarget = 0;
+  };
+  e.AutoHuntTargetId = [] { return FrmM ? FrmM->AutoHuntTargetId : 0; };
+  e.StopAutoAttack = [] {
+    if (FrmM) FrmM->StopAutoAttack();
+  };
+}

@@ -1,0 +1,163 @@
+#include "world/frm_little_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/client_state.h"
+#include "engine/kw_button.h"
+#include "engine/kw_color.h"
+#include "platform/codepage.h"
+#include "platform/event_loop.h"
+#include "shell/dialogs/dialog_entries.h"
+#include "tests/support/fake_text_raster.h"
+#include "tests/support/image_fixtures.h"
+#include "world/map.h"
+
+using platform::CpText;
+
+namespace {
+
+class Radar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RadarRangeX = 30;
+    RadarRangeY = 22;
+    Map = &map_;
+    OwnCharX = 50;
+    OwnCharY = 50;
+    DialogEntries.AddChat = [this](const std::string& text, uint16_t fg, uint16_t bg) {
+      chat_.push_back(text);
+      EXPECT_EQ(fg, MakeRGB555(22, 22, 0));
+      EXPECT_EQ(bg, 2);
+    };
+    // Dots that tell columns apart: each column of the work picture gets
+    // its own colour on row 0, and one dot wherever dotX says.
+    LittleMapEntries.PaintRadarDots = [this](TKwImage& image, int32_t w, int32_t h) {
+      ++dotCalls_;
+      dotsW_ = w;
+      dotsH_ = h;
+      for (int32_t x = 0; x < image.Width; ++x) image.SetPixel(x, 0, uint16_t(x + 1));
+      image.FillRect({dotX_, 80, dotX_ + 4, 84}, 0x7C00);
+    };
+    win_.FormCreate();
+  }
+  void TearDown() override {
+    LittleMapEntries = TLittleMapEntries{};
+    DialogEntries.AddChat = nullptr;
+    Map = nullptr;
+    RadarRangeX = 30;
+    RadarRangeY = 22;
+  }
+
+  platform::ScopedFakeTextRaster raster_;
+  platform::EventLoop loop_;
+  TMap map_;
+  std::vector<std::string> chat_;
+  int dotCalls_ = 0;
+  int32_t dotsW_ = 0, dotsH_ = 0, dotX_ = 100;
+  TFrmLittleMap win_{loop_};
+};
+
+TEST_F(Radar, MadeAtTheTopRightWithItsButtons) {
+  EXPECT_EQ(win_.Left(), 640);
+  EXPECT_EQ(win_.Top(), 0);
+  EXPECT_EQ(win_.Width(), 160);
+  EXPECT_EQ(win_.Height(), 150);
+  EXPECT_EQ(win_.KwButton_Small->Left(), 113);
+  EXPECT_EQ(win_.KwButton_Big->Left(), 128);
+  EXPECT_EQ(win_.KwButton_Close->Left(), 143);
+  EXPECT_EQ(win_.KwButton_Close->Width(), 15);
+}
+
+TEST_F(Radar, NearRangeRendersFullSizeScalesAndCropsTheMiddle) {
+  win_.Refresh(100);
+  EXPECT_EQ(win_.LargeImage().Width, 1920);
+  EXPECT_EQ(win_.LargeImage().Height, 1056);
+  EXPECT_EQ(win_.TerrainImage->Width, 273);
+  EXPECT_EQ(win_.TerrainImage->Height, 150);
+  EXPECT_EQ(dotsW_, 60);
+  EXPECT_EQ(dotsH_, 44);
+  // Column c of the shown part is column c + 56 of the work picture.
+  const TKwImage& shown = win_.Shown();
+  ASSERT_EQ(shown.Width, 160);
+  ASSERT_EQ(shown.Height, 150);
+  EXPECT_EQ(shown.GetPixel(0, 0), 57);
+  EXPECT_EQ(shown.GetPixel(159, 0), 216);
+  EXPECT_EQ(win_.LastX, 50);
+  EXPECT_EQ(win_.LastY, 50);
+}
+
+TEST_F(Radar, FarRangeCoversTwiceTheCells) {
+  win_.KwButton_SmallClick();
+  EXPECT_TRUE(chat_.empty());
+  win_.Refresh(100);
+  EXPECT_EQ(win_.LargeImage().Width, 3840);
+  EXPECT_EQ(win_.LargeImage().Height, 2112);
+  EXPECT_EQ(win_.TerrainImage->Width, 273);
+  EXPECT_EQ(dotsW_, 120);
+  EXPECT_EQ(dotsH_, 88);
+}
+
+TEST_F(Radar, TheCurrentRangesButtonSaysSoAndDoesNotRender) {
+  win_.Refresh(100);
+  ASSERT_EQ(win_.RenderCount(), 1);
+  win_.KwButton_BigClick();
+  EXPECT_EQ(chat_, std::vector<std::string>{CpText("지금이 가장 큰 상태입니다")});
+  win_.Refresh(200);
+  EXPECT_EQ(win_.RenderCount(), 1);
+  win_.KwButton_SmallClick();
+  win_.KwButton_SmallClick();
+  EXPECT_EQ(chat_.back(), CpText("지금이 가장 작은 상태입니다"));
+  win_.Refresh(300);
+  EXPECT_EQ(win_.RenderCount(), 2);  // the range change forced one
+}
+
+TEST_F(Radar, StandingStillKeepsTheTerrainWhileTheDotsMove) {
+  win_.Refresh(100);
+  const uint16_t before = win_.Shown().GetPixel(100 - 56, 81);
+  dotX_ = 140;
+  win_.Refresh(200);
+  EXPECT_EQ(win_.RenderCount(), 1);
+  EXPECT_EQ(dotCalls_, 2);
+  EXPECT_NE(win_.Shown().GetPixel(100 - 56, 81), before);
+  EXPECT_EQ(win_.Shown().GetPixel(140 - 56, 81), 0x7C00);
+  OwnCharX = 51;
+  win_.Refresh(300);
+  EXPECT_EQ(win_.RenderCount(), 2);
+}
+
+TEST_F(Radar, TheFrameCoversTheCropAndTheTimerOnlyRefreshesWhenShown) {
+  win_.FrameImage = std::make_unique<TKwImage>(160, 150, 0, 0);
+  win_.FrameImage->Clear(0);
+  win_.FrameImage->FillRect({0, 100, 160, 102}, 0x03E0);
+  win_.Refresh(100);
+  EXPECT_EQ(win_.Shown().GetPixel(10, 101), 0x03E0);
+  EXPECT_EQ(win_.Shown().GetPixel(0, 0), 57);  // transparent elsewhere
+  win_.SetVisible(false);
+  win_.Timer1Timer();
+  EXPECT_EQ(dotCalls_, 1);
+  win_.SetVisible(true);
+  win_.Timer1Timer();
+  EXPECT_EQ(dotCalls_, 2);
+}
+
+TEST_F(Radar, CloseHidesWithItsChatLine) {
+  win_.SetVisible(true);
+  win_.KwButton_CloseClick();
+  EXPECT_FALSE(win_.Visible());
+  EXPECT_EQ(chat_, std::vector<std::string>{CpText("작은지도를 닫았습니다，다시 켜시려면 Insert 좌판 키를 누르세요")});
+}
+
+TEST(RadarScale, MatchesTheImagesOwnResize) {
+  TKwImage src = fixtures::PatternImage(1920, 1056);
+  TKwImage resized = src;
+  resized.Resize(273, 150);
+  TKwImage kept;
+  ScaleNearestInto(src, kept, 273, 150);
+  EXPECT_EQ(kept.Width, 273);
+  EXPECT_EQ(kept.Bits, resized.Bits);
+}
+
+}  // namespace
