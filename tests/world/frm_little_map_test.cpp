@@ -13,7 +13,11 @@
 #include "shell/dialogs/dialog_entries.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/world_fixtures.h"
 #include "world/map.h"
+#include "world/object_animation.h"
+#include "world/object_data_list.h"
+#include "world/tile_data_list.h"
 
 using platform::CpText;
 
@@ -158,6 +162,83 @@ TEST(RadarScale, MatchesTheImagesOwnResize) {
   ScaleNearestInto(src, kept, 273, 150);
   EXPECT_EQ(kept.Width, 273);
   EXPECT_EQ(kept.Bits, resized.Bits);
+}
+
+}  // namespace
+
+namespace {
+
+// A map window of empty cells at origin (0, 0).
+void EmptyWindow(TMap& map) {
+  map.Width = map.Height = 100;
+  map.OriginX = map.OriginY = 0;
+  map.Cells.assign(size_t(TMap::kWindowCells) * TMap::kWindowCells, TMapCell{});
+  map.CellTicks.assign(map.Cells.size(), 0);
+}
+
+TEST(ObjectAnimation, TheDriverStepsItsGroupOncePerDelay) {
+  TObjectDataList objects;
+  objects.LoadFromBytes(fixtures::WriteZimObj3(fixtures::AnimatedGroupFixture(10, 2, 3, 5)));
+  ASSERT_NE(objects.GetRecord(10), nullptr);
+  TMap map;
+  EmptyWindow(map);
+  TMapCell c;
+  c.ObjectId = 10;
+  map.SetCell(20, 20, c);  // the driver
+  c.ObjectId = 11;
+  map.SetCell(21, 19, c);  // a part in the group's rows and columns
+  c.ObjectId = 12;
+  map.SetCell(22, 22, c);  // rows reach y + 1 div 2 + 2
+  map.SetCell(22, 23, c);  // one row too far: not stepped
+  c.ObjectId = 13;
+  map.SetCell(20, 21, c);  // another object: not stepped
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 20, 20, 3), 0);  // 0 + 5 < 3 fails
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 20, 20, 6), 1);
+  EXPECT_EQ(map.GetCell(21, 19).ObjectFrame, 1);
+  EXPECT_EQ(map.GetCell(22, 22).ObjectFrame, 1);
+  EXPECT_EQ(map.GetCell(22, 23).ObjectFrame, 0);
+  EXPECT_EQ(map.GetCell(20, 21).ObjectFrame, 0);
+  EXPECT_EQ(map.GetCellTick(21, 19), 6);
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 20, 20, 11), 1);  // 6 + 5 < 11 fails
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 20, 20, 12), 2);
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 20, 20, 18), 0);  // wraps at 3 frames
+  // A part drawn on its own does not step the group: its tick only.
+  EXPECT_EQ(StepMapObjectFrame(map, objects, 21, 19, 100), 0);
+  EXPECT_EQ(map.GetCellTick(21, 19), 100);
+}
+
+TEST_F(Radar, RendersGroundObjectsAndRoofsAroundTheOwnCell) {
+  TTileDataList tiles;
+  tiles.LoadFromBytes(fixtures::WriteZimTil2({fixtures::TileFixture{}}));
+  TObjectDataList objects, roofs;
+  fixtures::ObjectFixture o;
+  o.id = 1;
+  objects.LoadFromBytes(fixtures::WriteZimObj3({o}));
+  roofs.LoadFromBytes(fixtures::WriteZimObj3({o}));
+  TileDataList = &tiles;
+  ObjectDataList = &objects;
+  RoofDataList = &roofs;
+  EmptyWindow(map_);
+  map_.CenterX = 50;
+  map_.CenterY = 50;
+  TMapCell c;
+  c.ObjectId = 1;
+  map_.SetCell(51, 50, c);
+  c = TMapCell{};
+  c.RoofId = 1;
+  map_.SetCell(50, 52, c);
+  c = TMapCell{};
+  c.GroundTile = 6000;  // past the last tile: the cell is skipped
+  map_.SetCell(49, 50, c);
+  win_.RenderTerrain(1);
+  TileDataList = nullptr;
+  ObjectDataList = RoofDataList = nullptr;
+  const TKwImage& big = win_.LargeImage();
+  // The own cell (50, 50) at (30 * 32, 22 * 24).
+  EXPECT_EQ(big.GetPixel(30 * 32 + 5, 22 * 24 + 5), fixtures::TileFixturePixel(0, 0, 5, 5));
+  EXPECT_EQ(big.GetPixel(29 * 32 + 5, 22 * 24 + 5), 0);
+  EXPECT_EQ(big.GetPixel(31 * 32 + 5, 22 * 24 + 5), fixtures::ObjectFixturePixel(1, 0, 5, 5));
+  EXPECT_EQ(big.GetPixel(30 * 32 + 5, 24 * 24 + 5), fixtures::ObjectFixturePixel(1, 0, 5, 5));
 }
 
 }  // namespace
