@@ -1,6 +1,8 @@
 #include "world/frm_little_map.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/client_state.h"
 #include "engine/console.h"
@@ -160,61 +162,175 @@ void TFrmLittleMap::Refresh(int32_t tick) {
   KwILabel_littlemap->SetImage(&shown_);
 }
 
+namespace {
+
+// The three ways the terrain is drawn: ground opaque, overlays keyed on
+// their transparent colour, objects and roofs with the shadow key.
+enum class TDrawOp { Copy, Keyed, Shadow };
+
+// Draws straight into a full-size picture.
+struct TFullCanvas {
+  TKwImage& image;
+  void Draw(const TKwImage* src, int32_t x, int32_t y, TDrawOp op) {
+    if (!src) return;
+    switch (op) {
+      case TDrawOp::Copy:
+        image.DrawImage(src, x, y, false);
+        break;
+      case TDrawOp::Keyed:
+        image.DrawImage(src, x, y, true);
+        break;
+      case TDrawOp::Shadow:
+        image.DrawImageRemap(src, x, y, kShadowKey, HalfBrightTable);
+        break;
+    }
+  }
+};
+
+// A full-size picture of which only the pixels a nearest-neighbour scale
+// keeps are drawn, straight into the scaled picture: every draw reaches
+// the kept pixels in the same order as on the full picture, so the result
+// is the full render scaled, at a small part of its cost.
+class TSampledCanvas {
+ public:
+  void Reset(int32_t fullW, int32_t fullH, int32_t outW, int32_t outH, TKwImage& out) {
+    out_ = &out;
+    fullW_ = fullW;
+    fullH_ = fullH;
+    if (out.Width != outW || out.Height != outH || out.Bits.size() != size_t(outW) * size_t(outH))
+      out.SetExactSize(outW, outH);
+    else
+      std::fill(out.Bits.begin(), out.Bits.end(), uint16_t(0));
+    out.Px = out.Py = 0;
+    out.ResetClip();
+    Samples(fullW, outW, cols_, colFrom_);
+    Samples(fullH, outH, rows_, rowFrom_);
+  }
+
+  void Draw(const TKwImage* src, int32_t x, int32_t y, TDrawOp op) {
+    if (!src || src->IsEmpty() || !out_) return;
+    const int64_t l = std::max<int64_t>(x, 0), t = std::max<int64_t>(y, 0);
+    const int64_t r = std::min<int64_t>(int64_t(x) + src->Width, fullW_);
+    const int64_t b = std::min<int64_t>(int64_t(y) + src->Height, fullH_);
+    if (r <= l || b <= t) return;
+    const int32_t j0 = colFrom_[size_t(l)], j1 = colFrom_[size_t(r)];
+    const int32_t i0 = rowFrom_[size_t(t)], i1 = rowFrom_[size_t(b)];
+    if (j0 >= j1 || i0 >= i1) return;
+    // The kit's rules for a key no 16-bit pixel can equal, and for a
+    // transparent colour that is the shadow key itself.
+    const bool keyed = src->TransparentColor <= 0xFFFF;
+    const uint16_t trans = uint16_t(src->TransparentColor);
+    TDrawOp how = op;
+    if (how == TDrawOp::Keyed && !keyed) how = TDrawOp::Copy;
+    if (how == TDrawOp::Shadow && keyed && trans == kShadowKey) how = TDrawOp::Keyed;
+    for (int32_t i = i0; i < i1; ++i) {
+      const uint16_t* srow = src->Row(rows_[size_t(i)] - y) - x;
+      uint16_t* drow = out_->Row(i);
+      for (int32_t j = j0; j < j1; ++j) {
+        const uint16_t v = srow[cols_[size_t(j)]];
+        switch (how) {
+          case TDrawOp::Copy:
+            drow[j] = v;
+            break;
+          case TDrawOp::Keyed:
+            if (v != trans) drow[j] = v;
+            break;
+          case TDrawOp::Shadow:
+            if (v == kShadowKey)
+              drow[j] = HalfBrightTable[drow[j]];
+            else if (!keyed || v != trans)
+              drow[j] = v;
+            break;
+        }
+      }
+    }
+  }
+
+ private:
+  // at[k]: the full coordinate out pixel k shows (TKwImage::Resize's
+  // choice); from[v]: the first out pixel showing a coordinate >= v.
+  static void Samples(int32_t full, int32_t out, std::vector<int32_t>& at, std::vector<int32_t>& from) {
+    at.resize(size_t(out));
+    const double f = double(full) / out;
+    for (int32_t k = 0; k < out; ++k) at[size_t(k)] = std::min(int32_t(std::trunc(f * k)), full - 1);
+    from.assign(size_t(full) + 1, out);
+    int32_t k = 0;
+    for (int32_t v = 0; v <= full; ++v) {
+      while (k < out && at[size_t(k)] < v) ++k;
+      from[size_t(v)] = k;
+    }
+  }
+
+  TKwImage* out_ = nullptr;
+  int32_t fullW_ = 0, fullH_ = 0;
+  std::vector<int32_t> cols_, rows_, colFrom_, rowFrom_;
+};
+
+// The ground, the map objects (stepping their animation) and the roofs
+// of the cells around the own one; rows follow y and columns x.
+template <class Canvas>
+void DrawTerrain(Canvas& canvas, int32_t tick) {
+  if (!Map) return;
+  const int32_t rx = RadarRangeX, ry = RadarRangeY;
+  const int32_t ox = (OwnCharX - rx) * TMap::kCellWidth, oy = (OwnCharY - ry) * TMap::kCellHeight;
+  const int32_t cx = Map->CenterX, cy = Map->CenterY;
+  auto at = [&](const TKwImage* img, int32_t col, int32_t row, TDrawOp op) {
+    if (img) canvas.Draw(img, col * TMap::kCellWidth - ox + img->Px, row * TMap::kCellHeight - oy + img->Py, op);
+  };
+  if (TileDataList)
+    for (int32_t row = cy - ry; row <= cy + ry; ++row)
+      for (int32_t col = cx - rx; col <= cx + rx; ++col) {
+        const TMapCell cell = Map->GetCell(col, row);
+        if (cell.GroundTile > kLastTileId) continue;
+        at(TileDataList->GetTileImage(cell.GroundTile, cell.GroundTile == 0 ? 0 : cell.GroundFrame), col, row,
+           TDrawOp::Copy);
+        if (cell.OverlayTile >= 1 && cell.OverlayTile <= kLastTileId)
+          at(TileDataList->GetTileImage(cell.OverlayTile, cell.OverlayFrame), col, row, TDrawOp::Keyed);
+      }
+  if (ObjectDataList)
+    for (int32_t row = cy - ry; row <= cy + ry; ++row)
+      for (int32_t col = cx - rx; col <= cx + rx; ++col) {
+        const TMapCell cell = Map->GetCell(col, row);
+        if (cell.ObjectId == 0 || !ObjectDataList->GetRecord(cell.ObjectId)) continue;
+        const int32_t frame = StepMapObjectFrame(*Map, *ObjectDataList, col, row, tick);
+        at(ObjectDataList->GetImage(cell.ObjectId, frame), col, row, TDrawOp::Shadow);
+      }
+  if (RoofDataList)
+    for (int32_t row = cy + ry; row >= cy - ry; --row)
+      for (int32_t col = cx - rx; col <= cx + rx; ++col) {
+        const TMapCell cell = Map->GetCell(col, row);
+        if (cell.RoofId != 0) at(RoofDataList->GetImage(cell.RoofId, 0), col, row, TDrawOp::Shadow);
+      }
+}
+
+// The scaled picture's width for a full one w x h: height 150 and the
+// width in proportion.
+int32_t ScaledWidth(int32_t w, int32_t h) {
+  return int32_t(std::nearbyint(w / (double(h) / TFrmLittleMap::kHeight)));
+}
+
+}  // namespace
+
+void RenderRadarTerrainFull(TKwImage& full, int32_t tick) {
+  full.SetExactSize(RadarRangeX * 64, RadarRangeY * 48);
+  TFullCanvas canvas{full};
+  DrawTerrain(canvas, tick);
+}
+
+struct TFrmLittleMap::TCanvasHolder {
+  TSampledCanvas canvas;
+};
+
 void TFrmLittleMap::RenderTerrain(int32_t tick) {
   if (OwnCharX == LastX && OwnCharY == LastY) return;
   ++renders_;
-  const int32_t rx = RadarRangeX, ry = RadarRangeY;
-  const int32_t w = rx * 64, h = ry * 48;
-  if (large_.Width != w || large_.Height != h || large_.Bits.size() != size_t(w) * size_t(h)) {
-    large_.SetExactSize(w, h);
-  } else {
-    std::fill(large_.Bits.begin(), large_.Bits.end(), uint16_t(0));
-  }
-  large_.Px = large_.Py = 0;
-  large_.ResetClip();
-  const int32_t ox = (OwnCharX - rx) * TMap::kCellWidth, oy = (OwnCharY - ry) * TMap::kCellHeight;
-  if (Map) {
-    const int32_t cx = Map->CenterX, cy = Map->CenterY;
-    // Rows follow y and columns x.
-    if (TileDataList)
-      for (int32_t row = cy - ry; row <= cy + ry; ++row)
-        for (int32_t col = cx - rx; col <= cx + rx; ++col) {
-          const TMapCell cell = Map->GetCell(col, row);
-          if (cell.GroundTile > kLastTileId) continue;
-          const int32_t px = col * TMap::kCellWidth - ox, py = row * TMap::kCellHeight - oy;
-          const TKwImage* g = TileDataList->GetTileImage(cell.GroundTile, cell.GroundTile == 0 ? 0 : cell.GroundFrame);
-          if (g) large_.DrawImage(g, px + g->Px, py + g->Py, false);
-          if (cell.OverlayTile >= 1 && cell.OverlayTile <= kLastTileId) {
-            const TKwImage* o = TileDataList->GetTileImage(cell.OverlayTile, cell.OverlayFrame);
-            if (o) large_.DrawImage(o, px + o->Px, py + o->Py, true);
-          }
-        }
-    if (ObjectDataList)
-      for (int32_t row = cy - ry; row <= cy + ry; ++row)
-        for (int32_t col = cx - rx; col <= cx + rx; ++col) {
-          const TMapCell cell = Map->GetCell(col, row);
-          if (cell.ObjectId == 0 || !ObjectDataList->GetRecord(cell.ObjectId)) continue;
-          const int32_t frame = StepMapObjectFrame(*Map, *ObjectDataList, col, row, tick);
-          const TKwImage* img = ObjectDataList->GetImage(cell.ObjectId, frame);
-          if (!img) continue;
-          large_.DrawImageRemap(img, col * TMap::kCellWidth - ox + img->Px, row * TMap::kCellHeight - oy + img->Py,
-                                kShadowKey, HalfBrightTable);
-        }
-    if (RoofDataList)
-      for (int32_t row = cy + ry; row >= cy - ry; --row)
-        for (int32_t col = cx - rx; col <= cx + rx; ++col) {
-          const TMapCell cell = Map->GetCell(col, row);
-          if (cell.RoofId == 0) continue;
-          const TKwImage* img = RoofDataList->GetImage(cell.RoofId, 0);
-          if (!img) continue;
-          large_.DrawImageRemap(img, col * TMap::kCellWidth - ox + img->Px, row * TMap::kCellHeight - oy + img->Py,
-                                kShadowKey, HalfBrightTable);
-        }
-  }
+  RenderWidth = RadarRangeX * 64;
+  RenderHeight = RadarRangeY * 48;
+  if (!sampler_) sampler_ = std::make_unique<TCanvasHolder>();
+  sampler_->canvas.Reset(RenderWidth, RenderHeight, ScaledWidth(RenderWidth, RenderHeight), kHeight, *TerrainImage);
+  DrawTerrain(sampler_->canvas, tick);
   LastX = OwnCharX;
   LastY = OwnCharY;
-  const double down = double(h) / kHeight;
-  ScaleNearestInto(large_, *TerrainImage, int32_t(std::nearbyint(w / down)), kHeight);
 }
 
 namespace {

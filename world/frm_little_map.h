@@ -6,8 +6,11 @@
 // own cell or the range changed. Two buttons switch between the near range
 // (30 x 22 cells each side) and the far range (60 x 44); a third closes it.
 //
-// The big render picture, the scaled terrain and the work picture are kept
-// and reused from one render to the next.
+// The terrain is drawn as the full-size picture scaled by nearest
+// neighbour, but only the pixels the scale keeps are drawn, straight into
+// the scaled picture (RenderRadarTerrainFull is the full picture, to
+// compare with). The scaled terrain and the work picture are kept and
+// reused from one refresh to the next.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -33,6 +36,11 @@ extern int32_t RadarRangeX, RadarRangeY;
 // Nearest-neighbour scaling into a picture that is kept: the pixels
 // TKwImage::Resize would give, without a new buffer when the size stays.
 void ScaleNearestInto(const TKwImage& src, TKwImage& dst, int32_t w, int32_t h);
+
+// The terrain around the own cell at full size: RadarRangeX * 64 by
+// RadarRangeY * 48 pixels, a cell (x, y) at ((x - OwnCharX + RadarRangeX)
+// * 32, (y - OwnCharY + RadarRangeY) * 24) plus its picture's offset.
+void RenderRadarTerrainFull(TKwImage& full, int32_t tick);
 
 class TFrmLittleMap : public TKwGameWindow {
  public:
@@ -68,14 +76,16 @@ class TFrmLittleMap : public TKwGameWindow {
   int32_t RenderCount() const { return renders_; }
   // The picture last given to the result label.
   const TKwImage& Shown() const { return shown_; }
-  // The full-size picture of the last render.
-  const TKwImage& LargeImage() const { return large_; }
+  // The full size the last render stood for.
+  int32_t RenderWidth = 0, RenderHeight = 0;
 
  private:
   void Layout();
 
+  struct TCanvasHolder;
   platform::EventLoop& loop_;
-  TKwImage large_, work_, shown_;
+  std::unique_ptr<TCanvasHolder> sampler_;
+  TKwImage work_, shown_;
   int32_t renders_ = 0;
 };
 

@@ -77,8 +77,8 @@ TEST_F(Radar, MadeAtTheTopRightWithItsButtons) {
 
 TEST_F(Radar, NearRangeRendersFullSizeScalesAndCropsTheMiddle) {
   win_.Refresh(100);
-  EXPECT_EQ(win_.LargeImage().Width, 1920);
-  EXPECT_EQ(win_.LargeImage().Height, 1056);
+  EXPECT_EQ(win_.RenderWidth, 1920);
+  EXPECT_EQ(win_.RenderHeight, 1056);
   EXPECT_EQ(win_.TerrainImage->Width, 273);
   EXPECT_EQ(win_.TerrainImage->Height, 150);
   EXPECT_EQ(dotsW_, 60);
@@ -97,8 +97,8 @@ TEST_F(Radar, FarRangeCoversTwiceTheCells) {
   win_.KwButton_SmallClick();
   EXPECT_TRUE(chat_.empty());
   win_.Refresh(100);
-  EXPECT_EQ(win_.LargeImage().Width, 3840);
-  EXPECT_EQ(win_.LargeImage().Height, 2112);
+  EXPECT_EQ(win_.RenderWidth, 3840);
+  EXPECT_EQ(win_.RenderHeight, 2112);
   EXPECT_EQ(win_.TerrainImage->Width, 273);
   EXPECT_EQ(dotsW_, 120);
   EXPECT_EQ(dotsH_, 88);
@@ -207,38 +207,107 @@ TEST(ObjectAnimation, TheDriverStepsItsGroupOncePerDelay) {
   EXPECT_EQ(map.GetCellTick(21, 19), 100);
 }
 
-TEST_F(Radar, RendersGroundObjectsAndRoofsAroundTheOwnCell) {
+// A window of varied cells: every ground tile and frame, overlays, objects
+// on about a third of the cells and roofs on a tenth, some pictures wider
+// and taller than a cell and offset.
+struct TerrainArt {
   TTileDataList tiles;
-  tiles.LoadFromBytes(fixtures::WriteZimTil2({fixtures::TileFixture{}}));
   TObjectDataList objects, roofs;
-  fixtures::ObjectFixture o;
-  o.id = 1;
-  objects.LoadFromBytes(fixtures::WriteZimObj3({o}));
-  roofs.LoadFromBytes(fixtures::WriteZimObj3({o}));
-  TileDataList = &tiles;
-  ObjectDataList = &objects;
-  RoofDataList = &roofs;
-  EmptyWindow(map_);
-  map_.CenterX = 50;
-  map_.CenterY = 50;
+  TerrainArt() {
+    std::vector<fixtures::TileFixture> t;
+    for (int32_t id = 0; id < 4; ++id) {
+      fixtures::TileFixture f;
+      f.id = id;
+      f.framesA = 2;
+      t.push_back(f);
+    }
+    tiles.LoadFromBytes(fixtures::WriteZimTil2(t));
+    std::vector<fixtures::ObjectFixture> o;
+    for (int32_t id = 1; id <= 3; ++id) {
+      fixtures::ObjectFixture f;
+      f.id = id;
+      f.width = 40 + 16 * id;
+      f.height = 30 + 20 * id;
+      f.px = -8 * id;
+      f.py = -20 * id;
+      o.push_back(f);
+    }
+    for (const fixtures::ObjectFixture& f : fixtures::AnimatedGroupFixture(10, 1, 3, 5)) o.push_back(f);
+    objects.LoadFromBytes(fixtures::WriteZimObj3(o));
+    roofs.LoadFromBytes(fixtures::WriteZimObj3(o));
+  }
+  void Install(TMap& map) {
+    TileDataList = &tiles;
+    ObjectDataList = &objects;
+    RoofDataList = &roofs;
+    EmptyWindow(map);
+    map.CenterX = 50;
+    map.CenterY = 50;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 100; ++x) {
+        TMapCell c;
+        const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+        c.GroundTile = uint16_t(h % 4);
+        c.GroundFrame = uint8_t(h / 4 % 2);
+        if (h % 7 == 0) c.OverlayTile = uint16_t(1 + h / 8 % 3);
+        if (h % 3 == 0) c.ObjectId = uint16_t(h % 9 == 0 ? 10 : 1 + h / 16 % 3);
+        if (h % 10 == 1) c.RoofId = uint16_t(1 + h / 32 % 3);
+        if (x == 61 && y == 57) c.GroundTile = 6000;  // past the last tile: skipped
+        map.SetCell(x, y, c);
+      }
+  }
+  ~TerrainArt() {
+    TileDataList = nullptr;
+    ObjectDataList = RoofDataList = nullptr;
+  }
+};
+
+TEST_F(Radar, RendersGroundObjectsAndRoofsAroundTheOwnCell) {
+  TerrainArt art;
+  art.Install(map_);
+  EmptyWindow(map_);  // ground tile 0 frame 0 everywhere
   TMapCell c;
+  c.GroundTile = 6000;
+  map_.SetCell(49, 50, c);
+  c = TMapCell{};
   c.ObjectId = 1;
   map_.SetCell(51, 50, c);
   c = TMapCell{};
-  c.RoofId = 1;
-  map_.SetCell(50, 52, c);
-  c = TMapCell{};
-  c.GroundTile = 6000;  // past the last tile: the cell is skipped
-  map_.SetCell(49, 50, c);
-  win_.RenderTerrain(1);
-  TileDataList = nullptr;
-  ObjectDataList = RoofDataList = nullptr;
-  const TKwImage& big = win_.LargeImage();
+  c.RoofId = 2;
+  map_.SetCell(40, 40, c);
+  TKwImage full;
+  RenderRadarTerrainFull(full, 1);
+  ASSERT_EQ(full.Width, 1920);
   // The own cell (50, 50) at (30 * 32, 22 * 24).
-  EXPECT_EQ(big.GetPixel(30 * 32 + 5, 22 * 24 + 5), fixtures::TileFixturePixel(0, 0, 5, 5));
-  EXPECT_EQ(big.GetPixel(29 * 32 + 5, 22 * 24 + 5), 0);
-  EXPECT_EQ(big.GetPixel(31 * 32 + 5, 22 * 24 + 5), fixtures::ObjectFixturePixel(1, 0, 5, 5));
-  EXPECT_EQ(big.GetPixel(30 * 32 + 5, 24 * 24 + 5), fixtures::ObjectFixturePixel(1, 0, 5, 5));
+  EXPECT_EQ(full.GetPixel(30 * 32 + 5, 22 * 24 + 5), fixtures::TileFixturePixel(0, 0, 5, 5));
+  EXPECT_EQ(full.GetPixel(29 * 32 + 5, 22 * 24 + 5), 0);
+  // The object of (51, 50): 56 x 50 at its offset (-8, -20).
+  EXPECT_EQ(full.GetPixel(31 * 32 - 8 + 5, 22 * 24 - 20 + 5), fixtures::ObjectFixturePixel(1, 0, 5, 5));
+  // The roof of (40, 40): 72 x 70 at (-16, -40).
+  EXPECT_EQ(full.GetPixel(20 * 32 - 16 + 7, 12 * 24 - 40 + 3), fixtures::ObjectFixturePixel(2, 0, 7, 3));
+}
+
+TEST_F(Radar, TheSampledRenderIsTheFullRenderScaled) {
+  TerrainArt art;
+  art.Install(map_);
+  for (int32_t range : {30, 60}) {
+    SCOPED_TRACE(range);
+    RadarRangeX = range;
+    RadarRangeY = range == 30 ? 22 : 44;
+    for (int32_t own : {50, 3, 97}) {
+      OwnCharX = own;
+      OwnCharY = 100 - own;
+      map_.CenterX = own;
+      map_.CenterY = 100 - own;
+      win_.LastX = win_.LastY = -1;
+      win_.RenderTerrain(1000 + own);
+      TKwImage full;
+      RenderRadarTerrainFull(full, 1000 + own);  // the same tick: no second step
+      full.Resize(273, 150);
+      ASSERT_EQ(win_.TerrainImage->Width, 273);
+      EXPECT_EQ(win_.TerrainImage->Bits, full.Bits) << own;
+    }
+  }
 }
 
 }  // namespace
