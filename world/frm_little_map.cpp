@@ -266,6 +266,14 @@ class TSampledCanvas {
   std::vector<int32_t> cols_, rows_, colFrom_, rowFrom_;
 };
 
+// An object's frame: the library's frame cache holds the same picture as
+// its one-off copy for every frame the object has; a frame it lacks draws
+// the blank picture either way.
+const TKwImage* FramePicture(TObjectDataList& list, const TObjectRecord& rec, int32_t frame) {
+  if (frame < 0 || frame >= rec.FrameCount) return &list.Blank;
+  return list.GetObjectImage(rec.Id, frame);
+}
+
 // The ground, the map objects (stepping their animation) and the roofs
 // of the cells around the own one; rows follow y and columns x.
 template <class Canvas>
@@ -291,15 +299,19 @@ void DrawTerrain(Canvas& canvas, int32_t tick) {
     for (int32_t row = cy - ry; row <= cy + ry; ++row)
       for (int32_t col = cx - rx; col <= cx + rx; ++col) {
         const TMapCell cell = Map->GetCell(col, row);
-        if (cell.ObjectId == 0 || !ObjectDataList->GetRecord(cell.ObjectId)) continue;
-        const int32_t frame = StepMapObjectFrame(*Map, *ObjectDataList, col, row, tick);
-        at(ObjectDataList->GetImage(cell.ObjectId, frame), col, row, TDrawOp::Shadow);
+        if (cell.ObjectId == 0) continue;
+        const TObjectRecord* rec = ObjectDataList->GetRecord(cell.ObjectId);
+        if (!rec) continue;
+        const int32_t frame = rec->AnimKind == 1 ? StepMapObjectFrame(*Map, *ObjectDataList, col, row, tick) : 0;
+        at(FramePicture(*ObjectDataList, *rec, frame), col, row, TDrawOp::Shadow);
       }
   if (RoofDataList)
     for (int32_t row = cy + ry; row >= cy - ry; --row)
       for (int32_t col = cx - rx; col <= cx + rx; ++col) {
         const TMapCell cell = Map->GetCell(col, row);
-        if (cell.RoofId != 0) at(RoofDataList->GetImage(cell.RoofId, 0), col, row, TDrawOp::Shadow);
+        if (cell.RoofId == 0) continue;
+        if (const TObjectRecord* rec = RoofDataList->GetRecord(cell.RoofId))
+          at(FramePicture(*RoofDataList, *rec, 0), col, row, TDrawOp::Shadow);
       }
 }
 
