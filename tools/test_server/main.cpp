@@ -28,6 +28,7 @@
 
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
+#include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_people.h"
@@ -103,6 +104,8 @@ test_server::Script GateScript() {
   demo_account::AddGateAnswers(s);
   // The client's mouse activity reports, checked and logged.
   demo_world::AddMouseEventLog(s);
+  // The whole-map window's markers, whenever it asks.
+  demo_map_objects::AddMapObjectAnswers(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
