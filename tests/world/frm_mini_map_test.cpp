@@ -14,6 +14,8 @@
 #include "platform/event_loop.h"
 #include "shell/game_hint.h"
 #include "shell/person_bat.h"
+#include "tests/support/demo_map_objects.h"
+#include "tests/support/demo_people.h"
 #include "tests/support/fake_message_box.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/image_fixtures.h"
@@ -571,6 +573,27 @@ TEST_F(MiniMap, OwnMarkerFollowsTheOwnCell) {
   EXPECT_EQ(win_.CenterIDLabel->Hint, "me");
   // The raw 15-bit value 255 (not a converted system colour).
   EXPECT_EQ(win_.OwnDot->GetPixel(1, 1), 255);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo server's answer: the NPC, every player, the gate; the gathering
+// point is not highlighted and stays unmarked.
+TEST_F(MiniMap, TheDemoServersMarkers) {
+  int players = 0;
+  for (const demo_people::TPerson& p : demo_people::Others()) players += p.Race == 1;
+  for (const std::string& body : demo_map_objects::DemoMarkers()) {
+    TNetMessage m;
+    for (char c : body) MsgAddByte(m, uint8_t(c));
+    win_.MessageProcess(m);
+  }
+  EXPECT_EQ(win_.NpcMarkers->Count(), 1);
+  EXPECT_EQ(win_.UserMarkers->Count(), players);
+  EXPECT_EQ(win_.GateMarkers->Count(), 1);
+  EXPECT_EQ(win_.HighlightMarkers->Count(), 0);
+  EXPECT_EQ(QuestGateList.Items().size(), 1u);
 }
 
 }  // namespace
