@@ -10,6 +10,7 @@
 #include "engine/client_state.h"
 #include "platform/event_loop.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/map_window_art.h"
 #include "tests/support/world_fixtures.h"
 #include "world/frm_little_map.h"
 #include "world/map.h"
@@ -18,56 +19,16 @@
 
 namespace {
 
-// A map window of 120 x 120 varied cells: ground of four tiles, overlays
-// on a seventh, objects on a third (larger than a cell, some animated),
-// roofs on a tenth; 200 dots.
+// A map window of 120 x 120 varied cells (objects on a third of them,
+// roofs on a tenth) and 200 dots.
 struct RadarScene {
-  TTileDataList tiles;
-  TObjectDataList objects, roofs;
+  map_window_art::TVariedTerrain art;
   TMap map;
   platform::EventLoop loop;
   TFrmLittleMap radar{loop};
 
   RadarScene() {
-    std::vector<fixtures::TileFixture> t;
-    for (int32_t id = 0; id < 4; ++id) {
-      fixtures::TileFixture f;
-      f.id = id;
-      f.framesA = 2;
-      t.push_back(f);
-    }
-    tiles.LoadFromBytes(fixtures::WriteZimTil2(t));
-    std::vector<fixtures::ObjectFixture> o;
-    for (int32_t id = 1; id <= 3; ++id) {
-      fixtures::ObjectFixture f;
-      f.id = id;
-      f.width = 40 + 16 * id;
-      f.height = 30 + 20 * id;
-      f.px = -8 * id;
-      f.py = -20 * id;
-      o.push_back(f);
-    }
-    for (const fixtures::ObjectFixture& f : fixtures::AnimatedGroupFixture(10, 1, 3, 5)) o.push_back(f);
-    objects.LoadFromBytes(fixtures::WriteZimObj3(o));
-    roofs.LoadFromBytes(fixtures::WriteZimObj3(o));
-    TileDataList = &tiles;
-    ObjectDataList = &objects;
-    RoofDataList = &roofs;
-    map.Width = map.Height = 120;
-    map.OriginX = map.OriginY = 0;
-    map.Cells.assign(size_t(TMap::kWindowCells) * TMap::kWindowCells, TMapCell{});
-    map.CellTicks.assign(map.Cells.size(), 0);
-    for (int32_t y = 0; y < 120; ++y)
-      for (int32_t x = 0; x < 120; ++x) {
-        TMapCell c;
-        const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
-        c.GroundTile = uint16_t(h % 4);
-        c.GroundFrame = uint8_t(h / 4 % 2);
-        if (h % 7 == 0) c.OverlayTile = uint16_t(1 + h / 8 % 3);
-        if (h % 3 == 0) c.ObjectId = uint16_t(h % 9 == 0 ? 10 : 1 + h / 16 % 3);
-        if (h % 10 == 1) c.RoofId = uint16_t(1 + h / 32 % 3);
-        map.SetCell(x, y, c);
-      }
+    art.Install(map, 120);
     map.CenterX = map.CenterY = 60;
     Map = &map;
     OwnCharX = OwnCharY = 60;
@@ -85,8 +46,6 @@ struct RadarScene {
   ~RadarScene() {
     LittleMapEntries = TLittleMapEntries{};
     Map = nullptr;
-    TileDataList = nullptr;
-    ObjectDataList = RoofDataList = nullptr;
     RadarRangeX = 30;
     RadarRangeY = 22;
   }

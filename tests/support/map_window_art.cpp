@@ -7,6 +7,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/world_art.h"
 #include "tests/support/world_fixtures.h"
+#include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -102,6 +103,59 @@ TKwImage CloseButton() {
     f.SetPixel(13 - k, 4 + k, KwRGB(31, 31, 31));
   }
   return f;
+}
+
+TVariedTerrain::TVariedTerrain() {
+  std::vector<fixtures::TileFixture> t;
+  for (int32_t id = 0; id < 4; ++id) {
+    fixtures::TileFixture f;
+    f.id = id;
+    f.framesA = 2;
+    t.push_back(f);
+  }
+  tiles.LoadFromBytes(fixtures::WriteZimTil2(t));
+  std::vector<fixtures::ObjectFixture> o;
+  for (int32_t id = 1; id <= 3; ++id) {
+    fixtures::ObjectFixture f;
+    f.id = id;
+    f.width = 40 + 16 * id;
+    f.height = 30 + 20 * id;
+    f.px = -8 * id;
+    f.py = -20 * id;
+    o.push_back(f);
+  }
+  for (const fixtures::ObjectFixture& f : fixtures::AnimatedGroupFixture(10, 1, 3, 5)) o.push_back(f);
+  objects.LoadFromBytes(fixtures::WriteZimObj3(o));
+  roofs.LoadFromBytes(fixtures::WriteZimObj3(o));
+}
+
+TVariedTerrain::~TVariedTerrain() {
+  if (TileDataList == &tiles) TileDataList = nullptr;
+  if (ObjectDataList == &objects) ObjectDataList = nullptr;
+  if (RoofDataList == &roofs) RoofDataList = nullptr;
+}
+
+void TVariedTerrain::Install(TMap& map, int32_t side) {
+  TileDataList = &tiles;
+  ObjectDataList = &objects;
+  RoofDataList = &roofs;
+  side = std::clamp(side, 1, TMap::kWindowCells);
+  map.Width = map.Height = side;
+  map.OriginX = map.OriginY = 0;
+  map.Cells.assign(size_t(TMap::kWindowCells) * TMap::kWindowCells, TMapCell{});
+  map.CellTicks.assign(map.Cells.size(), 0);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      TMapCell c;
+      const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+      c.GroundTile = uint16_t(h % 4);
+      c.GroundFrame = uint8_t(h / 4 % 2);
+      if (h % 7 == 0) c.OverlayTile = uint16_t(1 + h / 8 % 3);
+      if (h % 3 == 0) c.ObjectId = uint16_t(h % 9 == 0 ? 10 : 1 + h / 16 % 3);
+      if (h % 10 == 1) c.RoofId = uint16_t(1 + h / 32 % 3);
+      if (x == 61 && y == 57) c.GroundTile = 6000;
+      map.SetCell(x, y, c);
+    }
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures() {

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "engine/kw_image.h"
+#include "world/object_data_list.h"
+#include "world/tile_data_list.h"
+
+class TMap;
 
 namespace map_window_art {
 
@@ -21,6 +25,21 @@ TKwImage DemoMapPicture();
 TKwImage RadarFrame();
 uint16_t RadarRimColor();
 TKwImage CloseButton();
+
+// Varied terrain for the radar's tests and benchmark: four ground tiles of
+// two frames, objects larger than a cell and offset (ids 1..3) and an
+// animated group (10, 11), the same pictures as roofs. Install makes them
+// the world's libraries and fills a map window at origin (0, 0) of side x
+// side cells (at most 120): ground on every cell, overlays on a seventh,
+// objects on a third, roofs on a tenth, cell (61, 57) past the last tile.
+// The libraries are the world's until the art goes.
+struct TVariedTerrain {
+  TTileDataList tiles;
+  TObjectDataList objects, roofs;
+  TVariedTerrain();
+  ~TVariedTerrain();
+  void Install(TMap& map, int32_t side);
+};
 
 // The three pictures as archive entries (UTF-8 names).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures();

@@ -13,6 +13,7 @@
 #include "shell/dialogs/dialog_entries.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/map_window_art.h"
 #include "tests/support/world_fixtures.h"
 #include "world/map.h"
 #include "world/object_animation.h"
@@ -207,64 +208,10 @@ TEST(ObjectAnimation, TheDriverStepsItsGroupOncePerDelay) {
   EXPECT_EQ(map.GetCellTick(21, 19), 100);
 }
 
-// A window of varied cells: every ground tile and frame, overlays, objects
-// on about a third of the cells and roofs on a tenth, some pictures wider
-// and taller than a cell and offset.
-struct TerrainArt {
-  TTileDataList tiles;
-  TObjectDataList objects, roofs;
-  TerrainArt() {
-    std::vector<fixtures::TileFixture> t;
-    for (int32_t id = 0; id < 4; ++id) {
-      fixtures::TileFixture f;
-      f.id = id;
-      f.framesA = 2;
-      t.push_back(f);
-    }
-    tiles.LoadFromBytes(fixtures::WriteZimTil2(t));
-    std::vector<fixtures::ObjectFixture> o;
-    for (int32_t id = 1; id <= 3; ++id) {
-      fixtures::ObjectFixture f;
-      f.id = id;
-      f.width = 40 + 16 * id;
-      f.height = 30 + 20 * id;
-      f.px = -8 * id;
-      f.py = -20 * id;
-      o.push_back(f);
-    }
-    for (const fixtures::ObjectFixture& f : fixtures::AnimatedGroupFixture(10, 1, 3, 5)) o.push_back(f);
-    objects.LoadFromBytes(fixtures::WriteZimObj3(o));
-    roofs.LoadFromBytes(fixtures::WriteZimObj3(o));
-  }
-  void Install(TMap& map) {
-    TileDataList = &tiles;
-    ObjectDataList = &objects;
-    RoofDataList = &roofs;
-    EmptyWindow(map);
-    map.CenterX = 50;
-    map.CenterY = 50;
-    for (int32_t y = 0; y < 100; ++y)
-      for (int32_t x = 0; x < 100; ++x) {
-        TMapCell c;
-        const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
-        c.GroundTile = uint16_t(h % 4);
-        c.GroundFrame = uint8_t(h / 4 % 2);
-        if (h % 7 == 0) c.OverlayTile = uint16_t(1 + h / 8 % 3);
-        if (h % 3 == 0) c.ObjectId = uint16_t(h % 9 == 0 ? 10 : 1 + h / 16 % 3);
-        if (h % 10 == 1) c.RoofId = uint16_t(1 + h / 32 % 3);
-        if (x == 61 && y == 57) c.GroundTile = 6000;  // past the last tile: skipped
-        map.SetCell(x, y, c);
-      }
-  }
-  ~TerrainArt() {
-    TileDataList = nullptr;
-    ObjectDataList = RoofDataList = nullptr;
-  }
-};
-
 TEST_F(Radar, RendersGroundObjectsAndRoofsAroundTheOwnCell) {
-  TerrainArt art;
-  art.Install(map_);
+  map_window_art::TVariedTerrain art;
+  art.Install(map_, 100);
+  map_.CenterX = map_.CenterY = 50;
   EmptyWindow(map_);  // ground tile 0 frame 0 everywhere
   TMapCell c;
   c.GroundTile = 6000;
@@ -288,8 +235,9 @@ TEST_F(Radar, RendersGroundObjectsAndRoofsAroundTheOwnCell) {
 }
 
 TEST_F(Radar, TheSampledRenderIsTheFullRenderScaled) {
-  TerrainArt art;
-  art.Install(map_);
+  map_window_art::TVariedTerrain art;
+  art.Install(map_, 100);
+  map_.CenterX = map_.CenterY = 50;
   for (int32_t range : {30, 60}) {
     SCOPED_TRACE(range);
     RadarRangeX = range;
