@@ -106,6 +106,9 @@ void TFrmLittleMap::FormCreate() {
   KwILabel_littlemap->SetBounds(0, 0, kWidth, kHeight);
   TerrainImage = std::make_unique<TKwImage>(kWidth, kHeight, 0, 0);
   Timer1 = loop_.AddTimer(kTimerInterval, [this] { Timer1Timer(); });
+  // On from the start: the frame shows it once play begins, and closing
+  // it tells how to bring it back.
+  SetVisible(true);
   KwForm->Changed();
 }
 

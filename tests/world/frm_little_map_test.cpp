@@ -66,6 +66,7 @@ class Radar : public ::testing::Test {
 };
 
 TEST_F(Radar, MadeAtTheTopRightWithItsButtons) {
+  EXPECT_TRUE(win_.Visible());
   EXPECT_EQ(win_.Left(), 640);
   EXPECT_EQ(win_.Top(), 0);
   EXPECT_EQ(win_.Width(), 160);
