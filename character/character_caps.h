@@ -8,3 +8,6 @@
 inline constexpr int32_t kMaxItemTexts = 20000;
 // The largest "MagicBase.cur" the start-up reads; a larger one is left alone.
 inline constexpr int64_t kMaxMagicBaseCacheBytes = 1 << 20;
+// Check marks written in front of an item's name in its hint; the server's
+// count is not trusted to be small.
+inline constexpr int32_t kMaxItemHintMarks = 16;

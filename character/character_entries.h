@@ -75,6 +75,29 @@ struct TCharacterEntries {
   TCharacterEntry<void(int32_t slot, TKeySlot*)> FKeyChanged, ShortcutKeyChanged;
   // The chat line takes the focus (FocusChatLine).
   TCharacterEntry<void()> FocusChatLine;
+
+  // ---- What the chat line asks of windows above it.
+  // The game keys that pass through the chat line's key handlers
+  // (TFrmBottom.HandleGameKey and its key-up side).
+  TCharacterEntry<void(uint16_t& key, uint32_t shift)> HandleGameKey, HandleGameKeyUp;
+  // The party window: its member count (TfrmProcession's member list) and
+  // its chat sender (SendPartyChat, the whole line with its "~").
+  TCharacterEntry<int32_t()> PartyMemberCount;
+  TCharacterEntry<void(const std::string&)> SendPartyChat;
+  // The guild window's member count.
+  TCharacterEntry<int32_t()> GuildMemberCount;
+  // The tools window's "Tab uses an item" box (KwCheckBox_usetapkey).
+  TCharacterEntry<bool()> TabKeyUsesItem;
+  // While the guild creation window, the monster book or the item book
+  // shows, the chat line leaves the keys where they are.
+  TCharacterEntry<bool()> ChatLineHeldAway;
+  // The bar's timer gives the keys back to the chat line only while the
+  // main window is active and none of the windows that take typed input
+  // (rankings, web help, stall, NPC dialogue, job, server input, password
+  // prompt, mail compose, guild art design, friends, tools, guild creation
+  // and browser, premium shop, exchange market, the books) shows.
+  TCharacterEntry<bool()> MainWindowActive;
+  TCharacterEntry<bool()> TypedInputWindowShown;
   // The main form's surface drag: set while a slot drag runs in a scaled
   // display mode (the main form finishes it).
   TCharacterEntry<void()> StartSurfaceDrag;

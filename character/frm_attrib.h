@@ -17,6 +17,7 @@
 class TKwHint;
 class TKwImage;
 class TKwImageLib;
+class TKwILabel;
 class TKwLabel;
 
 // The function images: 10 .. 17 the F5 .. F12 key marks, 24 the lock mark,
@@ -59,6 +60,20 @@ class TFrmAttrib : public TKwGameWindow {
   // Nothing of this window reaches the screen.
   void DrawCharImage() {}
 
+  // An item icon on a picture label: the dye, then (for a shape other
+  // than 0) the icon with its grade glow (grey for a negative class, both
+  // only when the icon exists), the bottom-right overlay and the top-left
+  // corner mark from the function images (0: none). Shape 0 empties the
+  // label whatever the other numbers say.
+  static void SetItemLabel(TKwILabel* label, int32_t gradeClass, int32_t corner, int32_t overlay, int32_t shape,
+                           int32_t dye);
+  // A martial-art icon, with the hint text the game hint shows over it.
+  static void SetMagicLabel(TKwILabel* label, const std::string& hint, int32_t shape, int32_t dye);
+  // The hint box with the item's (art's) text at 12, 12 from the mouse;
+  // hidden for an item without a shown name (an art without a name).
+  void ShowItemHint(const TItemRecord& item);
+  void ShowMagicHint(const TMagicRecord& record);
+
   // The store hooks that are this window's own.
   void OnMagicListChanged(int32_t slot, const TMagicRecord& record);
   void OnBasicListChanged(int32_t slot, const TMagicRecord& record);
@@ -84,6 +99,9 @@ class TFrmAttrib : public TKwGameWindow {
 };
 
 extern TFrmAttrib* FrmAttrib;
+
+// The attribute window's hint box; nullptr while there is none.
+TKwHint* AttribHintBox();
 
 // Start-up factory; the window ends with the program.
 void CreateFrmAttrib();

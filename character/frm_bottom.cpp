@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "character/character_entries.h"
 #include "character/energy_graphics.h"
+#include "character/frm_attrib.h"
+#include "engine/kw_button.h"
+#include "engine/kw_font.h"
+#include "platform/clipboard.h"
+#include "shell/game_hint.h"
 #include "engine/file_pgk.h"
 #include "engine/kw_edit.h"
 #include "engine/kw_form.h"
@@ -18,7 +24,6 @@
 
 uint8_t ChatShowTeam = 1, ChatShowOutcry = 1, ChatShowGuild = 1, ChatShowNotice = 1,
         ChatShowNormal = 1;
-uint8_t ChatOverlayVisible = 0;
 TfrmHistory* frmHistory = nullptr;
 TFrmBottom* FrmBottom = nullptr;
 
@@ -70,6 +75,11 @@ void TfrmHistory::FormCreate() {
   listHistory->SetKDXForm(KwForm);
   listHistory->ItemHeight = 16;
   listHistory->ScrollBarView = true;
+  listHistory->SelectionHighlight = false;
+  listHistory->OnKdxDrawItem = [this](TKwImage* surface, int index, const std::string&, const TKwRect& r,
+                                      TDrawItemState state, int, int) { DrawItem(surface, index, r, state); };
+  listHistory->OnDblClick = [this](platform::Control*) { listHistoryClick(); };
+  SetViewScrollImages(listHistory);
   if (BmpPgk) {
     // Without its picture the window keeps its layout size.
     KwForm->HasBackImage = BmpPgk->LoadImage("History.bmp", *KwForm->BackImage);
@@ -80,6 +90,54 @@ void TfrmHistory::FormCreate() {
 void TfrmHistory::FormDestroy() {
   if (!BeginDestroy()) return;
   Unregister();
+}
+
+// The list has cleared the item with its background and written it in its
+// colour; the selected line (and the one under the mouse) stands out bold.
+void TfrmHistory::DrawItem(TKwImage* surface, int index, const TKwRect&, int state) {
+  if (!listHistory || index < 0 || index >= listHistory->Count()) return;
+  if (state == TIS_None) return;
+  const uint32_t word = listHistory->ItemColors[size_t(index)];
+  const uint16_t fg = word ? uint16_t(word & 0xFFFF) : uint16_t(listHistory->FontColor & 0xFFFF);
+  KwTextOut(surface, 1, 0, fg, listHistory->Items[size_t(index)]);
+}
+
+std::string TfrmHistory::SpeakerName(const std::string& line) {
+  static const std::string patterns[] = {"[%s] :%s", "<%s> :%s", "%s :%s", "%s\" %s",
+                                         platform::CpText("[단체]%s:%s")};
+  std::string name, said, unused;
+  for (const std::string& p : patterns)
+    if (ScanFormatFields(line, p, name, said, unused, 2)) return name;
+  return {};
+}
+
+void TfrmHistory::listHistoryClick() {
+  if (!FrmBottom || !FrmBottom->EdChat) return;
+  if (FrmBottom->Visible()) {
+    platform::ActivateForm(FrmBottom);
+    FrmBottom->EdChat->SetFocus();
+  }
+  TKwEdit* line = FrmBottom->EdChat;
+  const int i = listHistory ? listHistory->ItemIndex : -1;
+  const std::string name = i >= 0 && i < listHistory->Count() ? SpeakerName(listHistory->GetItem(i)) : "";
+  if (!name.empty()) {
+    platform::SetClipboardText(platform::ToUtf8(name));
+    FrmBottom->SetChannelLabel(platform::CpText("쪽지"));
+    line->SetText(platform::CpText("@쪽지 ") + name + " ");
+  }
+  line->SetSelStart(static_cast<int32_t>(line->Text().size()));
+}
+
+void TfrmHistory::ToggleFromBar() {
+  SetVisible(!Visible());
+  if (!Visible()) return;
+  HostBringKwFormToFront(this, KwForm);
+  if (listHistory && listHistory->Count() > 0) listHistory->SetItemIndex(listHistory->Count() - 1);
+}
+
+void TfrmHistory::listHistorygogo(const std::string& name) {
+  platform::SetClipboardText(platform::ToUtf8(name));
+  if (FrmBottom) FrmBottom->AddChat(platform::CpText("유저의 이름이 복사됩니다"), KwRGB(31, 31, 0), 0);
 }
 
 void TfrmHistory::AddLine(const std::string& text, uint16_t fg, uint16_t bg) {
@@ -131,12 +189,24 @@ void TFrmBottom::FormCreate() {
   Lbchat3 = lay.Add<TKwLabel>("Lbchat3", 146, 56, 487, 14);
   Lbchat4 = lay.Add<TKwLabel>("Lbchat4", 146, 70, 487, 14);
   EdChat = lay.Add<TKwEdit>("EdChat", 183, 92, 403, 18);
+  Editchannel = lay.Add<TKwLabel>("Editchannel", 152, 91, 36, 21);
+  Button_chooseChn = lay.Add<TKwButton>("Button_chooseChn", 103, 88, 52, 19);
   lay.Done();
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* l = dynamic_cast<TKwLabel*>(Components(i))) l->SetKDXForm(KwForm);
   EdChat->SetKDXForm(KwForm);
   EdChat->SetMaxLength(100);
   EdChat->SetFontColor(16777215);
+  EdChat->OnKeyDown = [this](platform::Control*, uint16_t& k, platform::ShiftState s) { EdChatKeyDown(k, s); };
+  EdChat->OnKeyPress = [this](platform::Control*, char& k) { EdChatKeyPress(k); };
+  EdChat->OnKeyUp = [this](platform::Control*, uint16_t& k, platform::ShiftState s) { EdChatKeyUp(k, s); };
+  EdChat->OnEnter = [this](platform::Control*) { SwitchToKoreanInput(); };
+  Button_chooseChn->SetKDXForm(KwForm);
+  Button_chooseChn->Hide();
+  Button_chooseChn->SetEnabled(false);
+  Editchannel->SetFontColor(ColorToKwColor(16777215));
+  Editchannel->SetCaption(platform::CpText("일반"));
+  Editchannel->OnClick = [this](platform::Control*) { Button_chooseChnClick(); };
   for (int i = 0; i < 4; ++i) {
     UseMagicLabel(i)->SetCaption("???");
     TKwLabel* row = ChatRow(i);
@@ -144,6 +214,9 @@ void TFrmBottom::FormCreate() {
     row->OnMouseDown = [this](platform::Control* s, platform::MouseButton b,
                               platform::ShiftState sh, int x, int y) {
       Lbchat1MouseDown(s, b, sh, x, y);
+    };
+    row->OnMouseMove = [this](platform::Control* s, platform::ShiftState sh, int x, int y) {
+      Lbchat4MouseMove(s, sh, x, y);
     };
   }
 
@@ -170,13 +243,29 @@ void TFrmBottom::FormCreate() {
   SetBounds(0, 600 - Height(), Width(), Height());
   // The chat-display options start on in every run.
   ChatShowTeam = ChatShowOutcry = ChatShowGuild = ChatShowNotice = ChatShowNormal = 1;
+  // The chat line's memories and its timer, which runs while the bar shows.
+  SentLines.clear();
+  WhisperPartners.clear();
+  SentIndex = WhisperIndex = 0;
+  ChatTimer = platform::EventLoop::Main().AddTimer(kChatTimerInterval, [this] { ChatTimerTick(); });
+  platform::EventLoop::Main().SetTimerEnabled(ChatTimer, Visible());
+  CharacterEntries.FocusChatLine = [this] { FocusChatLine(); };
+  RefreshChatView();
   KwForm->Changed();
+}
+
+void TFrmBottom::VisibleChanged() {
+  TKwGameWindow::VisibleChanged();
+  if (ChatTimer) platform::EventLoop::Main().SetTimerEnabled(ChatTimer, Visible());
 }
 
 void TFrmBottom::FormDestroy() {
   if (!BeginDestroy()) return;
   delete energyGraphicsclass;
   energyGraphicsclass = nullptr;
+  if (ChatTimer) platform::EventLoop::Main().RemoveTimer(ChatTimer);
+  ChatTimer = 0;
+  CharacterEntries.FocusChatLine = nullptr;
   if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
   Unregister();
 }
@@ -250,14 +339,32 @@ void TFrmBottom::PaintChatRow(TKwLabel* row, const std::string& text, uint16_t f
   // Gate-opening notices ("[name]의 문이 열렸습니다.") stand out in bold.
   for (int i = 0; i < 4; ++i)
     if (ChatRow(i) == row)
-      ChatRowBold[static_cast<size_t>(i)] =
+      row->Bold = ChatRowBold[static_cast<size_t>(i)] =
           shown[0] == '[' && shown.find(GateOpenedText(), 1) != std::string::npos;
   row->SetCaption(shown);
 }
 
 void TFrmBottom::Lbchat1MouseDown(platform::Control*, platform::MouseButton, platform::ShiftState,
                                   int, int) {
-  ChatOverlayVisible = ChatOverlayVisible ? 0 : 1;
+  ChatOverlayOn = ChatOverlayOn ? 0 : 1;
+}
+
+void TFrmBottom::Lbchat4MouseMove(platform::Control* sender, platform::ShiftState, int, int) {
+  auto* row = dynamic_cast<TKwLabel*>(sender);
+  if (!row || !GameHint) return;
+  const std::string& text = row->GetCaption();
+  if (!TrimBlanks(text).empty() && KwTextWidth(text) > row->Width())
+    GameHint->SetHint(row, text);
+  else
+    GameHint->Clear();
+}
+
+void SetViewScrollImages(TKwListBox* list) {
+  if (!list || !FrmAttrib) return;
+  auto view = [](int i) -> const TKwImage* { return FrmAttrib->GetViewImage(i); };
+  list->SetScrollUpImages(view(6), view(7));
+  list->SetScrollDownImages(view(5), view(4));
+  list->SetScrollTrackImages(view(8), view(9));
 }
 
 void CreateFrmBottom() {

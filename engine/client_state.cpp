@@ -20,6 +20,7 @@ int32_t CameraPinUntil = 0;
 uint8_t CameraOffsetKnown = 0;
 int32_t CameraOffsetX = 0, CameraOffsetY = 0;
 std::vector<std::string> ChatOverlayLines;
+uint8_t ChatOverlayOn = 0;
 
 uint8_t GourdVisible = 0;
 int32_t GourdValue = 0;

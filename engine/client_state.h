@@ -52,3 +52,6 @@ void SetPrestigeGourd(uint8_t visible, int32_t value);
 
 // The lines the frame's chat overlay shows.
 extern std::vector<std::string> ChatOverlayLines;
+// While 1 the frame draws the chat overlay; a press on a chat row of the
+// bottom bar switches it.
+extern uint8_t ChatOverlayOn;

@@ -159,6 +159,8 @@ void TKwComboBox::DoExit() {
 }
 
 void TKwComboBox::DropDown() {
+  if (popup_) return;
+  if (OnDropDown) OnDropDown(this);
   if (popup_ || Items.empty()) return;
   retired_.reset();
   auto p = std::make_unique<KwComboPopup>(this);
@@ -255,6 +257,7 @@ void TKwComboBox::KdxDraw() {
   int x, y;
   KwPlace(*this, KDXForm, x, y);
   TKwImage* surface = KDXForm->Surface.get();
+  if (FaceColor != 0) surface->FillRect(TKwRect{x, y, x + Width(), y + Height()}, FaceColor);
   if (Picture && !Picture->IsEmpty()) surface->DrawImage(ArrowImage.get(), x + Width() - ArrowImage->Width, y, true);
-  if (!text_.empty()) KwTextOut(surface, x + 2, y + 2, KwRGB(31, 31, 31), text_);
+  if (!text_.empty()) KwTextOut(surface, x + 2, y + 2, TextColor, text_);
 }

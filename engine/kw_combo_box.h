@@ -85,6 +85,11 @@ class TKwComboBox : public platform::Control, public KwDrawable {
 
   std::unique_ptr<TKwImage> Picture;
   std::unique_ptr<TKwImage> ArrowImage;
+  // The closed face: filled with FaceColor unless it is 0, text in TextColor.
+  uint16_t FaceColor = 0;
+  uint16_t TextColor = 0x7FFF;
+  // Runs before the list opens, so its owner can refill the items.
+  platform::NotifyEvent OnDropDown;
   TKwForm* KDXForm = nullptr;
   int DropDownCount = 8;
   KwComboPopup* Popup() const { return popup_.get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/kw_font.h"
 #include "engine/string_db.h"
@@ -61,7 +62,6 @@ void DrawRoundedBox(TKwImage& img, uint16_t fill, uint16_t border) {
   if (w <= 0 || h <= 0) return;
   const double r = 4.5;
   auto inside = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
     const double cx = x + 0.5, cy = y + 0.5;
     double ex = 0, ey = 0;
     if (cx < r) ex = r - cx;
@@ -70,18 +70,37 @@ void DrawRoundedBox(TKwImage& img, uint16_t fill, uint16_t border) {
     else if (cy > h - r) ey = cy - (h - r);
     return ex * ex + ey * ey <= r * r;
   };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (!inside(x, y)) continue;
-      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-      img.Row(y)[x] = edge ? border : fill;
-    }
+  // The shape is convex: each row is one run of pixels, found from both
+  // ends (only the corner rows are shorter). A pixel is frame when a
+  // neighbour lies outside: the run's ends, and the pixels the row above or
+  // below does not cover.
+  std::vector<int> left(size_t(h) + 2, 1), right(size_t(h) + 2, 0);  // rows -1 .. h, empty outside
+  for (int y = 0; y < h; ++y) {
+    int a = 0, b = w - 1;
+    while (a <= b && !inside(a, y)) ++a;
+    while (b >= a && !inside(b, y)) --b;
+    left[size_t(y) + 1] = a;
+    right[size_t(y) + 1] = b;
+  }
+  for (int y = 0; y < h; ++y) {
+    const int a = left[size_t(y) + 1], b = right[size_t(y) + 1];
+    if (a > b) continue;
+    uint16_t* row = img.Row(y);
+    const int upA = left[size_t(y)], upB = right[size_t(y)];
+    const int downA = left[size_t(y) + 2], downB = right[size_t(y) + 2];
+    // Inside the run, the frame is what reaches past the shorter of the
+    // neighbouring rows on either side.
+    const int innerA = std::max({a + 1, upA, downA}), innerB = std::min({b - 1, upB, downB});
+    for (int x = a; x <= b; ++x) row[x] = border;
+    for (int x = innerA; x <= innerB; ++x) row[x] = fill;
+  }
 }
 
 TKwHint::TKwHint() : HintImage(std::make_unique<TKwImage>(200, 200, 0, 0)) {}
 TKwHint::~TKwHint() = default;
 
 void TKwHint::SetHintText(const std::string& text) {
+  Text = text;
   std::string t = text;
   for (size_t p = t.find("<br>"); p != std::string::npos; p = t.find("<br>", p + 2)) t.replace(p, 4, "\r\n");
   Lines = sdb::SplitLines(t);

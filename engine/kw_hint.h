@@ -53,6 +53,8 @@ class TKwHint {
   uint8_t Style = 0;
   int32_t BlendPercent = 20;
   std::vector<std::string> Lines;
+  // The text last given to SetHintText, as given.
+  std::string Text;
   uint32_t ShownAt = 0;
 
  private:

@@ -243,26 +243,27 @@ void TKwImage::DrawImageTinted(const TKwImage* src, int32_t x, int32_t y, uint16
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
   const uint32_t trans = src->TransparentColor;
   const int tr = (tint >> 10) & 31, tg = (tint >> 5) & 31, tb = tint & 31;
+  // The dyed colour of each green level, worked out once per draw: a
+  // composed character draws several dyed layers every time it changes.
+  uint16_t dyed[32];
+  for (int t = 0; t < 32; ++t) {
+    int rr = std::min(31, tr * t / 31 + brightness);
+    int gg = std::min(31, tg * t / 31 + brightness);
+    int bb = std::min(31, tb * t / 31 + brightness);
+    uint16_t out = KwRGB(std::max(rr, 0), std::max(gg, 0), std::max(bb, 0));
+    dyed[t] = out == 0 ? 1 : out;
+  }
   for (int32_t r = 0; r < c.h; ++r) {
     uint16_t* d = Row(c.dy + r) + c.dx;
     const uint16_t* s = src->Row(c.sy + r) + c.sx;
     for (int32_t i = 0; i < c.w; ++i) {
-      uint16_t sv = s[i];
-      if (sv == trans) continue;
-      if ((sv & 0x7C1F) != 0) {  // red or blue present: not dye art
-        d[i] = sv;
-        continue;
-      }
-      int t = (sv >> 5) & 31;
-      if (t == 0) {  // non-transparent black (key is not 0): drawn as it is
-        d[i] = sv;
-        continue;
-      }
-      int rr = std::min(31, tr * t / 31 + brightness);
-      int gg = std::min(31, tg * t / 31 + brightness);
-      int bb = std::min(31, tb * t / 31 + brightness);
-      uint16_t out = KwRGB(std::max(rr, 0), std::max(gg, 0), std::max(bb, 0));
-      d[i] = out == 0 ? 1 : out;
+      const uint16_t sv = s[i];
+      const int t = (sv >> 5) & 31;
+      // Red or blue present: not dye art; level 0 is a non-transparent
+      // black (the key is not 0): both drawn as they are. Written without
+      // branches: art alternates between these cases pixel by pixel.
+      const uint16_t out = ((sv & 0x7C1F) != 0 || t == 0) ? sv : dyed[t];
+      d[i] = sv == trans ? d[i] : out;
     }
   }
 }

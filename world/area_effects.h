@@ -36,3 +36,11 @@ extern std::array<AreaEffectEntry, kAreaEffectCount> AreaEffects;
 // whether or not the drawing has dropped them yet. False for ids <= 0 and
 // when no entry names the id.
 bool AreaEffectCharTimeUp(int32_t id);
+// The blink of the character's timer (the character picture tints its
+// edges blue while it is on), found by the same search: with e ticks since
+// the entry was set, on once e reaches the delay, before that on and off
+// in spans of 30 ticks up to e = 99, of 15 up to 199 and of 7 from 200.
+// False when no entry names the id.
+bool AreaEffectCharBlink(int32_t id);
+// The blink for e ticks since the timer was set with `delay`.
+bool AreaEffectBlinkOn(int32_t elapsed, int32_t delay);

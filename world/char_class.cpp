@@ -17,15 +17,11 @@ constexpr int32_t kEffectRepeatTicks = 100;
 
 // The first animation's library of layer 0..9: the layer letter ('a' +
 // layer, 'n' + layer with the sex flag), the shape number, then "0.zim".
-std::string FirstLayerLibName(int32_t layer, const TCharFeature& f) {
-  const char letter = char((f.SexFlag ? 'n' : 'a') + layer);
-  return std::string(1, letter) + std::to_string(f.Layers[layer].Shape) + "0.zim";
-}
 
 }  // namespace
 
-// picture: the skin-colour table is built here, once, by the first
-// character made.
+// The picture builds the skin-colour table, once, for the first character
+// made.
 TCharClass::TCharClass() = default;
 
 TCharClass::~TCharClass() = default;
@@ -46,8 +42,7 @@ void TCharClass::Initialize(std::string_view nameText, int32_t id, int32_t direc
   // Until its first row a character stands at its cell centre.
   PixelX = x * 32 + 16;
   PixelY = y * 24 + 12;
-  // picture: reset (its work pictures sized and cleared, its caches and
-  // library references emptied).
+  Picture.Reset();
   Queued = TQueuedMotion{};
   RecoilX = RecoilY = 0;
   RecoilSteps = 0;
@@ -98,7 +93,7 @@ int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x
   OverlayValid = 0;
   const bool timeUp = AreaEffectCharTimeUp(Id);
   if (timeUp && (message == SM_MOVE || message == SM_TURN || message == SM_MOTION)) return 0;
-  // picture: recompose (the next paint composes the frame anew).
+  Picture.Invalidate();
   switch (message) {
     case SM_MOVE: {
       // x, y is the cell the step starts from.
@@ -169,8 +164,9 @@ int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x
       if (Feature.PendingEffect != 0)
         AddEffect(X, Y, int32_t(Feature.PendingEffect) - 1, Feature.PendingEffectMode,
                   Feature.PendingEffect <= 255 ? 1 : 0);
-      // picture: new appearance (every library reference and the glow cache
-      // are dropped so the next paint loads the new look).
+      // Every library reference and the glow cache go, so the next paint
+      // loads the new look.
+      Picture.DropLibraries();
       break;
     }
     case SM_MOTION: {
@@ -288,5 +284,33 @@ bool TCharClass::IsReadyForCommand() const {
 
 std::shared_ptr<TKwImageLib> TCharClass::GetArrImageLib(int32_t layer, int32_t tick) const {
   if (layer < 0 || layer > 9 || !ZimClass) return nullptr;
-  return ZimClass->GetSpriteLib(FirstLayerLibName(layer, Feature), tick);
+  return ZimClass->GetSpriteLib(CharLayerLibName(Feature, layer, 0), tick);
 }
+
+TCharPaintValues TCharClass::PaintValues() const {
+  TCharPaintValues v;
+  v.Id = Id;
+  v.IsOwn = IsOwn();
+  v.Feature = Feature;
+  v.ImageNumber = ImageNumber;
+  v.PixelX = PixelX;
+  v.PixelY = PixelY;
+  v.Direction = Direction;
+  v.State = State;
+  v.OverlayCode = OverlayCode;
+  v.OverlayVariant = OverlayVariant;
+  v.OverlayValid = OverlayValid != 0;
+  v.HealthBarOn = HealthBarOn;
+  v.HealthBarPercent = HealthBarPercent;
+  v.SecondBarOn = SecondBarOn;
+  v.SecondBarPercent = SecondBarPercent;
+  v.StatusIconUntil = StatusIconUntil;
+  v.BoothOpen = BoothOpen;
+  return v;
+}
+
+bool TCharClass::ComposeFrame(int32_t imageNumber, int32_t tick) {
+  return Picture.ComposeFrame(PaintValues(), imageNumber, tick);
+}
+
+void TCharClass::Paint(int32_t tick) { Picture.Paint(PaintValues(), tick); }

@@ -21,6 +21,7 @@
 #include "world/back_screen.h"
 #include "world/bg_effect.h"
 #include "world/char_feature.h"
+#include "world/char_picture.h"
 
 // The character's animation states.
 namespace char_state {
@@ -143,12 +144,15 @@ class TCharClass {
   int32_t BoothValue = 0;
 
   // ---- Picture ----------------------------------------------------------
-  // The character's picture (composed frame, layer pictures, library
-  // references, outline and glow caches) is a member of its own, added
-  // here by the picture code. It reads the fields above as they stand; the
-  // calls it needs from this class are marked "picture:" in char_class.cpp
-  // and char_motion.cpp (skin table at creation, reset, recompose, new
-  // appearance, stamp libraries).
+  // The composed frame, layer pictures, library references, outline and
+  // glow caches (char_picture.h), fed from the fields above.
+  TCharPicture Picture;
+  // The values the picture reads, as they stand.
+  TCharPaintValues PaintValues() const;
+  // Composes the frame for an image number; false while nothing changed.
+  bool ComposeFrame(int32_t imageNumber, int32_t tick);
+  // Draws the character on the back buffer.
+  void Paint(int32_t tick);
 
   // ---- Operations -------------------------------------------------------
   // SM_SHOW and SM_SHOW2: a fresh character at its cell; the first Update

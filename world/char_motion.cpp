@@ -164,8 +164,9 @@ bool TCharClass::Update(int32_t tick) {
     PlayRow(action_code::kTurn, Direction, 0, tick);
     State = char_state::kStanding;
   }
-  // picture: stamp libraries (every sprite library the picture holds gets
-  // this tick as its last use, so the cache keeps it).
+  // Every sprite library the picture holds gets this tick as its last use,
+  // so the cache keeps it.
+  Picture.StampLibraries(tick);
 
   if (!SayLines.empty() && tick - SayTick >= kSpeechTicks) SayLines.clear();
   if (!MagicLines.empty() && tick - MagicTick >= kSpeechTicks) MagicLines.clear();

@@ -4,6 +4,7 @@
 
 #include "engine/game_tick.h"
 #include "world/back_screen.h"
+#include "world/skin_tone.h"
 #include "world/world_random.h"
 #include "world/zim_class.h"
 
@@ -19,8 +20,9 @@ TDynamicObjectCells TDynamicObjectCells::FromPairs(const int8_t* dx, const int8_
 }
 
 TDynamicObject::TDynamicObject(TZimClass* zim) : FZim(zim) {
-  // Hook: the skin-colour table of the character picture is built here when
-  // no constructor before this one has built it.
+  // The skin-colour table of the character pictures, when no constructor
+  // before this one has built it.
+  EnsureSkinColorTable(zim ? &zim->SpriteCache : nullptr);
 }
 
 std::string TDynamicObject::LibraryName() const { return "x" + std::to_string(Shape) + ".zim"; }

@@ -10,11 +10,13 @@
 #include "platform/codepage.h"
 #include "world/back_screen.h"
 #include "world/item_dye.h"
+#include "world/skin_tone.h"
 #include "world/zim_class.h"
 
 TItemClass::TItemClass(TZimClass* zim) : FZim(zim) {
-  // Hook: the skin-colour table of the character picture is built here when
-  // no constructor before this one has built it.
+  // The skin-colour table of the character pictures, when no constructor
+  // before this one has built it.
+  EnsureSkinColorTable(zim ? &zim->SpriteCache : nullptr);
 }
 
 void TItemClass::Set(const std::string& name, uint8_t kind, int32_t id, int32_t x, int32_t y, int32_t shape,

@@ -28,6 +28,7 @@
 #include "engine/kw_form.h"
 #include "engine/paint_label.h"
 #include "engine/kw_font.h"
+#include "engine/kw_hint.h"
 #include "engine/file_pgk.h"
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
@@ -36,9 +37,11 @@
 #include "shell/click_state.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
+#include "character/item_list.h"
 #include "social/frm_email.h"
 #include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/char_picture.h"
 #include "world/effect_position.h"
 #include "world/frm_mini_map.h"
 #include "world/map.h"
@@ -101,6 +104,10 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   PaintLabel->Name = "PaintLabel";
   PaintLabel->SetBounds(0, 0, 800, 600);
   PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
+  // A move over the play area leaves whatever item or art was hovered.
+  PaintLabel->OnMouseMove = [](platform::Control*, platform::ShiftState, int, int) {
+    if (TKwHint* box = AttribHintBox()) box->Shown = false;
+  };
   Registry.PlayArea = PaintLabel;
   // The routing of the program's main form forgets controls that go away.
   platform::FormsEntries().controlDestroyed = [](platform::Control* c) {
@@ -141,6 +148,7 @@ void TFrmM::FormCreate() {
   GourdY = std::clamp(ClientIni->ReadInteger("PRESTIGE_GOURD", "Y", 238), 0, 336);
   // Outline and font: whatever face the file names, the game draws with "고딕".
   CharacterOutlineSetting = ClientIni->ReadBool("DISPLAY", "CharacterOutline", true);
+  SetCharacterOutline(CharacterOutlineSetting);
   GameFontName = ClientIni->ReadString("FONT", "FontName", "Arial");
   GameFontName = platform::CpText("고딕");
   if (KwFontClass) KwFontClass->SetFontName(GameFontName);
@@ -216,6 +224,13 @@ void TFrmM::FormCreate() {
     if (FrmBottom) FrmBottom->SetQuizChat(text, colour, back);
   };
   SetPersonBatView();
+  // The character pictures read the wear marker of the own slot-9 item: the
+  // byte just before the item record's first value block. No reader of the
+  // item messages fills it, so it reads 0 until a store does.
+  CharPictureEntries.OwnWearSlot9Marker = []() -> uint8_t {
+    const TItemRecord* item = WearItemClass ? WearItemClass->WearList.GetItemPointer(9) : nullptr;
+    return item ? item->Reserved55[sizeof item->Reserved55 - 1] : 0;
+  };
   platform::SetTextInputRectMapper(
       [this](int& x, int& y, int& w, int& h) { SurfaceRectToClient(x, y, w, h); });
   // Fixed to its current outer size until the first display-mode change.
@@ -272,6 +287,7 @@ void TFrmM::FormDestroy() {
   delete SoundManager;
   SoundManager = nullptr;
   PersonBatEntries.SetQuizChat = nullptr;
+  CharPictureEntries.OwnWearSlot9Marker = nullptr;
   delete PersonBat;
   PersonBat = nullptr;
   DXSound1.reset();
@@ -697,6 +713,16 @@ void TFrmM::PresentFrame() {
   PresentPending = false;
 }
 
+namespace {
+
+std::string HintLinesKey(const TKwHint& box) {
+  std::string all;
+  for (const std::string& line : box.Lines) all += line + '\n';
+  return all;
+}
+
+}  // namespace
+
 bool TFrmM::StillBeforePlay() {
   std::vector<intptr_t>& key = frameKey_;
   key.clear();
@@ -718,6 +744,14 @@ bool TFrmM::StillBeforePlay() {
     if (shown)
       key.insert(key.end(), {Registry.MouseSurfaceX, Registry.MouseSurfaceY,
                              static_cast<intptr_t>(std::hash<std::string>{}(GameHint->Text()))});
+  }
+  // The attribute window's item and art hint, the same way.
+  if (TKwHint* box = AttribHintBox()) {
+    const bool shown = box->Visible();
+    key.push_back(shown);
+    if (shown)
+      key.insert(key.end(), {Registry.MouseSurfaceX, Registry.MouseSurfaceY, box->OffsetX, box->OffsetY,
+                             static_cast<intptr_t>(std::hash<std::string>{}(HintLinesKey(*box)))});
   }
   // The same windows, in the same order, as the painting below.
   for (size_t i = Registry.KwFormList.size(); i-- > 0;) {
@@ -854,6 +888,9 @@ void TFrmM::Timer2_dx1Timer() {
     DrawEquipmentSeam();
     if (GameHint)
       GameHint->Update(GameTick, &BackBuffer->Image, Registry.MouseSurfaceX, Registry.MouseSurfaceY);
+    // The item and art hints of every window follow the mouse.
+    if (TKwHint* box = AttribHintBox(); box && box->Shown)
+      box->Draw(&BackBuffer->Image, Registry.MouseSurfaceX, Registry.MouseSurfaceY);
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);

@@ -141,15 +141,16 @@ class TFrmM : public platform::Form, public TKwFormHost {
   // The registered surface of a form, or null.
   TKwForm* KwFormOf(platform::Form* form) const { return Registry.KwFormOf(form); }
 
+  // ---- Play state the automation tools clear -------------------------------
+  int32_t AutoHuntTargetId = 0;  // the hunt's current target (0: none)
+  bool WalkToTarget = false;     // a walk towards the hunt's target runs
+  bool ReturnWalk = false;       // a walk back to the return tile runs
+
   // ---- Own walking and the automatic attack ------------------------------
   // One pending step of the whole-map window's walk: set by that window's
   // walk timer, cleared by the walk step when it was sent or blocked.
   uint8_t MapMoveActive = 0;
   int32_t MapMoveTargetX = 0, MapMoveTargetY = 0;
-  // The automatic attack's target (a character or map-object id, 0 none).
-  int32_t AutoHuntTargetId = 0;
-  // The return-point walk.
-  uint8_t WalkToTarget = 0, ReturnWalk = 0;
   uint8_t FollowActive = 0;
   int32_t LastHitTick = 0;
   void SetMapMoveTarget(int32_t x, int32_t y);

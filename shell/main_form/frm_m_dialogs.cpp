@@ -30,6 +30,10 @@ void BindShellDialogs(TFrmM& form) {
     y = form.Registry.MouseSurfaceY;
   };
   e.FocusChatLine = [] {
+    if (FrmBottom) {
+      FrmBottom->FocusChatLine();
+      return;
+    }
     if (FrmQuantity && FrmQuantity->Visible()) {
       platform::ActivateForm(FrmQuantity);
       FrmQuantity->EdCount->SetFocus();

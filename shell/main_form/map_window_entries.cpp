@@ -1,5 +1,7 @@
 #include "shell/main_form/map_window_entries.h"
 
+#include "engine/kw_check_box.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m.h"
 #include "world/frm_little_map.h"
 #include "world/frm_mini_map.h"
@@ -30,5 +32,12 @@ void FillMapWindowEntries() {
   e.AutoHuntTargetId = [] { return FrmM ? FrmM->AutoHuntTargetId : 0; };
   e.StopAutoAttack = [] {
     if (FrmM) FrmM->StopAutoAttack();
+  };
+  // The tools window's auto-hunt box.
+  e.Target3Checked = [] {
+    return FrmGameToolsNew && FrmGameToolsNew->KwCheckBox_target3 && FrmGameToolsNew->KwCheckBox_target3->Checked;
+  };
+  e.UncheckTarget3 = [] {
+    if (FrmGameToolsNew && FrmGameToolsNew->KwCheckBox_target3) FrmGameToolsNew->KwCheckBox_target3->SetChecked(false);
   };
 }

@@ -9,6 +9,7 @@
 #include "shell/sound/sound_manager.h"
 #include "world/item_dye.h"
 #include "world/object_data_list.h"
+#include "world/skin_tone.h"
 #include "world/tile_data_list.h"
 
 void FillSelCharEntries(TFrmSelChar& window) {
@@ -25,6 +26,10 @@ void FillSelCharEntries(TFrmSelChar& window) {
     const TItemDyeColor c = GetItemDyeColor(dye);
     tint = c.Color;
     strength = c.Brightness;
+  };
+  e.applySkinTone = [](TKwImage& image, bool sexFlag) {
+    EnsureSkinColorTable();
+    ApplySkinTone(image, SkinTonePercent(sexFlag ? 1 : 0));
   };
   e.lastMapRecord = [](std::string& object, std::string& tile, std::string& roof) {
     const std::optional<TLastMapResources> record = ReadLastMapResources();

@@ -12,6 +12,7 @@
 #include "character/character_entries.h"
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_chat.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -20,6 +21,8 @@
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/chat_block_list.h"
+#include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/main_form/map_resource_step.h"
@@ -57,7 +60,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", &CreateFrmLittleMap},
-    {"TFrmGameToolsNew", "FrmGameToolsNew", nullptr},
+    {"TFrmGameToolsNew", "FrmGameToolsNew", &CreateFrmGameToolsNew},
     {"TFrmHailFellow", "FrmHailFellow", nullptr},
     {"TfrmEmailRead", "frmEmailRead", nullptr},
     {"TfrmNPCTrade", "frmNPCTrade", nullptr},
@@ -74,7 +77,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmItemTreeView", "frmItemTreeView", nullptr},
     {"TfrmPopMsg", "frmPopMsg", &CreateFrmPopMsgRow},
     {"TfrmHelp", "frmHelp", &CreateFrmHelp},
-    {"TFrmChat", "FrmChat", nullptr},
+    {"TFrmChat", "FrmChat", &CreateFrmChat},
     {"TfrmMsgBoxTemp", "frmMsgBoxTemp", &CreateFrmMsgBoxTemp},
     {"TFrmBooth", "FrmBooth", nullptr},
     {"TFrmConsole", "FrmConsole", &CreateFrmConsole},
@@ -103,6 +106,14 @@ void FillStartupEntries() {
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
       if (FrmAttrib) FrmAttrib->MessageProcess(msg);
     };
+  // The message hook's wheel goes to the bar's command help first; the
+  // bar's timer returns the keys to the chat line only while the game is
+  // the active window.
+  if (FrmM && FrmBottom)
+    FrmM->BottomBarCalls.HandleCommandHelpWheel = [](int16_t delta) {
+      return FrmBottom && FrmBottom->HandleCommandHelpWheel(delta);
+    };
+  CharacterEntries.MainWindowActive = [] { return AppActive != 0; };
   // A slot drag in a scaled display mode is finished by the main form.
   CharacterEntries.StartSurfaceDrag = [] {
     if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
@@ -115,6 +126,9 @@ void FillStartupEntries() {
     };
   // The whole-map window's walk and the radar's place on the bar.
   FillMapWindowEntries();
+  // The chat view drops the lines of blocked senders.
+  if (FrmBottom)
+    FrmBottom->IsChatFromBlockedUser = [](const std::string& line) { return IsChatFromBlockedUser(line); };
   // The last map's libraries are warmed before the message loop starts.
   StartupWarmUpHook = StartupPrewarmLastMap;
 }

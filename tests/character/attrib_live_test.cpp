@@ -142,7 +142,7 @@ TEST_F(AttribLive, ItemMovesAndUsesComeBackAsStoreChanges) {
   // A double click on a stack uses one each time and clears the slot at the
   // last; on a weapon nothing comes back.
   const int32_t stack = demo.bag[12].slot;
-  ASSERT_EQ(demo.bag[12].record.Count, 5);
+  ASSERT_EQ(int32_t(demo.bag[12].record.Count), 5);
   const auto dblClick = [&](int32_t slot) {
     const TClickRecord r = BuildClickRecord(CM_DBLCLICK, kWindowBag, 0, 0, uint16_t(slot));
     ASSERT_TRUE(Drive([&] { return form->CanSend(CM_DBLCLICK); }));
@@ -155,7 +155,7 @@ TEST_F(AttribLive, ItemMovesAndUsesComeBackAsStoreChanges) {
   dblClick(1);
   dblClick(stack);
   ASSERT_TRUE(Drive([&] { return bagName(stack).empty(); }));
-  EXPECT_EQ(HaveItemClass->GetItemPointer(1)->Count, 1);
+  EXPECT_EQ(int32_t(HaveItemClass->GetItemPointer(1)->Count), 1);
   EXPECT_EQ(bagName(1), demo.bag[1].record.Name.Get());
 }
 
@@ -199,7 +199,7 @@ TEST_F(AttribLive, DemoCharacterArrivesAfterTheGateLogin) {
   for (const auto& it : demo.wear) EXPECT_EQ(WearItemClass->WearList.GetItemPointer(it.slot)->Name.Get(), it.record.Name.Get());
   EXPECT_EQ(HaveMagicClass->MagicList.GetMagicPointer(0)->Name.Get(), demo.arts[2].record.Name.Get());
   EXPECT_EQ(attrib.CashBalance(), demo.balance);
-  for (const std::string& name : names) EXPECT_EQ(ItemTextClass->GetText(name), demo_character::ItemText(name).replace(name.size(), 1, "\r\n"));
+  for (const std::string& name : names) EXPECT_EQ(ItemTextClass->GetText(name), demo_character::ItemTextShown(name));
   // Each name asked once on the gate connection.
   std::vector<std::string> asked;
   for (const auto& m : server.Received(1))

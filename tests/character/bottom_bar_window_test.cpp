@@ -58,11 +58,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       strip.StartBloodWarTimer(600);
       OwnCharX = 120;
       OwnCharY = 88;
-      for (int i = 0; i < 60; ++i) {
-        platform::PollInputEvents([&form](const platform::InputEvent& ev) { form.WndProc(ev); });
-        form.Timer2_dxTimer();
-        SDL_Delay(5);
-      }
+      test_support::RunWindowFrames(form, 60);
       EXPECT_EQ(bar.LbPos->GetCaption(), "120:88");
       std::vector<uint32_t> px;
       int w = 0, h = 0;
@@ -92,10 +88,7 @@ TEST(BottomBarWindow, BarAndStripReachTheScreen) {
       FrmBottom = nullptr;
       frmHistory = nullptr;
     }
-    KwFormNeighbours = TKwFormNeighbours{};
-    form.FormClose();
-    form.FormDestroy();
-    FrmM = nullptr;
+    test_support::CloseWindowMainForm(std::move(owned));
   }
   delete KwFontClass;
   KwFontClass = nullptr;

@@ -468,7 +468,8 @@ TEST_F(FrmAttribTest, AttributeMessagesFillTheStoreAndTheLabels) {
 
 TEST(FormatHundredths, WholeDotTwoDigits) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {2345, "23.45"}, {-105, "-1.05"}, {-5, "-0.05"},
+      {0, "0.00"}, {5, "0.05"}, {100, "1.00"}, {1234, "12.34"}, {2345, "23.45"}, {-105, "-1.05"}, {-5, "-0.05"},
+      {-150, "-1.50"},
       {INT32_MIN, "-21474836.48"}};
   for (const auto& [v, text] : cases) EXPECT_EQ(FormatHundredths(v), text) << v;
 }
@@ -513,7 +514,7 @@ TEST_F(FrmAttribTest, DemoCharacterStateFillsTheStoresAndAsksEachNameOnce) {
   EXPECT_EQ(asked, demo_character::ItemNames());
   for (const std::string& name : asked) Send(demo_character::ItemTextBody(name));
   EXPECT_EQ(ItemTextClass->Count(), int32_t(asked.size()));
-  EXPECT_EQ(ItemTextClass->GetText(asked[0]), asked[0] + "\r\n" + platform::CpText("설명"));
+  EXPECT_EQ(ItemTextClass->GetText(asked[0]), demo_character::ItemTextShown(asked[0]));
 }
 
 }  // namespace

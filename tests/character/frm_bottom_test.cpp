@@ -13,6 +13,12 @@
 #include "engine/kw_list_box.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
+#include "character/frm_attrib.h"
+#include "engine/kw_edit.h"
+#include "shell/game_hint.h"
+#include "tests/support/attrib_art.h"
+#include "tests/support/fake_clipboard.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -187,11 +193,11 @@ TEST_F(FrmBottomTest, GateOpeningNoticesAreBold) {
 }
 
 TEST_F(FrmBottomTest, RowPressSwitchesTheChatOverlay) {
-  ChatOverlayVisible = 0;
+  ChatOverlayOn = 0;
   bar.Lbchat3->MouseDown(platform::MouseButton::Left, 0, 1, 1);
-  EXPECT_EQ(ChatOverlayVisible, 1);
+  EXPECT_EQ(ChatOverlayOn, 1);
   bar.Lbchat1->MouseDown(platform::MouseButton::Right, 0, 1, 1);
-  EXPECT_EQ(ChatOverlayVisible, 0);
+  EXPECT_EQ(ChatOverlayOn, 0);
 }
 
 // The bar's surface: each row is a box of its back colour at its place,
@@ -217,6 +223,110 @@ TEST_F(FrmBottomTest, BarDrawsItsRowsAtTheirPlaces) {
   EXPECT_EQ(back.GetPixel(120, top + 10), bg.GetPixel(120, 10));
   delete KwFontClass;
   KwFontClass = nullptr;
+}
+
+// A double click on a history line: the speaker's name, by the first
+// pattern that matches, goes to the clipboard and into a whisper.
+TEST_F(FrmBottomTest, HistoryDoubleClickWhispersToTheSpeaker) {
+  platform::ScopedFakeClipboard clipboard;
+  FrmBottom = &bar;
+  const std::string party = CpText("[단체]");
+  struct Case {
+    std::string line, name;
+  } cases[] = {
+      {"[kim] :hello", "kim"},
+      {"<lee> :guild news", "lee"},
+      {"park :hi there", "park"},
+      {"choi\" whispered", "choi"},
+      {party + "jung:go", "jung"},
+      {"no speaker here", ""},
+  };
+  for (const Case& c : cases) {
+    history.listHistory->Clear();
+    history.AddLine(c.line, 1, 0);
+    history.listHistory->SetItemIndex(0);
+    bar.EdChat->SetText("typed");
+    bar.Editchannel->SetCaption(CpText("일반"));
+    clipboard.text.clear();
+    history.listHistory->OnDblClick(history.listHistory);
+    if (c.name.empty()) {
+      EXPECT_EQ(bar.EdChat->Text(), "typed") << c.line;
+      EXPECT_EQ(clipboard.text, "");
+    } else {
+      EXPECT_EQ(bar.EdChat->Text(), CpText("@쪽지 ") + c.name + " ") << c.line;
+      EXPECT_EQ(clipboard.text, c.name);
+      EXPECT_EQ(bar.ChannelLabel(), CpText("쪽지"));
+    }
+    EXPECT_EQ(bar.EdChat->SelStart(), int32_t(bar.EdChat->Text().size())) << "caret at the end";
+  }
+  // The clipboard gets the name in UTF-8.
+  history.listHistory->Clear();
+  history.AddLine(CpText("[홍길동] :안녕"), 1, 0);
+  history.listHistory->SetItemIndex(0);
+  history.listHistoryClick();
+  EXPECT_EQ(clipboard.text, "홍길동");
+  history.listHistorygogo(CpText("이몽룡"));
+  EXPECT_EQ(clipboard.text, "이몽룡");
+  EXPECT_EQ(bar.LbChat.back().Text, CpText("유저의 이름이 복사됩니다"));
+  EXPECT_EQ(bar.LbChat.back().Fg, KwRGB(31, 31, 0));
+  FrmBottom = nullptr;
+}
+
+TEST_F(FrmBottomTest, AltCShowsTheHistoryAtItsNewestLine) {
+  for (const char* s : {"a", "b", "c"}) bar.AddChat(s, 1, 0);
+  history.listHistory->SetItemIndex(0);
+  history.ToggleFromBar();
+  EXPECT_TRUE(history.Visible());
+  EXPECT_EQ(history.listHistory->ItemIndex, 2);
+  history.ToggleFromBar();
+  EXPECT_FALSE(history.Visible());
+}
+
+TEST_F(FrmBottomTest, CutOffRowsShowTheirWholeTextAsHint) {
+  KwFontClass = new TKwFontClass();
+  TGameHint hint;
+  GameHint = &hint;
+  const std::string longLine(120, 'w');
+  bar.LbChat.clear();
+  bar.AddChat(longLine, 1, 0);
+  bar.AddChat("short", 1, 0);
+  bar.Lbchat1->OnMouseMove(bar.Lbchat1, 0, 3, 3);
+  EXPECT_EQ(hint.Owner(), bar.Lbchat1);
+  EXPECT_EQ(hint.Text(), longLine);
+  bar.Lbchat2->OnMouseMove(bar.Lbchat2, 0, 3, 3);
+  EXPECT_EQ(hint.State(), TGameHint::kCleared) << "a row that fits clears the hint";
+  bar.Lbchat3->OnMouseMove(bar.Lbchat3, 0, 3, 3);
+  EXPECT_EQ(hint.State(), TGameHint::kCleared) << "a blank row";
+  GameHint = nullptr;
+  delete KwFontClass;
+  KwFontClass = nullptr;
+}
+
+// The archive writes each scroll pair (normal, pressed); the list takes
+// (held, normal): view images 7/6 the up button, 4/5 the thumb, 9/8 the
+// down button.
+TEST(HistoryScrollPictures, ViewPairsAreHandedOverHeldFirst) {
+  test_support::ScratchProgramFolder folder{"history_scroll"};
+  ASSERT_TRUE(attrib_art::WriteLooseLibraries(folder.Path().string()));
+  TFrmAttrib attrib;
+  attrib.FormCreate();
+  FrmAttrib = &attrib;
+  TfrmHistory history;
+  history.FormCreate();
+  TKwListBox& list = *history.listHistory;
+  const std::vector<TKwImage> view = attrib_art::ViewImages();
+  auto same = [](const std::unique_ptr<TKwImage>& got, const TKwImage& want) {
+    return got && got->Width == want.Width && got->Height == want.Height &&
+           got->GetPixel(got->Width / 2, got->Height / 2) == want.GetPixel(want.Width / 2, want.Height / 2);
+  };
+  EXPECT_TRUE(same(list.UpHeldImage, view[6]));
+  EXPECT_TRUE(same(list.UpImage, view[7]));
+  EXPECT_TRUE(same(list.ThumbHeldImage, view[5]));
+  EXPECT_TRUE(same(list.ThumbImage, view[4]));
+  EXPECT_TRUE(same(list.DownHeldImage, view[8]));
+  EXPECT_TRUE(same(list.DownImage, view[9]));
+  FrmAttrib = nullptr;
+  attrib.FormDestroy();
 }
 
 }  // namespace

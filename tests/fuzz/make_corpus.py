@@ -75,6 +75,17 @@ def write_all():
             "nothing_shown": b"\x00\x00\x00\x00\x00" + b"hidden\r",
             "trailing_cr": b"\x10\x00\x00\x00\x00" + b"\r",
         },
+        "chat_line": {
+            # byte 0: the key the line goes with (13 sends); byte 1: the key let go after
+            # (bit 7 Ctrl); then the line
+            "whisper_with_blanks": b"\x0d\x26" + "@쪽지 kim hello there".encode("cp949"),
+            "whisper_word_alone": b"\x0d\x28" + "@쪽지".encode("cp949"),
+            "guild_line": b"\x0d\xa6" + b"!!" + b"g" * 98,
+            "party_line": b"\x0d\x09" + b"~hi",
+            "history_patterns": b"\x41\x26" + b"[kim] :hi",
+            "lead_byte_at_end": b"\x0d\xa8" + b"say \xb0",
+            "no_blank_name": b"\x0d\x26" + b"name\" text",
+        },
         "quest_guide": {
             # step count, bag count, sub title; the quest-bag item (name, shown name, count, target);
             # the entry count, then per entry: number (% 4 of 7, 8, 100, 1000), type, step,
@@ -175,6 +186,18 @@ def write_all():
             "efd0_header_only": image_lib(2, b"\x00" * 7),
             "efd1_count_no_entries": image_lib(3, b"\x00" * 3 + le16(500) + b"\x00" * 10),
             "efd2_entry_cut": image_lib(4, b"\x00" * 3 + le16(1) + b"\x00" * 5 + b"BM" + le32(9999)),
+        },
+        "chat_sender": {
+            "squad_line": "[소대]Kim: hi".encode("cp949"),
+            "group_word_without_colon": "[파티] hello".encode("cp949"),
+            "brackets_only": b"[[<<>>]]::",
+            "lead_byte_at_end": b"Kim:\xc8",
+        },
+        "tools_settings": {
+            "count_beyond_lines": b"[TKwListBox]\r\nKwListBox_Itemlist.Count=5\r\nKwListBox_Itemlist0=a\r\n",
+            "huge_and_negative_counts": b"[TKwListBox]\r\nKwListBox_ShoutList.Count=2147483647\r\nKwListBox_Itemlist.Count=-3\r\n",
+            "edits_out_of_range": b"[TKwEdit]\r\nKwEdit_Life=-9\r\nKwEdit_Perdio=999999999999\r\nKwEdit7=\r\n",
+            "values_with_equals": b"[TKwComboBox]\r\nKwComboBox4=a=b\r\n[TKwCheckBox]\r\nKwCheckBox2=true\r\n",
         },
         "ini_file": {
             "keys_before_any_section": b"k=1\r\n[S]\r\nk=2\r\nk=3\r\n",
@@ -319,6 +342,13 @@ def write_all():
             "centre_word_length_past_body": bytes([1, 1, 2]) + le16(3) + b"\x01" + le16(4095) + b"ab",
             "notice_burst": (bytes([1, 0, 3]) + le16(9) + b"\x02" + le16(6) + b"news,1") * 40,
             "revive_then_select": bytes([2, 0, 1]) + le16(1000) + b"\x00\x00" + bytes([3, 255, 0]) * 8,
+        },
+        "item_hint": {
+            # the item record's 1762 bytes, then the art record's 692
+            "all_ones": b"\xff" * (1762 + 692),
+            "marks_huge_kind_equipment": b"\x00" * 26 + le32(0x7FFFFFFF) + b"\x00" * 24 + b"\x06" + b"\x00" * 100,
+            "short_art_only": b"\x05\x00\x00\x00" * 20,
+            "recovery_art_far_level": b"\x00" * 1762 + b"\x00" * 53 + le32(8) + b"\x00" * 68 + le32(0x7FFFFFF0),
         },
         "wire_records": {
             # first byte: % 3 picks item, magic or the other record; 0x80 puts it at the end

@@ -30,6 +30,8 @@
 #include "net/frm_log_on.h"
 #include "engine/console.h"
 #include "character/frm_bottom.h"
+#include "character/item_list.h"
+#include "world/char_picture.h"
 #include "pastimes/frm_stage_challenge.h"
 #include "engine/kw_label.h"
 #include "social/frm_email.h"
@@ -280,6 +282,17 @@ TEST_F(FrmMTest, SettingsAreReadClampedAndTheFontIsAlwaysGothic) {
   EXPECT_EQ(form->GourdX, 733);
   EXPECT_EQ(form->GourdY, 0);
   EXPECT_FALSE(form->CharacterOutlineSetting);
+  EXPECT_FALSE(GetCharacterOutline()) << "the character pictures follow the setting";
+  EXPECT_EQ(CharPictureEntries.OwnWearSlot9Marker(), 0) << "an empty wear slot carries no marker";
+  {
+    TcWearitemClass wear;
+    TcWearitemClass* saved = WearItemClass;
+    WearItemClass = &wear;
+    TItemRecord* ring = wear.WearList.GetItemPointer(9);
+    ring->Reserved55[sizeof ring->Reserved55 - 1] = 7;  // the byte before the first value block
+    EXPECT_EQ(CharPictureEntries.OwnWearSlot9Marker(), 7);
+    WearItemClass = saved;
+  }
   EXPECT_EQ(GameFontName, platform::CpText("고딕"));
   form->FormDestroy();
   platform::IniFile after(".\\ClientIni.ini");
@@ -297,6 +310,7 @@ TEST_F(FrmMTest, DefaultsWithoutAnIniFile) {
   EXPECT_EQ(form->GourdX, 4);
   EXPECT_EQ(form->GourdY, 238);
   EXPECT_TRUE(form->CharacterOutlineSetting);
+  EXPECT_TRUE(GetCharacterOutline());
   EXPECT_EQ(presenter->f.minW, form->Width()) << "fixed to its size until a mode is set";
   EXPECT_EQ(presenter->f.maxH, form->Height());
 }

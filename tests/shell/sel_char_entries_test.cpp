@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kw_color.h"
 #include "engine/kw_font.h"
 #include "engine/kw_label.h"
 #include "engine/string_db.h"
@@ -24,6 +25,7 @@
 #include "tests/support/fake_form_host.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/scratch_folder.h"
+#include "world/skin_tone.h"
 
 namespace {
 
@@ -128,6 +130,18 @@ TEST_F(SelCharEntries, LeavingBetweenTheLoadsStopsWhatIsLeftAndKeepsTheNamesTrue
 }
 
 // On the real clock: the box's own loop must see time pass.
+TEST_F(SelCharEntries, PortraitsGetTheSkinToneOfTheirSex) {
+  const uint16_t warm = KwRGB(20, 14, 10), cool = KwRGB(6, 8, 20);
+  for (bool sex : {false, true}) {
+    TKwImage image(4, 1);
+    image.SetPixel(0, 0, warm);
+    image.SetPixel(1, 0, cool);
+    win.entries.applySkinTone(image, sex);
+    EXPECT_EQ(image.GetPixel(0, 0), SkinTonePixel(warm, sex ? 78 : 80)) << sex;
+    EXPECT_EQ(image.GetPixel(1, 0), cool) << "not skin";
+  }
+}
+
 TEST(SelCharDeleteQuestion, IsTheInGameBoxAndOnlyOkAnswersYes) {
   test_support::ScratchProgramFolder folder{"sel_char_delete"};
   platform::ScopedFakeTextRaster raster;

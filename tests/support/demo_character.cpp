@@ -6,6 +6,7 @@
 #include "net/message_catalogue.h"
 #include "platform/codepage.h"
 #include "tests/support/magic_tables_writer.h"
+#include "tests/support/scene_art.h"
 #include "tests/support/wire_record_writer.h"
 
 namespace demo_character {
@@ -49,6 +50,71 @@ TMagicRecord Art(const std::string& name, int32_t id, int32_t level) {
   return r;
 }
 
+// Icons of the demo folder's item library by kind, the weapons' upgrade
+// levels (so the six swords glow in the grade colours, the first grey),
+// prices, option lines, sets and a dated item: the fields the item hint
+// shows. Arts get emblems, a description, costs and energy points.
+void Dress(Character& c) {
+  using scene_art::ItemIconKind;
+  using scene_art::ItemIconShape;
+  int variant = 0;
+  auto shapeOf = [&variant](const TItemRecord& r) {
+    const std::string name = r.Name.Get();
+    ItemIconKind kind = ItemIconKind::Potion;
+    switch (r.Kind) {
+      case 6: kind = ItemIconKind::Weapon; break;
+      case 2: kind = ItemIconKind::Robe; break;
+      case 3: kind = ItemIconKind::Hat; break;
+      case 4: kind = ItemIconKind::Shoes; break;
+      case 9: kind = ItemIconKind::Ring; break;
+      case 60: kind = ItemIconKind::Book; break;
+      default:
+        if (name == platform::CpText("생약[귀속]")) kind = ItemIconKind::Herb;
+        else if (name == platform::CpText("감정단")) kind = ItemIconKind::Gem;
+        break;
+    }
+    return uint16_t(ItemIconShape(kind, variant++ % 62));
+  };
+  auto dress = [&](TItemRecord& r) {
+    r.Shape = shapeOf(r);
+    if (r.Kind != 6) return;
+    r.UpgradeLevel = uint16_t(3 * r.Grade);
+    r.BuyPrice = 25000 * r.Grade;
+    r.HasMaxProcessing = 1;
+    r.MaxProcessingGrade = 5;
+    r.Category = 2;
+    r.SetId = 7;
+    r.BaseValues.DamageBody = 40 + 5 * r.Grade;
+    r.BaseValues.DamageHead = 20;
+    r.BaseValues.AttackSpeed = -3;
+    r.ProcessingValues.ArmorBody = r.Grade;
+    r.SetValues.KeepPosture = 10;
+    r.AppraisalLines[0].Set(platform::CpText("감정:NDEF:") + std::to_string(25 + r.Grade));
+    r.AppraisalLines[1].Set(platform::CpText("특방"));
+  };
+  for (SlotItem& it : c.bag) dress(it.record);
+  for (SlotItem& it : c.wear) dress(it.record);
+  // The last sword is dyeable, dyed, unlocking and has a few days left.
+  TItemRecord& last = c.bag[5].record;
+  last.DyeAllowed = 1;
+  last.Colour = 5;
+  last.Lock = 2;
+  last.LockTime = 90;
+  last.HasExpiry = 1;
+  last.Expiry = 46450.5;  // 2027-03-04 12:00
+  last.Marks = 2;
+  const char* descriptions[] = {"기본이 되는 검법이다.", "가벼운 걸음.", "태극의 이치를 담은 검.", "그림자 없는 걸음.",
+                                "한 단계 높은 검."};
+  for (size_t i = 0; i < c.arts.size(); ++i) {
+    TMagicRecord& a = c.arts[i].record;
+    a.Description.Set(platform::CpText(descriptions[i % 5]));
+    a.ExtraValuesA[0] = 120 + 40 * int32_t(i);
+    a.ExtraValuesA[2] = 5;
+    a.ExtraValueB = 350 + 100 * int32_t(i);
+    a.ExtraShort = uint16_t(1 + i % 7);
+  }
+}
+
 Character Build() {
   Character c;
   int slot = 0;
@@ -78,6 +144,7 @@ Character Build() {
   c.keys[8] = 30;
   c.balance = 15000;
   c.extensionSlots = 10;
+  Dress(c);
   return c;
 }
 
@@ -203,7 +270,15 @@ std::vector<std::string> ItemNames() {
   return names;
 }
 
-std::string ItemText(const std::string& name) { return name + platform::CpText("^설명"); }
+std::string ItemText(const std::string& name) {
+  return name + platform::CpText("^설명^상점에서 구할 수 있다");
+}
+
+std::string ItemTextShown(const std::string& name) {
+  std::string text = ItemText(name), out;
+  for (char ch : text) out += ch == '^' ? std::string("\r\n") : std::string(1, ch);
+  return out;
+}
 
 std::string ItemTextBody(const std::string& name) { return Body(SM_ItemTextAdd).Str(name).Str(ItemText(name)); }
 

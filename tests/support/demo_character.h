@@ -43,6 +43,9 @@ std::vector<std::string> ItemNames();
 // The description the server gives for a name, and its SM_ItemTextAdd.
 std::string ItemText(const std::string& name);
 std::string ItemTextBody(const std::string& name);
+// The description as the item text store gives it back: each "^" a line
+// break (CR LF).
+std::string ItemTextShown(const std::string& name);
 
 // The server's small item rules over its own copy of the bag and wear set:
 // a drop from the bag onto the wear set moves the item into the wear slot

@@ -1,5 +1,6 @@
 #include "tests/support/demo_people.h"
 
+#include "tests/support/char_art.h"
 #include "tests/support/demo_map.h"
 
 namespace demo_people {
@@ -211,12 +212,17 @@ std::vector<TStep> Round() {
 
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds) {
   for (const std::string& body : ArrivalBodies(ownId, ownName)) script.Send(body);
+  // The players' full looks: Mira glows, Sela bears title 9, Dorin dressed.
+  for (const std::string& body : char_art::DressingBodies(kMira, kSela, kDorin)) script.Send(body);
   const std::vector<TStep> round = Round();
-  for (int r = 0; r < rounds; ++r)
+  for (int r = 0; r < rounds; ++r) {
     for (const TStep& step : round) {
       script.Send(step.Body);
       if (step.PauseMs) script.Pause(step.PauseMs);
     }
+    // Dorin changes the colour of his clothes every round.
+    script.Send(char_art::RedyeBody(kDorin, r + 1));
+  }
 }
 
 }  // namespace demo_people

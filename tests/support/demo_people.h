@@ -84,7 +84,9 @@ struct TStep {
 };
 std::vector<TStep> Round();
 
-// The arrival, then `rounds` rounds of the timeline.
+// The arrival and the players' full looks (SM_CHANGEFEATURE: a glowing
+// player, a title-9 player, a dressed one), then `rounds` rounds of the
+// timeline, each ending with the dressed player re-dyed.
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds);
 
 }  // namespace demo_people

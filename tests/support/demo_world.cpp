@@ -31,6 +31,8 @@ void AppendWeather(test_server::Script& script, int cycles, const TDemoWait& wai
   }
 }
 
+std::string SupportPointBody(int32_t points) { return test_server::Body(kSmSupportPoint).Int(points); }
+
 std::string CentreMsgBody(uint16_t colour, uint8_t kind, const std::string& text) {
   return test_server::Body(kSmShowCenterMsg).Word(colour).Byte(kind).WordStr(text);
 }

@@ -48,6 +48,13 @@ class TDemoBattleHud {
   uint32_t step_ = 0;  // five-second steps played
 };
 
+// SM_SupportPoint: [0] id 67, [1] the support points i32. The demo
+// character has enough for every page and settings slot of the automation
+// tools.
+inline constexpr uint8_t kSmSupportPoint = 67;
+inline constexpr int32_t kDemoSupportPoints = 60000;
+std::string SupportPointBody(int32_t points);
+
 // The mouse activity report as the server reads it: one line for its log,
 // "CM_MOUSEEVENT x=.. y=.. l=.. r=.. m=.. u=.. tile=..,.. char=.. item=.."
 // for a 41-byte report, "CM_MOUSEEVENT bad length N" for any other.

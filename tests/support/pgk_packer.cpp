@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/file_pgk.h"
 #include "platform/bitmap.h"
@@ -18,6 +19,25 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 }  // namespace
+
+bool PackEntries(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+                 const std::string& stageFolder, const std::string& archivePath, std::string* error) {
+  std::error_code ec;
+  fs::remove_all(stageFolder, ec);
+  fs::create_directories(stageFolder, ec);
+  bool ok = true;
+  for (const auto& [name, bytes] : entries) {
+    std::ofstream out(stageFolder + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+      SetError(error, "cannot write " + name);
+      ok = false;
+    }
+  }
+  ok = ok && PackFolder(stageFolder, archivePath, error);
+  fs::remove_all(stageFolder, ec);
+  return ok;
+}
 
 bool PackFiles(const std::vector<std::string>& files, const std::string& archivePath, std::string* error) {
   std::error_code ec;

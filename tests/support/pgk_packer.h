@@ -1,7 +1,9 @@
 // Archive packer: the library behind tools/pgk_pack and the demo-folder
 // builder. Disk paths, not game names.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixtures {
@@ -11,6 +13,12 @@ namespace fixtures {
 bool PackFolder(const std::string& folder, const std::string& archivePath, std::string* error = nullptr);
 // Packs the given files (disk paths) into a new archive.
 bool PackFiles(const std::vector<std::string>& files, const std::string& archivePath, std::string* error = nullptr);
+
+// Packs named pictures or files given in memory: each is written to
+// stageFolder/<name> (the folder made afresh, removed afterwards), then the
+// folder is packed.
+bool PackEntries(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+                 const std::string& stageFolder, const std::string& archivePath, std::string* error = nullptr);
 
 struct PgkListing {
   std::string name;

@@ -206,7 +206,63 @@ TKwImage Book(uint16_t cover) {
   return im;
 }
 
+// A sprig of herb: a bent stem and leaves along it.
+TKwImage Herb(uint16_t c, int leaves) {
+  TKwImage im = Blank(32, 32);
+  Line(im, 16, 28, 15, 6, Shade(c, 55), 2);
+  for (int k = 0; k < leaves; ++k) {
+    const int y = 9 + k * 16 / std::max(1, leaves);
+    const int side = k % 2 ? 1 : -1;
+    Disc(im, 16 + side * 5, y, 3.5, c);
+  }
+  return im;
+}
+
+// Robes: the armour's cut with a long hem and a sash.
+TKwImage Robe(uint16_t c, int variant) {
+  TKwImage im = Armour(c);
+  Box(im, 10, 24, 12, 4 + variant % 3, Shade(c, 80));
+  Line(im, 9, 16, 22, 16 + variant % 4, Rgb(28, 24, 8));
+  return im;
+}
+
+TKwImage KindIcon(ItemIconKind kind, int variant) {
+  static const uint16_t kHue[] = {Rgb(22, 24, 28), Rgb(24, 8, 10), Rgb(10, 18, 26), Rgb(20, 13, 6), Rgb(28, 23, 6),
+                                  Rgb(6, 10, 28),  Rgb(8, 24, 8),  Rgb(24, 6, 26),  Rgb(6, 20, 20)};
+  const uint16_t c = Shade(kHue[int(kind)], 60 + (variant % 7) * 10);
+  switch (kind) {
+    case ItemIconKind::Weapon:
+      return variant % 3 == 2 ? Bow(c) : Blade(c, Rgb(20, 16, 4), variant % 3 == 1);
+    case ItemIconKind::Robe: return Robe(c, variant);
+    case ItemIconKind::Hat: return Helmet(c);
+    case ItemIconKind::Shoes: return Boots(c);
+    case ItemIconKind::Ring: return Ring(c, Shade(Rgb(6, 26, 10), 60 + (variant * 13) % 60));
+    case ItemIconKind::Potion: return Potion(c);
+    case ItemIconKind::Herb: return Herb(c, 3 + variant % 3);
+    case ItemIconKind::Gem: return Gem(c);
+    case ItemIconKind::Book: return Book(c);
+  }
+  return Blank(32, 32);
+}
+
+// A badge: a dark disc, a ring in the group's hue and the emblem's sign.
+TKwImage Emblem(uint16_t c, int sign) {
+  TKwImage im = Blank(32, 32);
+  Disc(im, 16, 16, 13, Shade(c, 35));
+  Disc(im, 16, 16, 10, c);
+  Disc(im, 16, 16, 7, Shade(c, 45));
+  const uint16_t light = Shade(c, 140);
+  const int points = 3 + sign % 5;
+  for (int k = 0; k < points; ++k) {
+    const double a = k * 6.28318 / points + sign * 0.4;
+    Line(im, 16, 16, int(16 + 9 * std::cos(a)), int(16 + 9 * std::sin(a)), light);
+  }
+  return im;
+}
+
 }  // namespace
+
+int ItemIconShape(ItemIconKind kind, int variant) { return kFirstKindIcon + variant * 9 + int(kind); }
 
 std::vector<TKwImage> RainFrames() {
   std::vector<TKwImage> frames;
@@ -252,6 +308,8 @@ std::vector<TKwImage> ItemIcons() {
       // Armour in pure green levels, which the item dyes colour; a crate.
       Armour(Rgb(0, 31, 0)),          Crate(Rgb(22, 15, 7)),
   };
+  for (int i = kFirstKindIcon; i < kItemIconCount; ++i)
+    icons.push_back(KindIcon(ItemIconKind((i - kFirstKindIcon) % 9), (i - kFirstKindIcon) / 9));
   for (size_t i = 0; i < icons.size(); ++i) Rim(icons[i], Rgb(10, 9, 7));
   return icons;
 }
@@ -267,6 +325,11 @@ std::vector<TKwImage> MagicIcons() {
       const double a = k * 3.14159 / 4 + i * 0.3;
       Line(im, 16, 16, int(16 + 13 * std::cos(a)), int(16 + 13 * std::sin(a)), Shade(colours[i], 120));
     }
+    Rim(im, Rgb(12, 10, 6));
+    icons.push_back(im);
+  }
+  for (int i = int(icons.size()); i < kMagicIconCount; ++i) {
+    TKwImage im = Emblem(Shade(colours[i % 6], 70 + (i / 6) % 5 * 12), i);
     Rim(im, Rgb(12, 10, 6));
     icons.push_back(im);
   }
@@ -323,8 +386,11 @@ std::vector<uint8_t> ItemSheetBmp() {
 }
 
 bool WriteIconLibraries(const std::string& programDir) {
-  return fixtures::WriteBytes(programDir + "/item.zim", fixtures::WriteZim1(ItemIcons())) &&
-         fixtures::WriteBytes(programDir + "/newmagic.zim", fixtures::WriteZim1(MagicIcons()));
+  // Made once: every test that creates the main form writes them.
+  static const std::vector<uint8_t> items = fixtures::WriteZim1(ItemIcons());
+  static const std::vector<uint8_t> arts = fixtures::WriteZim1(MagicIcons());
+  return fixtures::WriteBytes(programDir + "/item.zim", items) &&
+         fixtures::WriteBytes(programDir + "/newmagic.zim", arts);
 }
 
 bool WriteLooseSceneArt(const std::string& programDir) {

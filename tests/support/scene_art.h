@@ -19,8 +19,18 @@ std::vector<TKwImage> RainFrames();
 std::vector<TKwImage> SnowFrames();
 // 32 x 32 icons: potions, blades, armour, rings, scrolls ... each its own
 // shape and colour; 20 is armour in green levels that dyes colour, 21 a
-// crate.
+// crate; then, up to shape kItemIconCount - 1, nine kinds in turn
+// (weapons, robes, hats, shoes, rings, potions, herbs, gems, books), one
+// hue per kind, each variant shaded and shaped a little apart.
+enum class ItemIconKind { Weapon, Robe, Hat, Shoes, Ring, Potion, Herb, Gem, Book };
+inline constexpr int kItemIconCount = 585;
+inline constexpr int kFirstKindIcon = 22;
+// The icon number of a kind's variant (variants 0 .. 61 of every kind).
+int ItemIconShape(ItemIconKind kind, int variant);
 std::vector<TKwImage> ItemIcons();
+// Martial-art emblems: the first six suns; then badges, one hue per art
+// group, with a sign of their own, up to kMagicIconCount - 1.
+inline constexpr int kMagicIconCount = 120;
 std::vector<TKwImage> MagicIcons();
 // The marker pictures: name icons ("sets.zim"), their companions
 // ("setc.zim") and the effect markers ("_1105.eft"; picture 4 is the state

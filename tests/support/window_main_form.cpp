@@ -1,5 +1,11 @@
 #include "tests/support/window_main_form.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/input_event.h"
+#include "shell/window_registry.h"
+
 namespace test_support {
 
 std::unique_ptr<TFrmM> OpenWindowMainForm(platform::SdlPresenter*& presenter) {
@@ -12,6 +18,21 @@ std::unique_ptr<TFrmM> OpenWindowMainForm(platform::SdlPresenter*& presenter) {
   form->SetDisplayMode(0);
   form->DXDrawInitialize();
   return form;
+}
+
+void RunWindowFrames(TFrmM& form, int n) {
+  for (int i = 0; i < n; ++i) {
+    platform::PollInputEvents([&form](const platform::InputEvent& ev) { form.WndProc(ev); });
+    form.Timer2_dxTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void CloseWindowMainForm(std::unique_ptr<TFrmM> form) {
+  KwFormNeighbours = TKwFormNeighbours{};
+  form->FormClose();
+  form->FormDestroy();
+  FrmM = nullptr;
 }
 
 }  // namespace test_support

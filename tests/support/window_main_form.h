@@ -9,5 +9,9 @@
 namespace test_support {
 
 std::unique_ptr<TFrmM> OpenWindowMainForm(platform::SdlPresenter*& presenter);
+// Runs n frames: the window's events, then the frame, 5 ms apart.
+void RunWindowFrames(TFrmM& form, int n);
+// Closes and destroys the form and forgets the windows' neighbours.
+void CloseWindowMainForm(std::unique_ptr<TFrmM> form);
 
 }  // namespace test_support

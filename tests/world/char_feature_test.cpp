@@ -33,9 +33,9 @@ TEST(CharFeature, FieldsReadLittleEndianAtTheirOffsets) {
   TCharFeature f = ReadCharFeature(raw.data(), raw.size());
   EXPECT_EQ(f.Layers[9].Shape, 10);
   EXPECT_EQ(f.Layers[9].Dye, 5);
-  EXPECT_EQ(f.MonsterSprite, 0x1234);
-  EXPECT_EQ(f.Title, 9);
-  EXPECT_EQ(f.CountValue, 150);
+  EXPECT_EQ(+f.MonsterSprite, 0x1234);
+  EXPECT_EQ(+f.Title, 9);
+  EXPECT_EQ(+f.CountValue, 150);
 }
 
 TEST(CharFeature, ShortInputReadsAsZerosPastItsEnd) {
@@ -44,7 +44,7 @@ TEST(CharFeature, ShortInputReadsAsZerosPastItsEnd) {
   EXPECT_EQ(f.Race, 0xFF);
   EXPECT_EQ(f.Posture, 0xFF);
   EXPECT_EQ(f.SexFlag, 0);
-  EXPECT_EQ(f.CountValue, 0);
+  EXPECT_EQ(+f.CountValue, 0);
   TCharFeature none = ReadCharFeature(nullptr, 0);
   EXPECT_EQ(none.Race, 0);
 }
@@ -54,12 +54,12 @@ TEST(CharFeature, CompactFormExpandsIntoItsFieldsOnly) {
   TCharFeature f = ExpandCharFeature(compact, sizeof compact);
   EXPECT_EQ(f.Race, 3);
   EXPECT_EQ(f.Humanoid, 1);
-  EXPECT_EQ(f.Lift, 5);
-  EXPECT_EQ(f.MonsterSprite, 300);
+  EXPECT_EQ(+f.Lift, 5);
+  EXPECT_EQ(+f.MonsterSprite, 300);
   EXPECT_EQ(f.ActionTable, 7);
   EXPECT_EQ(f.DisplayMode, 2);
-  EXPECT_EQ(f.AttackTime, 10000);
-  EXPECT_EQ(f.WalkTime, 120);
+  EXPECT_EQ(+f.AttackTime, 10000);
+  EXPECT_EQ(+f.WalkTime, 120);
   EXPECT_EQ(f.Posture, 4);
   EXPECT_EQ(f.MarkerColor, 2);
   // Everything else is zero.
@@ -72,7 +72,7 @@ TEST(CharFeature, CompactFormExpandsIntoItsFieldsOnly) {
   // A cut compact form reads as zeros past its end.
   TCharFeature cut = ExpandCharFeature(compact, 2);
   EXPECT_EQ(cut.Humanoid, 1);
-  EXPECT_EQ(cut.Lift, 0);
+  EXPECT_EQ(+cut.Lift, 0);
 }
 
 TEST(ItemDye, TableEntriesAndOutsideIndexes) {

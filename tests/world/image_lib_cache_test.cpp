@@ -229,9 +229,9 @@ TEST_F(CacheTest, IconLibrariesAreRequiredAndAnsweredByIndex) {
   ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
   Archive(BmpPgk, "bmp.pgk", {{"item1000.bmp", scene_art::ItemSheetBmp()}});
   TZimClass zim;
-  EXPECT_EQ(zim.ItemLib.Count(), 22);
-  EXPECT_NE(zim.GetItemImage(21), nullptr);
-  EXPECT_EQ(zim.GetItemImage(22), nullptr);
+  EXPECT_EQ(zim.ItemLib.Count(), scene_art::kItemIconCount);
+  EXPECT_NE(zim.GetItemImage(scene_art::kItemIconCount - 1), nullptr);
+  EXPECT_EQ(zim.GetItemImage(scene_art::kItemIconCount), nullptr);
   EXPECT_EQ(zim.GetItemImage(-1), nullptr);
   EXPECT_NE(zim.GetMagicImage(0), nullptr);
   EXPECT_EQ(zim.GetMagicImage(zim.MagicLib.Count()), nullptr);

@@ -13,6 +13,8 @@
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/attrib_art.h"
+#include "tests/support/char_art.h"
+#include "tests/support/chat_art.h"
 #include "tests/support/dialog_art.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
@@ -28,6 +30,7 @@
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/selection_art.h"
+#include "tests/support/tools_art.h"
 #include "tests/support/world_art.h"
 #include "tests/support/updater_art.h"
 
@@ -40,15 +43,19 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   for (auto& f : account_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : selection_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : map_window_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : tools_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : chat_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
   files.emplace_back("item1000.bmp", std::move(itemSheet));
   return files;
 }
 
-// The sprite archive: a sample library and the map objects' libraries.
+// The sprite archive: a sample library, the map objects' libraries and the
+// characters' layered sprites.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SpriteArchive(std::vector<uint8_t> sample) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.zim", std::move(sample)}};
   for (fixtures::PgkEntry& e : object_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  for (fixtures::PgkEntry& e : char_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   return files;
 }
 
@@ -176,7 +183,9 @@ int main(int argc, char** argv) {
   const std::string addr = "Local,127.0.0.1," + std::to_string(build_settings::kBalancePort) +
                            ",Local test server\r\n";
   if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
-      !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) || !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
+      !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) ||
+      !tools_art::WriteLoosePictures(root) || !chat_art::WriteLoosePictures(root) ||
+      !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;
   }

@@ -29,6 +29,7 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_map_objects.h"
+#include "tests/support/demo_chat.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_people.h"
@@ -106,6 +107,8 @@ test_server::Script GateScript() {
   demo_world::AddMouseEventLog(s);
   // The whole-map window's markers, whenever it asks.
   demo_map_objects::AddMapObjectAnswers(s);
+  // The chat line's says and whispers, checked and logged.
+  demo_chat::AddChatLog(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
@@ -115,6 +118,8 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Support points for every page and slot of the automation tools.
+  s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
   demo_objects::AppendGroundObjects(s);
   // The people around the start square, and a few minutes of their comings
