@@ -125,10 +125,7 @@ TEST(MapWindows, BothOverTheDemoMap) {
       form.FrameWindows.FrmLittleMap = nullptr;
       FrmMiniMap = nullptr;
     }
-    KwFormNeighbours = TKwFormNeighbours{};
-    form.FormClose();
-    form.FormDestroy();
-    FrmM = nullptr;
+    test_support::CloseWindowMainForm(std::move(owned));
   }
   OwnCharId = 0;
   delete KwFontClass;
