@@ -92,6 +92,32 @@ void BM_Cipher(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 
+// The bare cipher over the receiver's own input: each packet of the long
+// stream copied out (the socket's copy) and deciphered in place, nothing
+// framed. What the receiver costs beyond this is the framing's share.
+void BM_CipherOnStream(benchmark::State& state) {
+  const auto payload = static_cast<int32_t>(state.range(0));
+  const int32_t packetSize = payload + kPacketHeaderSize;
+  constexpr int kPackets = 2048;
+  const std::vector<uint8_t> stream = ServerStream(payload, kPackets, false);
+  std::vector<uint8_t> scratch(static_cast<size_t>(packetSize));
+  auto cipher = std::make_unique<TPacketCipher>(kKey);
+  int next = 0;
+  for (auto _ : state) {
+    if (next == kPackets) {
+      state.PauseTiming();
+      cipher = std::make_unique<TPacketCipher>(kKey);
+      next = 0;
+      state.ResumeTiming();
+    }
+    std::memcpy(scratch.data(), stream.data() + static_cast<size_t>(next++) * static_cast<size_t>(packetSize),
+                static_cast<size_t>(packetSize));
+    cipher->Apply(scratch.data(), static_cast<size_t>(packetSize));
+    benchmark::DoNotOptimize(scratch.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
 // PutPacket (frame + encipher + ring) and Flush to a socket that takes all.
 void BM_SenderPutFlush(benchmark::State& state) {
   const auto payload = static_cast<int32_t>(state.range(0));
@@ -109,8 +135,10 @@ void BM_SenderPutFlush(benchmark::State& state) {
 }
 
 // Receiving alone: decipher into the ring, cut, take the packet, over one
-// long enciphered stream made in advance (a fresh receiver restarts it).
-void BM_ReceiverPutCutGet(benchmark::State& state) {
+// long enciphered stream made in advance (a fresh receiver restarts it);
+// `take` takes the packet out.
+template <typename Take>
+void ReceiverPutCut(benchmark::State& state, Take take) {
   const auto payload = static_cast<int32_t>(state.range(0));
   const int32_t packetSize = payload + kPacketHeaderSize;
   constexpr int kPackets = 2048;
@@ -121,10 +149,28 @@ void BM_ReceiverPutCutGet(benchmark::State& state) {
     std::memcpy(scratch.data(), feed.Wire(), static_cast<size_t>(packetSize));
     receiver->PutData(scratch.data(), packetSize);
     receiver->CutPackets();
-    receiver->GetPacket(packet.data());
-    benchmark::DoNotOptimize(packet.data());
+    take(*receiver, packet.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * packetSize));
+}
+
+// The packet copied out (GetPacket).
+void BM_ReceiverPutCutGet(benchmark::State& state) {
+  ReceiverPutCut(state, [](TNewPacketReceiver& r, uint8_t* packet) {
+    r.GetPacket(packet);
+    benchmark::DoNotOptimize(packet);
+  });
+}
+
+// The packet read where it lies in the ring (FrontPacket; the buffer is
+// used only at a wrap) instead of copied out, as a reader that needs no copy
+// of its own takes it.
+void BM_ReceiverPutCutView(benchmark::State& state) {
+  ReceiverPutCut(state, [](TNewPacketReceiver& r, uint8_t* wrapped) {
+    std::span<const uint8_t> packet = r.FrontPacket(wrapped);
+    benchmark::DoNotOptimize(packet.data());
+    r.DropPacket();
+  });
 }
 
 // Both halves in one loop: the sender frames, enciphers and flushes a
@@ -182,8 +228,10 @@ void BM_ReceiveToMessage(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(1400);
 BENCHMARK(BM_Cipher)->Arg(64)->Arg(1400);
+BENCHMARK(BM_CipherOnStream)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
+BENCHMARK(BM_ReceiverPutCutView)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiveToMessage)->Arg(64)->Arg(1400);
 

@@ -27,6 +27,8 @@ class TKwListBox;
 // The five chat-display options: 1 when the bar is created, toggled by the
 // options window, never saved.
 extern uint8_t ChatShowTeam, ChatShowOutcry, ChatShowGuild, ChatShowNotice, ChatShowNormal;
+// The bar's chat rows switch the main form's chat overlay (ChatOverlayOn,
+// engine/client_state.h).
 // The background colour that marks a notice line (grey 16,16,16).
 constexpr uint16_t kChatNoticeBackColour = 16912;
 
@@ -160,6 +162,10 @@ class TFrmBottom : public TKwGameWindow {
 
   int32_t SupportPoints = 0;
   int32_t TicketPoints = 0;
+
+  // Every line that entered the chat overlay, at most 501.
+  std::vector<std::string> ChatOverlayHistory;
+  static constexpr size_t kChatOverlayHistoryLines = 501;
 
   // Does this chat line come from a blocked sender? Filled by the chat
   // block list when it exists; until then no line is blocked.

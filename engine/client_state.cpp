@@ -19,7 +19,7 @@ int32_t CameraPinX = 0, CameraPinY = 0;
 int32_t CameraPinUntil = 0;
 uint8_t CameraOffsetKnown = 0;
 int32_t CameraOffsetX = 0, CameraOffsetY = 0;
-std::vector<std::string> ChatOverlayLines;
+std::vector<TChatOverlayLine> ChatOverlayLines;
 uint8_t ChatOverlayOn = 0;
 
 uint8_t GourdVisible = 0;

@@ -50,8 +50,13 @@ extern uint8_t GourdVisible;
 extern int32_t GourdValue;
 void SetPrestigeGourd(uint8_t visible, int32_t value);
 
-// The lines the frame's chat overlay shows.
-extern std::vector<std::string> ChatOverlayLines;
+// The chat overlay: at most twelve recent lines painted above the bottom
+// bar while the player has it switched on (the bar's chat rows toggle it).
+struct TChatOverlayLine {
+  std::string Text;
+  uint32_t Object;  // (background shl 16) or colour, both 15-bit; background 0 = none
+};
+extern std::vector<TChatOverlayLine> ChatOverlayLines;
 // While 1 the frame draws the chat overlay; a press on a chat row of the
 // bottom bar switches it.
 extern uint8_t ChatOverlayOn;

@@ -376,7 +376,11 @@ bool Tfilepgk::LoadGraphic(std::string_view name, platform::Bitmap& graphic) {
 
 void Tfilepgk::LoadImageLib(std::string_view name, TKwImageLib& lib) {
   std::vector<uint8_t> bytes;
-  if (LoadStream(name, bytes) && !bytes.empty()) lib.LoadFromStream(bytes);
+  if (!LoadStream(name, bytes) || bytes.empty()) return;
+  if (!lib.LoadFromStream(bytes))
+    LogLine(FPath, ("image library " + std::string(name) + " is damaged: " + std::to_string(lib.Count()) +
+                    " picture(s) kept")
+                       .c_str());
 }
 
 bool Tfilepgk::SeekEntry(std::string_view name, int32_t& size) {

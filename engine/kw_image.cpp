@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -48,6 +49,28 @@ std::vector<uint16_t> AllocPixels(size_t n, const char* failure) {
 }
 
 bool Usable(const TKwImage* src) { return src && !src->IsEmpty(); }
+
+// The runs of src under key (and shadeKey for the shadow-keyed draw, kept
+// in the second slot), made on its second keyed draw since its pixels last
+// changed (a picture drawn once never pays for them) and kept with its
+// pixels; null while the row kernels are to draw it.
+const TKwRuns* RunsFor(const TKwImage& src, uint32_t key, uint32_t shadeKey = kNoShadeKey) {
+  const int slot = shadeKey == kNoShadeKey ? 0 : 1;
+  const TKwRuns* runs = src.Bits.Runs(slot);
+  if (runs && runs->Width == src.Width && runs->Height == src.Height && runs->Key == key &&
+      runs->ShadeKey == shadeKey)
+    return runs->UseKernels ? nullptr : runs;
+  if (src.Bits.CountKeyedDraw() < 2 || src.Bits.size() != size_t(src.Width) * size_t(src.Height)) return nullptr;
+  src.Bits.KeepRuns(
+      std::make_shared<const TKwRuns>(kw_rows::MakeRuns(src.Bits.data(), src.Width, src.Height, key, shadeKey)), slot);
+  runs = src.Bits.Runs(slot);
+  return runs->UseKernels ? nullptr : runs;
+}
+
+const kw_rows::RunsBlitFn& RunsBlit() {
+  static const kw_rows::RunsBlitFn blit = kw_rows::PickRunsBlit();
+  return blit;
+}
 
 }  // namespace
 
@@ -197,12 +220,16 @@ void TKwImage::DrawImage(const TKwImage* src, int32_t x, int32_t y, bool transpa
     DrawImage(src, x, y, false);
     return;
   }
+  const size_t dw = size_t(Width), sw = size_t(src->Width);
+  if (const TKwRuns* runs = RunsFor(*src, key)) {
+    RunsBlit()(Row(c.dy) + c.dx, dw, *runs, c.sx, c.sy, c.w, c.h, nullptr);
+    return;
+  }
   static const kw_rows::KeyedRowFn row = kw_rows::PickKeyedRow();  // chosen on first use, safe during static init
   // Row pointers stepped by the widths: the kernel is an indirect call, so
   // nothing derived from the images' members would be kept across it.
   uint16_t* d = Row(c.dy) + c.dx;
   const uint16_t* s = src->Row(c.sy) + c.sx;
-  const size_t dw = size_t(Width), sw = size_t(src->Width);
   for (int32_t r = 0; r < c.h; ++r, d += dw, s += sw) row(d, s, c.w, key);
 }
 
@@ -278,6 +305,11 @@ void TKwImage::DrawImageRemap(const TKwImage* src, int32_t x, int32_t y, uint16_
     return;
   }
   Span2 c = ClipDraw(Width, Height, src->Width, src->Height, x, y);
+  if (c.empty()) return;
+  if (const TKwRuns* runs = RunsFor(*src, src->TransparentColor, key)) {
+    RunsBlit()(Row(c.dy) + c.dx, size_t(Width), *runs, c.sx, c.sy, c.w, c.h, table);
+    return;
+  }
   // A key beyond 16 bits never matches a pixel; use a value that cannot
   // collide with the remap key so that such pixels are all copied.
   const bool keyed = src->TransparentColor <= 0xFFFF;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/kw_color.h"
+#include "engine/kw_pixels.h"
 
 namespace platform {
 class Bitmap;
@@ -45,8 +46,9 @@ class TKwImage {
   // callers add it, the drawing operations ignore it.
   int32_t Px = 0, Py = 0;
   int32_t Width = 0, Height = 0;
-  // Width * Height pixels, row after row from the top.
-  std::vector<uint16_t> Bits;
+  // Width * Height pixels, row after row from the top. Every write through
+  // it drops the opaque-run list the keyed drawing keeps (kw_pixels.h).
+  TKwPixels Bits;
   // The value colour-keyed operations skip.
   uint32_t TransparentColor = 0;
 

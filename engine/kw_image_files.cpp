@@ -51,7 +51,7 @@ void LoadFallback(TKwImage& im, const std::string& requested) {
     im.LoadFromBitmapFile(kFallbackPicture);
   } catch (...) {
     // The install's own stand-in is broken: the image stays empty.
-    platform::LogCaughtException("fallback picture");
+    platform::LogCaughtException(std::string("fallback picture ") + kFallbackPicture);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/byte_order.h"
 #include "platform/codepage.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -68,9 +69,15 @@ bool TKwImageLib::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(platform::ResolvePath(path), bytes)) {
     Clear();
+    platform::LogToStderr("image library " + path + " cannot be read: left empty");
     return false;
   }
-  return LoadFromStream(bytes);
+  if (LoadFromStream(bytes)) return true;
+  // Damaged or no library: what it held up to the fault is kept, and the
+  // player's log says why pictures are missing.
+  platform::LogToStderr("image library " + path + " is damaged: " + std::to_string(Count()) +
+                        " picture(s) kept");
+  return false;
 }
 
 bool TKwImageLib::LoadFromStream(std::span<const uint8_t> bytes) {

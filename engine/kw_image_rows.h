@@ -5,7 +5,11 @@
 // blit's row loop compiles into one piece.
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "engine/kw_pixels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,6 +39,27 @@ inline void RowKeyed(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key) {
 // AVX2 is there); pick it once and keep it.
 using KeyedRowFn = void (*)(uint16_t* d, const uint16_t* s, int32_t n, uint16_t key);
 KeyedRowFn PickKeyedRow();
+
+// A keyed draw by the source's runs: only the opaque pixels are read and
+// copied (from the run list's own copy of them), the transparent spans
+// between them are stepped over untested. d is the destination pixel where
+// source column sx of row sy lands, its rows dw pixels apart. Draws columns
+// sx .. sx+w-1 of source rows sy .. sy+h-1, each run cut to them. Shade
+// runs darken the destination through table, or halve each channel when
+// table is null.
+using RunsBlitFn = void (*)(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w,
+                            int32_t h, const uint16_t* table);
+RunsBlitFn PickRunsBlit();
+// Every form this processor can run, plainest first (PickRunsBlit takes
+// the last), so that each can be checked against the others.
+std::vector<RunsBlitFn> RunsBlitForms();
+// The run list of pixels (width x height, row after row): pixels equal to
+// shadeKey make shade runs, then those equal to key are skipped, the rest
+// copied. Art whose runs are on average shorter than kMinAverageRun pixels
+// is marked for the row kernels instead.
+inline constexpr int32_t kMinAverageRun = 8;
+TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint32_t key,
+                 uint32_t shadeKey = kNoShadeKey);
 
 // Per channel: s > d ? (w*d + (32-w)*s) >> 5 : d, for non-transparent s.
 inline uint16_t OverlayPixel(uint16_t dv, uint16_t sv, int32_t w) {

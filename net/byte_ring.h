@@ -1,5 +1,6 @@
-// Fixed-size byte ring (TBuffer) and the frame queue built on it
-// (TPacketBuffer). Neither grows after creation; every refusal is a false
+// Fixed-size byte ring (TBuffer), the frame queue built on it
+// (TPacketBuffer), and the receive ring (TReceiveRing) that keeps cut frames
+// where they arrived. None grows after creation; every refusal is a false
 // result, never a log line (the owners log). GUI thread only.
 #pragma once
 #include <cstdint>
@@ -33,6 +34,9 @@ class TBuffer {
   // larger than that room.
   std::span<uint8_t> WritableSpan();
   bool Commit(int32_t count);
+  // The held bytes from the read position up to the ring's end (all of them
+  // when they do not wrap), to be read in place.
+  std::span<const uint8_t> ReadableSpan() const;
   // Moves count bytes from this ring's read side to the other ring's write
   // side, ring to ring. False, with neither changed, when count <= 0, more
   // than Used here or more than the other's free room.
@@ -98,4 +102,74 @@ class TPacketBuffer {
   int32_t writeIndex_ = 0;
   int32_t lengths_[kSlots] = {};
   TBuffer bytes_;
+};
+
+// The receiver's one ring: the bytes read from the socket stay where they
+// were written, first as the uncut tail, then, once cut, as frames at its
+// front. Cutting only records a frame's length, so a received byte is copied
+// once more at most: when its frame is taken out. It behaves as a TBuffer of
+// `size` bytes for the uncut bytes beside a TPacketBuffer of `size` bytes for
+// the frames (the same limits, the same refusals), in one block of twice
+// that size.
+class TReceiveRing {
+ public:
+  static constexpr int32_t kMaxFrames = TPacketBuffer::kMaxFrames;
+
+  // size <= 0, one too large to double, or an allocation failure gives a
+  // ring of Size 0 that refuses every put.
+  explicit TReceiveRing(int32_t size);
+  ~TReceiveRing();
+  TReceiveRing(const TReceiveRing&) = delete;
+  TReceiveRing& operator=(const TReceiveRing&) = delete;
+
+  // ---- the uncut bytes, as TBuffer's
+  // False when length is 0 (or negative) or larger than Free.
+  bool Put(const void* source, int32_t length);
+  // The free room from the write position up to the block's end (after a
+  // Commit that reached the end, the room past the wrap), never more than
+  // Free; Commit counts in bytes written there.
+  std::span<uint8_t> WritableSpan();
+  bool Commit(int32_t count);
+  // The first count uncut bytes; false when count is larger than Used.
+  bool Peek(void* destination, int32_t count) const;
+  // Drops the uncut bytes; the frames stay.
+  void ClearUncut();
+  int32_t Size() const { return size_; }
+  int32_t Used() const { return uncut_; }
+  int32_t Free() const { return size_ - uncut_; }
+
+  // ---- the frames
+  // Makes the first length uncut bytes the newest frame. False, nothing
+  // changed, when kMaxFrames are held, length <= 0, more than Used, or more
+  // than the frames' free room.
+  bool Cut(int32_t length);
+  int32_t Count() const { return count_; }
+  // Length of the oldest frame, 0 when none.
+  int32_t FrontLength() const { return count_ > 0 ? lengths_[readIndex_] : 0; }
+  // The oldest frame in place, or, when it wraps the block's end, copied
+  // into scratch (room for FrontLength bytes). Empty when none.
+  std::span<const uint8_t> Front(uint8_t* scratch) const;
+  // count bytes of the oldest frame from offset on; false when there is none
+  // or the range is not inside it.
+  bool CopyFront(int32_t offset, void* destination, int32_t count) const;
+  // Drops the oldest frame; false when there is none.
+  bool Drop();
+  int32_t FrameBytes() const { return cut_; }
+
+  void Clear();
+
+ private:
+  int32_t At(int64_t offset) const { return static_cast<int32_t>(offset % capacity_); }
+  void CopyOut(int32_t from, void* destination, int32_t count) const;
+
+  int32_t size_ = 0;
+  int32_t capacity_ = 0;  // 2 * size_
+  int32_t start_ = 0;     // the oldest frame's first byte
+  int32_t cut_ = 0;       // bytes in frames, from start_ on
+  int32_t uncut_ = 0;     // bytes after them
+  int32_t count_ = 0;
+  int32_t readIndex_ = 0;
+  int32_t writeIndex_ = 0;
+  int32_t lengths_[TPacketBuffer::kSlots] = {};
+  std::unique_ptr<uint8_t[]> data_;
 };

@@ -45,7 +45,11 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
                     FormatPutFailed(name_, "SendBuffer", sendBuffer_.Used(), packetSize));
     return false;
   }
-  uint8_t* w = work_.get();
+  // Framed and enciphered straight into the ring where the packet fits
+  // before its end; only a packet that would wrap is made aside first.
+  std::span<uint8_t> room = sendBuffer_.WritableSpan();
+  const bool inPlace = static_cast<int32_t>(room.size()) >= packetSize;
+  uint8_t* w = inPlace ? room.data() : work_.get();
   const uint16_t size16 = static_cast<uint16_t>(packetSize);
   std::memcpy(w, &size16, 2);
   std::memcpy(w + 2, &sequence, 4);
@@ -55,14 +59,18 @@ bool TNewPacketSender::PutPacket(int32_t sequence, uint8_t kind, int32_t payload
   cipher_.Apply(w, kPacketHeaderSize);
   if (payloadLength)
     cipher_.Apply(static_cast<const uint8_t*>(payload), w + kPacketHeaderSize, static_cast<size_t>(payloadLength));
-  return sendBuffer_.Put(w, packetSize);
+  return inPlace ? sendBuffer_.Commit(packetSize) : sendBuffer_.Put(w, packetSize);
 }
 
 int32_t TNewPacketSender::Flush(int32_t most) {
   if (!writable_ || sendBuffer_.Used() == 0 || most <= 0 || !socket_) return 0;
   const int32_t n = std::min({sendBuffer_.Used(), most, kMaxPacketSize});
-  uint8_t* w = work_.get();
-  sendBuffer_.Peek(w, n);
+  // Sent from the ring itself unless the bytes wrap its end.
+  const uint8_t* w = sendBuffer_.ReadableSpan().data();
+  if (static_cast<int32_t>(sendBuffer_.ReadableSpan().size()) < n) {
+    sendBuffer_.Peek(work_.get(), n);
+    w = work_.get();
+  }
   int32_t taken = socket_(w, n);
   taken = std::clamp(taken, 0, n);
   if (taken > 0) sendBuffer_.Skip(taken);
@@ -75,10 +83,7 @@ void TNewPacketSender::Clear() { sendBuffer_.Clear(); }
 // -------------------------------------------------------------- receiver
 
 TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size, uint32_t key)
-    : name_(std::move(name)),
-      receiveBuffer_(size <= 0 ? 16384 : size),
-      cipher_(key),
-      frames_(size <= 0 ? 16384 : size) {}
+    : name_(std::move(name)), ring_(size <= 0 ? 16384 : size), cipher_(key) {}
 
 TNewPacketReceiver::TNewPacketReceiver(std::string name, int32_t size)
     : TNewPacketReceiver(std::move(name), size, build_settings::kCipherKey) {}
@@ -88,60 +93,65 @@ TNewPacketReceiver::~TNewPacketReceiver() { Clear(); }
 bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
   if (length <= 0 || bytes == nullptr) return false;
   cipher_.Apply(bytes, static_cast<size_t>(length));
-  if (receiveBuffer_.Put(bytes, length)) return true;
+  if (ring_.Put(bytes, length)) return true;
   platform::LogPacket(name_ + "TNewPacketReceiver.Log",
-                  FormatPutFailed(name_, "ReceiveBuffer", receiveBuffer_.Used(), length));
-  receiveBuffer_.Clear();
+                  FormatPutFailed(name_, "ReceiveBuffer", ring_.Used(), length));
+  ring_.ClearUncut();
   return false;
 }
 
 bool TNewPacketReceiver::CommitReceived(int32_t length) {
-  std::span<uint8_t> room = receiveBuffer_.WritableSpan();
+  std::span<uint8_t> room = ring_.WritableSpan();
   if (length <= 0 || static_cast<size_t>(length) > room.size()) return false;
   cipher_.Apply(room.data(), static_cast<size_t>(length));
-  return receiveBuffer_.Commit(length);
+  return ring_.Commit(length);
 }
 
 bool TNewPacketReceiver::CutPackets() {
-  while (!broken_ && receiveBuffer_.Used() >= 2) {
-    uint16_t size16;
-    receiveBuffer_.Peek(&size16, 2);
-    const int32_t packetSize = size16;
+  while (!broken_ && ring_.Used() >= 2) {
+    uint8_t size16[2];
+    ring_.Peek(size16, 2);
+    const int32_t packetSize = size16[0] | (size16[1] << 8);
     if (packetSize < kPacketHeaderSize) {
       broken_ = true;
       badSize_ = packetSize;
       break;
     }
-    if (packetSize > receiveBuffer_.Used()) break;  // not all there yet
-    if (!frames_.PutFrom(receiveBuffer_, packetSize)) break;  // waits for the pump
+    if (packetSize > ring_.Used()) break;  // not all there yet
+    if (!ring_.Cut(packetSize)) break;     // waits for the pump
   }
   return !broken_;
 }
 
-bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
-  if (!frames_.Get(destination, length)) return false;
+bool TNewPacketReceiver::DropPacket() {
+  if (!ring_.Drop()) return false;
   // A frame held back while the queue was full can go in now.
-  if (receiveBuffer_.Used() > 0) CutPackets();
+  if (ring_.Used() > 0) CutPackets();
   return true;
+}
+
+bool TNewPacketReceiver::GetPacket(uint8_t* destination, int32_t* length) {
+  const int32_t n = ring_.FrontLength();
+  if (n <= 0) return false;
+  ring_.CopyFront(0, destination, n);
+  if (length) *length = n;
+  return DropPacket();
 }
 
 bool TNewPacketReceiver::TakePacket(TPacketHead& head, uint8_t* body, int32_t capacity) {
   head = TPacketHead{};
   uint8_t front[kDataBodyOffset];
-  head.Size = frames_.PeekLength();
-  if (head.Size <= 0 || !frames_.PeekFront(front, std::min(head.Size, kDataBodyOffset))) return false;
+  head.Size = ring_.FrontLength();
+  if (head.Size <= 0 || !ring_.CopyFront(0, front, std::min(head.Size, kDataBodyOffset))) return false;
   std::memcpy(&head.Sequence, front + 2, 4);
   head.Kind = front[6];
   head.Flag = front[7];
   if (head.IsData() && head.Size >= kDataBodyOffset) head.BodyLength = front[8] | (front[9] << 8);
-  const bool ok = head.BodyWhole() ? frames_.GetPart(kDataBodyOffset, body, capacity)
-                                   : frames_.GetPart(head.Size, nullptr, 0);
-  // A frame held back while the queue was full can go in now.
-  if (ok && receiveBuffer_.Used() > 0) CutPackets();
-  return ok;
+  if (head.BodyWhole()) {
+    const int32_t take = std::clamp(head.Size - kDataBodyOffset, 0, std::max(capacity, 0));
+    ring_.CopyFront(kDataBodyOffset, body, take);
+  }
+  return DropPacket();
 }
 
-void TNewPacketReceiver::Clear() {
-  frames_.Clear();
-  receiveBuffer_.Clear();
-}
+void TNewPacketReceiver::Clear() { ring_.Clear(); }

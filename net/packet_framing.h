@@ -86,7 +86,8 @@ class TNewPacketSender {
 
 class TNewPacketReceiver {
  public:
-  // size <= 0 means 16384; both rings get that size.
+  // size <= 0 means 16384: room for that many uncut bytes and as many in cut
+  // frames.
   TNewPacketReceiver(std::string name, int32_t size, uint32_t key);
   TNewPacketReceiver(std::string name, int32_t size);
   virtual ~TNewPacketReceiver();
@@ -102,9 +103,9 @@ class TNewPacketReceiver {
   // commit that reached the ring's end, the room past its wrap), and
   // CommitReceived deciphers the first `length` bytes read into it in place
   // and buffers them. False when length is outside 1..that room.
-  std::span<uint8_t> ReceiveSpace() { return receiveBuffer_.WritableSpan(); }
+  std::span<uint8_t> ReceiveSpace() { return ring_.WritableSpan(); }
   bool CommitReceived(int32_t length);
-  // Moves every whole packet from ReceiveBuffer into the frame queue. A frame
+  // Cuts every whole packet in ReceiveBuffer into the frame queue. A frame
   // the queue cannot take yet stays in ReceiveBuffer (cutting resumes when
   // GetPacket makes room). Returns false once a PacketSize of 0 to 7 was
   // seen: such a stream cannot be framed again, cutting stops for good and
@@ -118,7 +119,13 @@ class TNewPacketReceiver {
   // into `body`, which has room for `capacity` bytes (a longer body is cut
   // to that). Nothing else of the packet is copied. False when none is there.
   bool TakePacket(TPacketHead& head, uint8_t* body, int32_t capacity);
-  int32_t Count() const { return frames_.Count(); }
+  // The oldest whole packet, header included, without a copy: a view into
+  // the ring (into scratch, of 65535 bytes, only when the packet wraps the
+  // ring's end), valid until the next call that changes the receiver. Empty
+  // when none. DropPacket then drops it.
+  std::span<const uint8_t> FrontPacket(uint8_t* scratch) const { return ring_.Front(scratch); }
+  bool DropPacket();
+  int32_t Count() const { return ring_.Count(); }
   void Clear();
 
   // Set once a PacketSize below the header size arrived; BadPacketSize tells
@@ -127,14 +134,14 @@ class TNewPacketReceiver {
   int32_t BadPacketSize() const { return badSize_; }
 
   const std::string& Name() const { return name_; }
-  const TBuffer& ReceiveBuffer() const { return receiveBuffer_; }
-  const TPacketBuffer& Frames() const { return frames_; }
+  // The received bytes: Used and Free count the uncut ones, as a ring of
+  // `size` bytes would; the frames cut from them stay in place.
+  const TReceiveRing& ReceiveBuffer() const { return ring_; }
 
  private:
   std::string name_;
-  TBuffer receiveBuffer_;
+  TReceiveRing ring_;
   TPacketCipher cipher_;
-  TPacketBuffer frames_;
   bool broken_ = false;
   int32_t badSize_ = 0;
 };

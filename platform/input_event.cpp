@@ -314,6 +314,10 @@ void PollInputEvents(const std::function<void(const InputEvent&)>& fn) {
     if (InputEventFromSdl(ev, in)) fn(in);
 }
 
+void PumpWindowEvents() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_PumpEvents();
+}
+
 void RestoreSystemWindow(uint32_t windowId) {
   if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_RestoreWindow(w);
 }

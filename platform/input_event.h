@@ -108,4 +108,9 @@ void PushInputEvent(const InputEvent& e);
 // (windows made outside the event loop: the real-window tests).
 void PollInputEvents(const std::function<void(const InputEvent&)>& fn);
 
+// Lets the window system take in what it has waiting (the window stays
+// responsive during a long load) while every event stays queued for the
+// event loop.
+void PumpWindowEvents();
+
 }  // namespace platform

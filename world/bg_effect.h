@@ -1,9 +1,8 @@
 // Effect animations played from effect libraries ("_<number>.eft") at a
 // cell or on a character. A character owns four of them (its body, second,
 // third and fourth slot) and a list of further ones; the server fills them
-// through its effect messages. Here: what an effect holds, how it starts
-// and stops, and the list's add, find and clear. Stepping and drawing come
-// with the world container.
+// through its effect messages. The world container steps them every tick
+// and draws them after their character.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,6 +12,8 @@
 #include "engine/kw_image.h"
 #include "engine/kw_image_lib.h"
 #include "world/effect_position.h"
+
+class TBackScreen;
 
 class TBgEffect {
  public:
@@ -46,6 +47,21 @@ class TBgEffect {
   // library.
   void Start(int32_t tileX, int32_t tileY, int32_t startFrame, uint8_t overlay, uint8_t mode, int32_t number);
   void Stop();
+  // Once the effect's frame time has passed since its last step: the next
+  // frame of its library becomes the picture; past the last frame (or the
+  // stop frame) the effect stops. Effect 32 in mode 4 stays running without
+  // a picture for kLastFrameHoldTicks first.
+  void Tick(int32_t tick);
+  // Draws the picture by the effect's mode at its cell or at the owning
+  // character's pixel position (cx, cy) facing `direction` (zeros for none).
+  void Draw(TBackScreen& screen, int32_t cx, int32_t cy, int32_t direction) const;
+
+  static constexpr int32_t kLastFrameHoldTicks = 50;
+
+  // Where Draw puts the picture, before the image's own offset is added;
+  // false when this effect draws nothing. `overlay` tells the draw kind
+  // (blend at BlendLevel) from additive.
+  bool DrawPosition(int32_t cx, int32_t cy, int32_t direction, int32_t& x, int32_t& y, bool& overlay) const;
 };
 
 class TBgEffectList {
@@ -66,4 +82,9 @@ class TBgEffectList {
   TBgEffect* Find(int32_t number, int32_t tileX, int32_t tileY) const;
   void Clear() { Items.clear(); }
   int32_t Count() const { return int32_t(Items.size()); }
+  // Drops the oldest effects down to world_caps::kCharEffectListKept, then,
+  // newest first, steps the running ones and frees the stopped ones.
+  void Tick(int32_t tick);
+  // Every effect, oldest first.
+  void Draw(TBackScreen& screen, int32_t cx, int32_t cy, int32_t direction) const;
 };

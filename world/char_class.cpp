@@ -5,7 +5,7 @@
 #include "engine/client_state.h"
 #include "engine/game_tick.h"
 #include "net/message_catalogue.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/grid_geometry.h"
 #include "world/zim_class.h"
 
@@ -161,9 +161,7 @@ int32_t TCharClass::MessageProcess(int32_t message, int32_t direction, int32_t x
         // The same action again: the new posture's variant and timing.
         PlayRow(RequestedAction, RequestedDirection, FrameIndex, t);
       }
-      if (Feature.PendingEffect != 0)
-        AddEffect(X, Y, int32_t(Feature.PendingEffect) - 1, Feature.PendingEffectMode,
-                  Feature.PendingEffect <= 255 ? 1 : 0);
+      StartPendingEffect();
       // Every library reference and the glow cache go, so the next paint
       // loads the new look.
       Picture.DropLibraries();
@@ -243,6 +241,11 @@ void TCharClass::AddEffect(int32_t x, int32_t y, int32_t effect, int32_t mode, u
     if (same && GameTick - same->StartTick < kEffectRepeatTicks) return;
     EffectList.Add(x, y, overlay, uint8_t(mode), effect);
   }
+}
+
+void TCharClass::StartPendingEffect() {
+  if (Feature.PendingEffect == 0) return;
+  AddEffect(X, Y, int32_t(Feature.PendingEffect) - 1, Feature.PendingEffectMode, Feature.PendingEffect <= 255 ? 1 : 0);
 }
 
 void TCharClass::SetSecondEffect(int32_t x, int32_t y, int32_t effect, int32_t mode, uint8_t overlay) {

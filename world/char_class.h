@@ -175,6 +175,9 @@ class TCharClass {
   // unless the same number started at the same cell less than 100 ticks ago.
   // Clears the pending effect in every case.
   void AddEffect(int32_t x, int32_t y, int32_t effect, int32_t mode, uint8_t overlay);
+  // The effect the appearance carries (PendingEffect), started at the
+  // character's cell through AddEffect; nothing when there is none.
+  void StartPendingEffect();
   void SetSecondEffect(int32_t x, int32_t y, int32_t effect, int32_t mode, uint8_t overlay);
   void SetThirdEffect(int32_t x, int32_t y, int32_t effect, int32_t mode, uint8_t overlay);
   // Restarts the fourth slot at startFrame (negative: 0); a stopFrame above

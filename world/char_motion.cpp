@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "engine/client_state.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/back_screen.h"
 #include "world/char_class.h"
 #include "world/map.h"

@@ -6,7 +6,7 @@
 #include "engine/kw_color.h"
 #include "platform/paths.h"
 #include "shell/person_bat.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/back_screen.h"
 #include "world/image_lib_file_list.h"
 #include "world/item_dye.h"

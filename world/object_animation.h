@@ -10,7 +10,7 @@
 class TMap;
 class TObjectDataList;
 
-// The frame to draw for the object on map cell (x, y) at tick; steps it
-// (and its group) when due. The cell's ObjectFrame when the object is not
-// animated; 0 without a cell or an object record.
+// The frame to draw for the object on map cell (x, y) at tick (the cell's
+// ObjectFrame); steps it, and its group when it drives one, when due. 0
+// without a cell or an object.
 int32_t StepMapObjectFrame(TMap& map, const TObjectDataList& objects, int32_t x, int32_t y, int32_t tick);

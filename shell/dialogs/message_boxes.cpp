@@ -231,11 +231,25 @@ void TFrmcMessageBox::MouseDown(platform::MouseButton b, platform::ShiftState s,
 }
 
 bool TFrmcMessageBox::AskModal(const std::string& caption, const std::string& text) {
+  return RunModal(caption, text, false);
+}
+
+void TFrmcMessageBox::TellModal(const std::string& caption, const std::string& text) {
+  RunModal(caption, text, true);
+}
+
+bool TFrmcMessageBox::RunModal(const std::string& caption, const std::string& text, bool okOnly) {
   if (modal_) return false;  // one question at a time
   modal_ = true;
   modalAnswer_ = false;
   KwLabelCaption->SetCaption(caption);
   SetText(text);
+  const int okLeft = KwButtonOK->Left();
+  if (okOnly) {
+    KwButtonCanCel->SetVisible(false);
+    KwButtonOK->SetLeft((Width() - KwButtonOK->Width()) / 2);
+    KwForm->Changed();
+  }
   SetVisible(true);
   DialogBringToFront(this, KwForm);
   DialogPlaceForm(this, 5);
@@ -246,6 +260,11 @@ bool TFrmcMessageBox::AskModal(const std::string& caption, const std::string& te
     // The loop was asked to quit: the question ends unanswered.
     modal_ = false;
     SetVisible(false);
+  }
+  if (okOnly) {
+    KwButtonOK->SetLeft(okLeft);
+    KwButtonCanCel->SetVisible(true);
+    KwForm->Changed();
   }
   return modalAnswer_;
 }

@@ -64,7 +64,10 @@ class TFrmcMessageBox : public TKwGameWindow {
   // the pings keep going) until OK or Cancel; true for OK. Nothing is sent
   // to the server for a modal question.
   bool AskModal(const std::string& caption, const std::string& text);
-  // The box while a modal question runs, else null.
+  // The same box with OK alone, centred (a notice the player can only
+  // acknowledge, such as the end of the connection); returns after OK.
+  void TellModal(const std::string& caption, const std::string& text);
+  // True while a modal question or notice runs.
   bool ModalRunning() const { return modal_; }
 
   TKwLabel* KwLabelCaption = nullptr;
@@ -76,6 +79,7 @@ class TFrmcMessageBox : public TKwGameWindow {
 
  private:
   void Answer(bool ok);
+  bool RunModal(const std::string& caption, const std::string& text, bool okOnly);
   bool modal_ = false;
   bool modalAnswer_ = false;
 };

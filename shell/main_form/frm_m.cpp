@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
+#include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
@@ -41,6 +42,7 @@
 #include "social/frm_email.h"
 #include "world/animater.h"
 #include "world/back_screen.h"
+#include "world/char_list.h"
 #include "world/char_picture.h"
 #include "world/effect_position.h"
 #include "world/frm_mini_map.h"
@@ -218,6 +220,11 @@ void TFrmM::FormCreate() {
     throw;
   }
   if (!EtcZimClass) EtcZimClass = new TEtcZimClass();
+  // The world container last: it draws from ZimClass and goes first.
+  CreateCharList(ZimClass);
+  CharListEntries.CertificationPoints = []() -> int32_t {
+    return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
+  };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -251,6 +258,8 @@ void TFrmM::FormDestroy() {
   platform::SetTextInputRectMapper(nullptr);
   delete GameHint;
   GameHint = nullptr;
+  FreeCharList();
+  CharListEntries.CertificationPoints = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -735,6 +744,8 @@ bool TFrmM::StillBeforePlay() {
                     ? static_cast<intptr_t>(std::hash<std::string>{}(errorBoxText_) | 1)
                     : 0);
   bool clean = true;
+  // A banner or the chooser animates (and times out) on its own.
+  if (!LoadingText.empty() || DungeonChoiceOpen) clean = false;
   // The hover hint: a pending one must reach its due tick, a shown one
   // follows the mouse and goes when its time is up.
   if (GameHint) {
@@ -851,6 +862,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
+    // The area effects' ground cells (the scene is painted over them).
+    if (bottomVisible) DrawAreaEffects();
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -860,6 +873,7 @@ void TFrmM::Timer2_dx1Timer() {
     if (bottomVisible) {
       DrawQuestGuide();
       DrawGourd();
+      if (ChatOverlayOn) DrawChatOverlay();
     }
     // The own marker of the whole-map window, every 10 ticks while shown.
     if (FrmMiniMap && FrmMiniMap->Visible() && GameTick - LastRadarMarkTick >= 10) {
@@ -894,7 +908,10 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
+    DrawLoadingBanner();
+    DrawDungeonChoice();
     DrawErrorBox();
     // Show the frame; a surface in the wrong state ends the frame quietly.
     try {

@@ -115,6 +115,22 @@ class TFrmM : public platform::Form, public TKwFormHost {
     platform::Entry<void()> BtnQuestClick;
   } BottomBarCalls;
 
+  // ---- Chat overlay, banners, dungeon chooser, area effects -----------------
+  // (frm_m_banners.cpp; their state is in banners.h and area_effects.h)
+  void AddChatOverlayLine(const std::string& text, uint16_t colour, uint16_t background);
+  void DrawChatOverlay();
+  void DrawLoadingBanner();
+  // Shows the banner at once, before a slow load (see the definition).
+  void PaintLoadingNow();
+  void DrawAutoHuntBanner();
+  void BeginDungeonChoice(uint8_t kind);
+  void EndDungeonChoice(bool send);
+  void SendDungeonChoice(uint8_t choice);
+  int DungeonChoiceHitTest(int x, int y) const;
+  void DrawDungeonChoice();
+  void ClearAreaEffects();
+  void DrawAreaEffects();
+
   // ---- Quest guide and gourd picture (frm_m_guide.cpp) --------------------
   void DrawQuestGuide();
   void DrawGourd();
@@ -180,6 +196,13 @@ class TFrmM : public platform::Form, public TKwFormHost {
   std::function<void()> OnMessagePosted;
   // Called once the form has closed (the loop ends).
   std::function<void()> OnClosed;
+  // The status the program ends with when the form closes: 1 once a fatal
+  // box has been shown, so that closing the window over it is a failure too.
+  int CloseExitCode = 0;
+  // Takes the form's timers and input handler off the loop it was bound to
+  // (set by BindFrmMToLoop). Whoever frees a bound form while its loop runs
+  // on calls it first (DestroyFrmM does).
+  std::function<void()> UnbindFromLoop;
   // Receives the client trace lines of the frame.
   std::function<void(const std::string&)> Trace;
   // Runs the messages posted to the form, in order.

@@ -5,12 +5,15 @@
 #include "engine/kw_edit.h"
 #include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/dialog_entries.h"
+#include "shell/dialogs/message_boxes.h"
 #include "shell/dialogs/pop_msg.h"
 #include "shell/dialogs/quantity_dialog.h"
 #include "shell/main_form/frame_back_buffer.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/window_registry.h"
 #include "social/frm_email.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -49,6 +52,17 @@ void BindShellDialogs(TFrmM& form) {
   e.BottomBarVisible = [] { return FrmBottom && FrmBottom->Visible(); };
   e.MailListCount = [] { return FrmEmail ? FrmEmail->ListLineCount() : 0; };
   BindDialogConnection();
+}
+
+void ShowFatalBox(const std::string& message, const std::string& caption) {
+  if (FrmM) FrmM->CloseExitCode = 1;
+  // The SDL system box cannot be shown over the game window on every X
+  // server (a bare one refuses it), and it would stop the pump while shown.
+  if (FrmM && FrmM->Timer2_dxEnabled && FrmcMessageBox && !FrmcMessageBox->ModalRunning()) {
+    FrmcMessageBox->TellModal(caption, message);
+    return;
+  }
+  platform::ShowMessageBox(platform::ToUtf8(caption), platform::ToUtf8(message));
 }
 
 void UnbindShellDialogs() {

@@ -42,10 +42,18 @@ void BindFrmMToLoop(TFrmM& form, platform::EventLoop& loop) {
     loop.SetTimerEnabled(form.Timer2_dx, form.Timer2_dxEnabled);
   };
   form.OnMessagePosted = [&form, &loop] { loop.Post([&form] { form.ProcessPostedMessages(); }); };
-  form.OnClosed = [&loop] { loop.Quit(0); };
+  form.OnClosed = [&form, &loop] { loop.Quit(form.CloseExitCode); };
   loop.SetInputHandler([&form](const platform::InputEvent& ev) {
     Guarded(form, "WndProc", [&form, &ev] { form.WndProc(ev); });
   });
+  // The loop outlives the form: nothing it runs may reach the form after.
+  form.UnbindFromLoop = [&form, &loop] {
+    loop.RemoveTimer(form.Timer2_dx);
+    loop.RemoveTimer(form.Timer1MouseEvent);
+    form.Timer2_dx = form.Timer1MouseEvent = 0;
+    // The input handler is the program's main form's; a later one keeps its own.
+    if (FrmM == &form || FrmM == nullptr) loop.SetInputHandler(nullptr);
+  };
 }
 
 // The main form at start-up: created first of the start-up windows, its
@@ -72,6 +80,8 @@ void CreateFrmM() {
 }
 
 void DestroyFrmM() {
+  // The main loop lives on (a later start in the same process binds anew).
+  if (FrmM && static_cast<TFrmM*>(FrmM)->UnbindFromLoop) static_cast<TFrmM*>(FrmM)->UnbindFromLoop();
   delete static_cast<TFrmM*>(FrmM);  // runs FormDestroy
   FrmM = nullptr;
 }

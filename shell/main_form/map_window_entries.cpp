@@ -3,6 +3,8 @@
 #include "engine/kw_check_box.h"
 #include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m.h"
+#include "world/char_list.h"
+#include "world/dynamic_object.h"
 #include "world/frm_little_map.h"
 #include "world/frm_mini_map.h"
 
@@ -32,6 +34,17 @@ void FillMapWindowEntries() {
   e.AutoHuntTargetId = [] { return FrmM ? FrmM->AutoHuntTargetId : 0; };
   e.StopAutoAttack = [] {
     if (FrmM) FrmM->StopAutoAttack();
+  };
+  // The world container: its map objects for the highlight markers (alive
+  // while shown) and the characters' dots on the radar.
+  e.DynamicObjects = [](std::vector<TMiniMapObject>& out) {
+    out.clear();
+    if (!CharList) return;
+    for (const auto& o : CharList->GetDynamicObjectList())
+      if (o) out.push_back({o->Name, o->X, o->Y, o->Visible});
+  };
+  LittleMapEntries.PaintRadarDots = [](TKwImage& image, int32_t w, int32_t h) {
+    if (CharList) CharList->PaintRadarDots(image, w, h);
   };
   // The tools window's auto-hunt box.
   e.Target3Checked = [] {

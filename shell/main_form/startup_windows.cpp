@@ -96,6 +96,8 @@ void FillStartupEntries() {
     FrmLogOn->Login.playEffect = [](const std::string& name, int pan) {
       if (FrmM && FrmM->SoundManager) FrmM->SoundManager->PlayEffect(name, pan);
     };
+  // Fatal boxes once the game window exists are drawn in it.
+  if (FrmLogOn) FrmLogOn->hooks.showModalBox = &ShowFatalBox;
   // The account window works on the login window's connection and plays
   // its clicks through the same sound entry.
   if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);

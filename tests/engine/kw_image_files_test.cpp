@@ -335,7 +335,7 @@ TEST_F(ProgramFolder, WithoutFallbackTheImageIsKeptOrEmptied) {
   Put("UI/item/missing_image.bmp", {'B', 'M'});
   testing::internal::CaptureStderr();
   EXPECT_FALSE(im.LoadFromFile(".\\broken.bmp"));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("fallback picture: "), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("fallback picture .\\UI\\item\\missing_image.bmp: "), std::string::npos);
   EXPECT_TRUE(im.IsEmpty());
 }
 

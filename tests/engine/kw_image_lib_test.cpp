@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/file_pgk.h"
 #include "engine/kw_image_lib.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/fake_message_box.h"
@@ -241,4 +243,44 @@ TEST(KwImageLib, LoadFromFileReportsAMissingFileAndKeepsTheContent) {
   EXPECT_EQ(gBoxes[0].second, "Error");
 
   KwImageLibMessageBox = oldBox;
+}
+
+// A damaged library beside the program or inside an archive keeps what it
+// held up to the fault, and one line names it: the player sees pictures
+// missing and the log says why.
+TEST(KwImageLib, DamagedLibraryIsLoggedWithThePicturesKept) {
+  test_support::ScratchProgramFolder folder;
+  const std::vector<uint8_t> whole = fixtures::WriteZim1({Exact(4, 4, 1), Exact(6, 6, 2)});
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 10);
+  std::vector<uint8_t> badMark = whole;
+  badMark[0] ^= 0x5A;
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("cut.zim"), cut));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("mark.zim"), badMark));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("empty.zim"), {}));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("ect.pgk"), fixtures::WritePgk("ect.pgk", {{"cut.zim", cut}})));
+  struct Row {
+    const char* file;
+    const char* line;
+  };
+  for (const Row& r : {Row{".\\cut.zim", "image library .\\cut.zim is damaged: 1 picture(s) kept"},
+                       Row{".\\mark.zim", "image library .\\mark.zim is damaged: 0 picture(s) kept"},
+                       Row{".\\empty.zim", "image library .\\empty.zim is damaged: 0 picture(s) kept"}}) {
+    SCOPED_TRACE(r.file);
+    TKwImageLib lib;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lib.LoadFromFile(r.file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(r.line) + "\n");
+  }
+  Tfilepgk archive(".\\ect.pgk", false);
+  TKwImageLib lib;
+  testing::internal::CaptureStderr();
+  archive.LoadImageLib("cut.zim", lib);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "archive .\\ect.pgk: image library cut.zim is damaged: 1 picture(s) kept\n");
+  EXPECT_EQ(lib.Count(), 1);
+  // A whole library says nothing.
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("whole.zim"), whole));
+  EXPECT_TRUE(lib.LoadFromFile(".\\whole.zim"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

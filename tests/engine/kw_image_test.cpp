@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/kw_image_rows.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
@@ -254,6 +255,39 @@ TEST_F(ColourTables, BlitKernelsMatchThePerPixelRules) {
   CheckAgainstReference(
       "keyed", [](uint16_t d, uint16_t s, uint16_t k) { return s == k ? d : s; },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageKeyed(&s, x, y, true); });
+  // Drawn twice before, the source is then drawn by its opaque runs, which
+  // must cut the same way at every edge.
+  int byRuns = 0;
+  CheckAgainstReference(
+      "keyed by runs", [](uint16_t d, uint16_t s, uint16_t k) { return s == k ? d : s; },
+      [&byRuns](TKwImage& d, const TKwImage& s, int x, int y) {
+        TKwImage scratch(4, 4);
+        scratch.DrawImage(&s, 0, 0, true);
+        scratch.DrawImage(&s, 0, 0, true);
+        if (s.Bits.Runs() && !s.Bits.Runs()->UseKernels) ++byRuns;
+        d.DrawImage(&s, x, y, true);
+      });
+  EXPECT_GT(byRuns, 40) << "most solid sources are drawn by runs";
+  for (const uint16_t* table : {static_cast<const uint16_t*>(DarkerBy5Table), static_cast<const uint16_t*>(nullptr)}) {
+    int shadedByRuns = 0;
+    CheckAgainstReference(
+        "remap by runs",
+        [table](uint16_t d, uint16_t s, uint16_t k) {
+          if (s == k) return d;
+          if (s != 31) return s;
+          Rgb c = Split(d);
+          return table ? table[d] : Channels(c.r >> 1, c.g >> 1, c.b >> 1);
+        },
+        [table, &shadedByRuns](TKwImage& d, const TKwImage& s, int x, int y) {
+          TKwImage scratch(4, 4);
+          scratch.DrawImageRemap(&s, 0, 0, 31, table);
+          scratch.DrawImageRemap(&s, 0, 0, 31, table);
+          if (s.Bits.Runs(1) && !s.Bits.Runs(1)->UseKernels) ++shadedByRuns;
+          d.DrawImageRemap(&s, x, y, 31, table);
+        });
+    // These sources scatter 31 among the colours: few run lists pay.
+    EXPECT_GE(shadedByRuns, 1);
+  }
   CheckAgainstReference(
       "mask", [](uint16_t d, uint16_t s, uint16_t) { return s == 0 ? d : uint16_t(0x2A5A); },
       [](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageMask(&s, x, y, 0x2A5A); });
@@ -286,6 +320,123 @@ TEST_F(ColourTables, BlitKernelsMatchThePerPixelRules) {
           return uint16_t(Channels(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)) | (d & 0x8000));
         },
         [p](TKwImage& d, const TKwImage& s, int x, int y) { d.DrawImageOverlay(&s, x, y, p); });
+  }
+}
+
+// Every way of changing a picture's pixels drops the runs its keyed draws
+// made, so the next draw shows the change; a copy keeps the runs of the
+// pixels it copied and loses them only when it is changed itself.
+TEST(KwImageDraw, KeyedDrawShowsEveryChangeMadeAfterItsRunsWereMade) {
+  auto sprite = [] {
+    TKwImage s(16, 6);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 2; x < 14; ++x) s.Row(y)[x] = uint16_t(0x1000 + y * 16 + x);
+    return s;
+  };
+  // The picture as the row kernels draw it: a fresh copy drawn once.
+  auto expected = [](const TKwImage& s) {
+    TKwImage fresh = s, d(20, 8);
+    d.Bits = TKwPixels(std::vector<uint16_t>(d.Bits.size(), 0x7777));
+    d.DrawImage(&fresh, 1, 1, true);
+    return d.Bits.Vector();
+  };
+  auto drawn = [](const TKwImage& s) {
+    TKwImage d(20, 8);
+    d.Bits = TKwPixels(std::vector<uint16_t>(d.Bits.size(), 0x7777));
+    d.DrawImage(&s, 1, 1, true);
+    return d.Bits.Vector();
+  };
+  const std::vector<std::pair<const char*, std::function<void(TKwImage&)>>> changes = {
+      {"index", [](TKwImage& s) { s.Bits[5] = 0x2222; }},
+      {"row", [](TKwImage& s) { s.Row(3)[4] = 0; }},
+      {"data", [](TKwImage& s) { s.Bits.data()[17] = 0x3333; }},
+      {"iterator", [](TKwImage& s) { *(s.Bits.begin() + 40) = 0x4444; }},
+      {"set pixel", [](TKwImage& s) { s.SetPixel(0, 0, 0x5555); }},
+      {"fill rect", [](TKwImage& s) { s.FillRect({0, 2, 8, 4}, 0x6666); }},
+      {"clear", [](TKwImage& s) { s.Clear(0x0101); }},
+      {"assign", [](TKwImage& s) { s.Bits.assign(s.Bits.size(), 0x0707); }},
+      {"vector", [](TKwImage& s) { s.Bits = std::vector<uint16_t>(s.Bits.size(), 0x0909); }},
+      {"transparent colour", [](TKwImage& s) { s.TransparentColor = s.Row(0)[2]; }},
+      {"make transparent", [](TKwImage& s) { s.MakeColorTransparent(s.Row(1)[5]); }},
+      {"draw into it", [](TKwImage& s) { s.DrawImage(nullptr, 0, 0, true), s.HLine(0, 2, 9, 0x0505); }},
+      {"resize", [](TKwImage& s) { s.Resize(12, 5); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    TKwImage s = sprite();
+    drawn(s);
+    drawn(s);
+    ASSERT_NE(s.Bits.Runs(), nullptr) << "made on the second draw";
+    ASSERT_FALSE(s.Bits.Runs()->UseKernels);
+    const TKwImage copy = s;
+    change(s);
+    EXPECT_EQ(drawn(s), expected(s));
+    drawn(s);
+    EXPECT_EQ(drawn(s), expected(s)) << "runs made again from the changed pixels";
+    EXPECT_EQ(drawn(copy), expected(sprite())) << "the copy keeps its own pixels and runs";
+  }
+}
+
+// Each form of the run blit this processor has (not only the one picked),
+// on runs of every length from 1 to past 64 (the vector widths and their
+// tails), cut to random windows, against the per-pixel rule.
+// A sprite with a shadow band, drawn shadow-keyed by its runs at every edge
+// of the destination, as the kernels draw a fresh copy of it.
+TEST_F(ColourTables, ShadowKeyedSpriteByRunsMatchesTheKernelsAtEveryEdge) {
+  TKwImage sprite(24, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 24; ++x)
+      sprite.Row(y)[x] = y >= 7 && x > 3 && x < 20 ? 31 : (x - 12) * (x - 12) + (y - 4) * (y - 4) < 30 ? uint16_t(0x1000 + x) : 0;
+  for (const uint16_t* table : {static_cast<const uint16_t*>(HalfBrightTable), static_cast<const uint16_t*>(nullptr)})
+    for (auto [x, y] : {std::pair{-9, 3}, {30, 2}, {5, -6}, {8, 25}, {-10, -5}, {28, 24}, {6, 6}}) {
+      TKwImage base(40, 30);
+      for (auto& v : base.Bits) v = uint16_t((&v - base.Bits.data()) * 37 & 0x7FFF);
+      TKwImage want = base, got = base, fresh = sprite;
+      want.DrawImageRemap(&fresh, x, y, 31, table);
+      for (int k = 0; k < 3; ++k) {
+        got = base;
+        got.DrawImageRemap(&sprite, x, y, 31, table);
+      }
+      ASSERT_NE(sprite.Bits.Runs(1), nullptr);
+      ASSERT_FALSE(sprite.Bits.Runs(1)->UseKernels);
+      EXPECT_EQ(got.Bits, want.Bits) << x << "," << y << " table " << (table != nullptr);
+    }
+}
+
+TEST_F(ColourTables, EveryRunBlitFormCopiesExactlyTheOpaquePixelsOfTheWindow) {
+  std::mt19937 rng(11);
+  const auto forms = kw_rows::RunsBlitForms();
+  for (int trial = 0; trial < 200; ++trial) {
+    const int sw = 1 + int(rng() % 150), sh = 1 + int(rng() % 6);
+    std::vector<uint16_t> src(size_t(sw * sh));
+    bool opaque = rng() % 2;
+    for (size_t i = 0; i < src.size();) {
+      const size_t n = std::min<size_t>(1 + rng() % (rng() % 4 ? 20 : 90), src.size() - i);
+      // Shadow stretches (31) now and then inside the opaque ones.
+      const bool shadow = opaque && rng() % 4 == 0;
+      for (size_t k = 0; k < n; ++k, ++i) src[i] = shadow ? 31 : opaque ? uint16_t(1 + rng() % 0xFFFE) : 0;
+      opaque = !opaque;
+    }
+    const bool shaded = trial % 2 == 1;
+    const TKwRuns runs = kw_rows::MakeRuns(src.data(), sw, sh, 0, shaded ? 31 : kNoShadeKey);
+    if (runs.UseKernels) continue;
+    const int sx = int(rng() % sw), sy = int(rng() % sh);
+    const int w = 1 + int(rng() % (sw - sx)), h = 1 + int(rng() % (sh - sy));
+    std::vector<uint16_t> under(size_t(w + 2) * size_t(h));
+    for (auto& v : under) v = uint16_t(rng() & 0x7FFF);
+    std::vector<uint16_t> want = under;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        uint16_t& d = want[size_t(r * (w + 2) + c + 1)];
+        const uint16_t v = src[size_t((sy + r) * sw + sx + c)];
+        if (shaded && v == 31) d = HalfBrightTable[d];
+        else if (v) d = v;
+      }
+    for (size_t f = 0; f < forms.size(); ++f) {
+      std::vector<uint16_t> got = under;
+      forms[f](got.data() + 1, size_t(w + 2), runs, sx, sy, w, h, HalfBrightTable);
+      ASSERT_EQ(got, want) << "form " << f << " trial " << trial;
+    }
   }
 }
 

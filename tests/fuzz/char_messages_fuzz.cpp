@@ -14,7 +14,7 @@
 #include "net/message_catalogue.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/animation_tables.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/back_screen.h"
 #include "world/char_class.h"
 #include "world/map.h"

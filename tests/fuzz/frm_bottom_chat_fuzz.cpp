@@ -14,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TfrmHistory* history = [] {
     auto* h = new TfrmHistory;
     h->FormCreate();
+    // Every print redraws the history list and blits it onto the window's
+    // surface: at its full 595 x 445 that redraw took nearly all of each
+    // run. A list of one short row goes through the same adding, capping and
+    // drawing of every line the text holds, so nothing checked below is lost.
+    h->listHistory->SetBounds(h->listHistory->Left(), h->listHistory->Top(), 48, 20);
     frmHistory = h;
     return h;
   }();

@@ -123,6 +123,18 @@ def write_all():
             "new_map_title": b"\x09" + b"\x00" * 113 + b"\x04" + "여우굴".encode("cp949")[:4],
             "region_names": "장성이남북서|장성이남남동".encode("cp949"),
         },
+        "area_effects": {
+            # camera x, camera y, tick (i32 each); then up to sixteen messages of 16 bytes: style,
+            # shape, key, centre x, centre y, second x, second y, radius, duration (u16 each)
+            "discs_in_view": le32(1616) + le32(1212) + le32(100)
+                             + b"".join(bytes([1, s]) + le16(k) + le16(50) + le16(50) + le16(0) + le16(0) + le16(5) + le16(600)
+                                        for k, s in enumerate([0, 2, 5, 8])),
+            "hostile_radius": le32(1616) + le32(1212) + le32(7) + bytes([2, 0]) + le16(1) + le16(65535) * 5 + le16(65535),
+            "line_ends_far": le32(0) + le32(0) + le32(1) + bytes([1, 1]) + le16(9) + le16(0) + le16(0) + le16(65535) + le16(65535) + le16(3) + le16(900),
+            "chequer_flames": le32(16) + le32(12) + le32(333) + bytes([1, 6]) + le16(4) + le16(0) + le16(0) + le16(0) + le16(0) + le16(4) + le16(100),
+            "switched_off": le32(16) + le32(12) + le32(5) + bytes([1, 3]) + le16(4) + le16(1) * 4 + le16(2) + le16(100) + bytes([0, 3]) + le16(4) + le16(0) * 6,
+            "timer_and_cut": le32(-500) + le32(-500) + le32(12) + bytes([1, 7]) + le16(5) + le16(0) * 2 + le16(30003) + le16(300) + le16(0) + le16(9000) + b"\x01\x04",
+        },
         "codepage": {
             "hangul_and_ascii": "한글 text 가나다".encode("cp949"),
             "lead_byte_at_end": b"abc\xb0",

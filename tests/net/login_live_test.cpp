@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ std::string LoginBody(const std::string& id, const std::string& pass,
 
 std::string IdPassBody(const std::string& id, const std::string& pass, int32_t yid) {
   return Body(CM_IDPASS).ShortStr(id, 20).ShortStr(pass, 20).Int(yid);
+}
+
+// The gate's side of the login the tests type: player1's id and password
+// with the hand-over's number.
+Script PlayerOnTheGate() {
+  Script gate;
+  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  return gate;
 }
 
 class LoginLive : public ::testing::Test {
@@ -175,8 +184,7 @@ TEST_F(LoginLive, BalanceLoginHandOverGateLoginWindowsAndTable) {
   });
   balance.Send(ConnectThru("0.0.0.0", server.GatePort(), kYid));
   server.Queue(Port::kBalance, balance);
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
   gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
   gate.SendMany(table_stream::StreamBodies(SM_MonsterBookBase, "MonsterBookBase_4.sdb",
@@ -306,6 +314,76 @@ TEST_F(LoginLive, ServerCloseShowsTheBoxAndClosesTheMainForm) {
   EXPECT_FALSE(form->sckConnect.Active());
 }
 
+// A server that breaks the framing or names a gate port past 16 bits during
+// the login: the first closes the connection with its line, the second is
+// refused with its line and the login goes back to its ready state; either
+// way the player's next login goes through to the gate, and no box shows.
+struct LoginFaultRow {
+  const char* name;
+  std::function<void(Script&, uint16_t gatePort)> fault;
+  bool closes;
+  std::function<std::string(uint16_t gatePort)> line;
+};
+void PrintTo(const LoginFaultRow& row, std::ostream* os) { *os << row.name; }
+
+class LoginFaults : public LoginLive, public ::testing::WithParamInterface<LoginFaultRow> {};
+
+TEST_P(LoginFaults, EndThatLoginWithTheirLineAndTheNextReachesTheGate) {
+  const LoginFaultRow& r = GetParam();
+  Script balance;
+  balance.QuietOnClientClose().Expect(CM_LOGIN);
+  r.fault(balance, server.GatePort());
+  Script next;
+  next.Expect(CM_LOGIN);
+  next.Send(ConnectThru("0.0.0.0", server.GatePort(), kYid));
+  if (r.closes) {
+    server.Queue(Port::kBalance, balance);
+    server.Queue(Port::kBalance, next);
+  } else {
+    for (auto& step : next.steps) balance.steps.push_back(step);
+    server.Queue(Port::kBalance, balance);
+  }
+  Script gate = PlayerOnTheGate();
+  server.Queue(Port::kGate, gate);
+
+  ReachLoginReady();
+  TypeAndEnter("player1", "secret99");
+  const std::string line = r.line(server.GatePort());
+  ASSERT_TRUE(Drive([&] { return AllLogs().find(line) != std::string::npos; })) << AllLogs();
+  // A close leaves the login waiting for the next press, which opens a new
+  // connection; a refusal leaves it ready on the same one.
+  if (r.closes) {
+    ASSERT_TRUE(Drive([&] { return !form->sckConnect.Active(); }));
+    EXPECT_TRUE(Drive([&] { return server.ClientClosed(0); }));
+  } else {
+    ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
+    EXPECT_TRUE(form->sckConnect.Active());
+  }
+  TypeAndEnter("player1", "secret99");
+  ASSERT_TRUE(Drive([&] { return form->LoginState == 100; }));
+  EXPECT_EQ(form->sckConnect.Port, server.GatePort());
+  EXPECT_EQ(server.Connections(), r.closes ? 3 : 2);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(mainFormClosed, 0);
+  EXPECT_TRUE(Drive([&] { return server.ScriptsDone(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Login, LoginFaults,
+    ::testing::Values(
+        LoginFaultRow{"LengthDisagreesWithTheSize",
+                      [](Script& s, uint16_t) { s.SendBadSize(Body(SM_MESSAGE).Str("x")); }, true,
+                      [](uint16_t) { return std::string("PacketReceiver 长度错误:PacketSize=14 nSize=3"); }},
+        LoginFaultRow{"SizeNine", [](Script& s, uint16_t) { s.SendSize(9); }, true,
+                      [](uint16_t) { return std::string("PacketReceiver 长度错误:PacketSize=9 nSize=0"); }},
+        LoginFaultRow{"GatePortPast16Bits",
+                      [](Script& s, uint16_t gate) { s.Send(ConnectThru("127.0.0.1", 65536 + gate, kYid)); },
+                      false,
+                      [](uint16_t gate) {
+                        return "SM_CONNECTTHRU refused gate=127.0.0.1:" + std::to_string(65536 + gate);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoginLive, ServerThatNeverAnswersLeavesTheLoginWaiting) {
   Script balance;
   balance.Expect(CM_LOGIN);
@@ -329,8 +407,7 @@ TEST_F(LoginLive, BalanceThatDisconnectsRightAfterTheHandOverStillLeadsToTheGate
   balance.Send(ConnectThru("127.0.0.1", server.GatePort(), kYid));
   balance.Close();
   server.Queue(Port::kBalance, balance);
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   server.Queue(Port::kGate, gate);
   ReachLoginReady();
   TypeAndEnter("player1", "secret99");
@@ -365,8 +442,7 @@ TEST_F(LoginLive, GateThatDoesNotListenIsRetriedEveryFiveSecondsUntilItComes) {
   options.gatePort = gatePort;
   TestServer gateServer(options);
   ASSERT_TRUE(gateServer.Start());
-  Script gate;
-  gate.Expect(CM_IDPASS, [](const std::string& b) { return b == IdPassBody("player1", "secret99", kYid); });
+  Script gate = PlayerOnTheGate();
   gateServer.Queue(Port::kGate, gate);
   ASSERT_TRUE(Drive([&] { return form->LoginState == 100 && gateServer.ScriptsDone(); }, 20000));
   gateServer.Stop();

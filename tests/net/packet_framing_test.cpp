@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -463,3 +464,162 @@ TEST_F(PacketReceiverLog, OverflowLogsAndEmptiesTheRing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The receiver as it was built before its frames stayed in the receive ring:
+// a byte ring for the uncut bytes and a frame queue of its own that each cut
+// packet was copied into. The one ring must behave exactly like it.
+struct TwoRingReceiver {
+  TBuffer rx;
+  TPacketBuffer frames;
+  TPacketCipher cipher{kKey};
+  bool broken = false;
+  int32_t bad = 0;
+  explicit TwoRingReceiver(int32_t size) : rx(size), frames(size) {}
+  bool PutData(uint8_t* bytes, int32_t n) {
+    cipher.Apply(bytes, static_cast<size_t>(n));
+    if (rx.Put(bytes, n)) return true;
+    rx.Clear();
+    return false;
+  }
+  bool Cut() {
+    while (!broken && rx.Used() >= 2) {
+      uint8_t w[2];
+      rx.Peek(w, 2);
+      const int32_t size = w[0] | (w[1] << 8);
+      if (size < kPacketHeaderSize) {
+        broken = true;
+        bad = size;
+        break;
+      }
+      if (size > rx.Used() || !frames.PutFrom(rx, size)) break;
+    }
+    return !broken;
+  }
+  bool Get(Bytes& out) {
+    out.assign(65535, 0);
+    int32_t n = 0;
+    if (!frames.Get(out.data(), &n)) return false;
+    out.resize(static_cast<size_t>(n));
+    if (rx.Used() > 0) Cut();
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(PacketReceiverLog, OneRingMatchesTheTwoRingReceiverOnRandomStreams) {
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 150; ++trial) {
+    SCOPED_TRACE(trial);
+    // Packets of every kind and size, now and then one that breaks the
+    // framing, and small rings so that frames wrap, the queue fills and
+    // PutData overflows.
+    ServerStream server;
+    const int packets = 20 + static_cast<int>(rnd(200));
+    for (int k = 0; k < packets; ++k) {
+      Bytes payload(rnd(8) == 0 ? rnd(3000) : rnd(90));
+      for (auto& b : payload) b = static_cast<uint8_t>(rnd(256));
+      Bytes p = Plain(k, static_cast<uint8_t>(rnd(12)), payload);
+      if (rnd(400) == 0) p[0] = static_cast<uint8_t>(rnd(8)), p[1] = 0;
+      server.Add(p);
+    }
+    const Bytes wire = server.Wire();
+    const int32_t size = 64 + static_cast<int32_t>(rnd(4) == 0 ? rnd(8000) : rnd(700));
+    TNewPacketReceiver one("Receiver", size, kKey);
+    TwoRingReceiver two(size);
+    Bytes scratch(65535), got, want;
+    size_t at = 0;
+    while (at < wire.size()) {
+      const size_t n = std::min<size_t>(1 + rnd(rnd(5) == 0 ? 4000 : 300), wire.size() - at);
+      std::span<uint8_t> room = one.ReceiveSpace();
+      if (rnd(2) && !room.empty()) {
+        // The socket's way in on one side, PutData of the same bytes on the other.
+        const size_t m = std::min(n, room.size());
+        std::copy(wire.begin() + static_cast<long>(at), wire.begin() + static_cast<long>(at + m), room.begin());
+        ASSERT_TRUE(one.CommitReceived(static_cast<int32_t>(m)));
+        Bytes piece(wire.begin() + static_cast<long>(at), wire.begin() + static_cast<long>(at + m));
+        ASSERT_TRUE(two.PutData(piece.data(), static_cast<int32_t>(m)));
+        at += m;
+      } else {
+        Bytes a(wire.begin() + static_cast<long>(at), wire.begin() + static_cast<long>(at + n)), b = a;
+        ASSERT_EQ(one.PutData(a.data(), static_cast<int32_t>(n)), two.PutData(b.data(), static_cast<int32_t>(n)));
+        at += n;
+      }
+      ASSERT_EQ(one.CutPackets(), two.Cut());
+      ASSERT_EQ(one.StreamBroken(), two.broken);
+      ASSERT_EQ(one.BadPacketSize(), two.bad);
+      ASSERT_EQ(one.Count(), two.frames.Count());
+      ASSERT_EQ(one.ReceiveBuffer().Used(), two.rx.Used());
+      // Take some of the time, in each of the three ways.
+      for (int take = static_cast<int>(rnd(4)); take > 0; --take) {
+        const bool had = two.Get(want);
+        const int way = static_cast<int>(rnd(3));
+        if (way == 0) {
+          got.assign(65535, 0);
+          int32_t len = 0;
+          ASSERT_EQ(one.GetPacket(got.data(), &len), had);
+          got.resize(static_cast<size_t>(had ? len : 0));
+        } else if (way == 1) {
+          std::span<const uint8_t> view = one.FrontPacket(scratch.data());
+          got.assign(view.begin(), view.end());
+          ASSERT_EQ(one.DropPacket(), had);
+        } else {
+          TPacketHead head;
+          Bytes body(300, 0xEE);
+          ASSERT_EQ(one.TakePacket(head, body.data(), static_cast<int32_t>(body.size())), had);
+          got.clear();
+          if (had) {
+            ASSERT_EQ(head.Size, static_cast<int32_t>(want.size()));
+            if (head.BodyWhole()) {
+              const size_t cut = std::min<size_t>(body.size(), want.size() - kDataBodyOffset);
+              EXPECT_TRUE(std::equal(body.begin(), body.begin() + static_cast<long>(cut), want.begin() + kDataBodyOffset));
+            }
+            got = want;
+          }
+        }
+        if (!had) want.clear();
+        ASSERT_EQ(got, want);
+        ASSERT_EQ(one.Count(), two.frames.Count());
+        ASSERT_EQ(one.ReceiveBuffer().Used(), two.rx.Used());
+      }
+    }
+  }
+}
+
+// Packets framed in place in the send ring or, at its end, aside; sends
+// taken from the ring or, across its end, from a copy: the wire is the
+// reference stream of every packet accepted, in order, whatever the ring's
+// size and the socket's appetite.
+TEST_F(PacketSenderLog, StreamStaysWholeAcrossEveryWrapOfTheSendRing) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    CapturingSocket sock;
+    TNewPacketSender sender("Sender", sock.Fn(), 40 + static_cast<int32_t>(rng() % 300), kKey);
+    Bytes plain;
+    for (int k = 0; k < 200; ++k) {
+      Bytes payload(rng() % 70);
+      for (auto& b : payload) b = static_cast<uint8_t>(rng());
+      if (sender.PutPacket(k, PACKET_CLIENTDATA, static_cast<int32_t>(payload.size()), payload.data())) {
+        const Bytes p = Plain(k, PACKET_CLIENTDATA, payload);
+        plain.insert(plain.end(), p.begin(), p.end());
+      }
+      if (rng() % 3 == 0) {
+        sock.accept = 1 + static_cast<int32_t>(rng() % 120);
+        sender.SetWritable(true);
+        sender.Flush(1 + static_cast<int32_t>(rng() % 200));
+      }
+    }
+    sock.accept = 1 << 30;
+    sender.SetWritable(true);
+    while (sender.Flush(65535) > 0) {
+    }
+    ASSERT_EQ(sock.wire, ReferenceRc4(KeyBytes(kKey)).Crypt(plain));
+  }
+}

@@ -27,6 +27,9 @@
 namespace {
 
 TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
+  // A main form made by an earlier test of this program took the first
+  // surface-ready event; this run starts as the program does.
+  SurfaceFirstInit = 1;
   test_support::ScratchProgramFolder folder("client_start");
   const std::filesystem::path dir = folder.Path();
   for (const char* f : {"UI", "sprite", "wav", "effect", "ect"})

@@ -44,6 +44,7 @@
 #include "world/map.h"
 #include "world/zim_class.h"
 #include "shell/main_form/startup.h"
+#include "shell/main_form/frm_m_dialogs.h"
 #include "platform/message_box.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -355,6 +356,24 @@ TEST_F(FrmMTest, DamagedAttributeEdgePictureDoesNotStopTheMainForm) {
   ASSERT_NE(form->AttribEdgeImage, nullptr);
   EXPECT_TRUE(form->AttribEdgeImage->IsEmpty());
   EXPECT_NE(err.find("archive .\\bmp.pgk: picture attribleft.bmp cannot be read: "), std::string::npos) << err;
+}
+
+// Before the game window runs its frames a fatal box can only be the
+// system box; either way the program then ends as a failure, also when the
+// window is closed instead of the box's OK.
+TEST_F(FrmMTest, FatalBoxBeforeTheFramesIsTheSystemBoxAndClosingFails) {
+  form->FormCreate();
+  FrmM = form.get();
+  platform::ScopedMessageBoxRecorder boxes;
+  ShowFatalBox(platform::CpText("서버 연결이 끊어졌습니다"), "Orvane");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].caption, "Orvane");
+  EXPECT_EQ(boxes.boxes()[0].text, "서버 연결이 끊어졌습니다");
+  platform::EventLoop loop;
+  BindFrmMToLoop(*form, loop);
+  form->Close();
+  EXPECT_EQ(loop.QuitCode(), 1);
+  FrmM = nullptr;
 }
 
 TEST_F(FrmMTest, FirstSurfaceReadyStartsTheFrameTimerOnce) {

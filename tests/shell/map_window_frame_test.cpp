@@ -51,6 +51,7 @@ class MapWindowFrame : public ::testing::Test {
   }
   void TearDown() override {
     MiniMapEntries = TMiniMapEntries{};
+    LittleMapEntries = TLittleMapEntries{};
     FrmMiniMap = nullptr;
     FrmLittleMap = nullptr;
     form_->FrameWindows.FrmLittleMap = nullptr;
@@ -70,7 +71,14 @@ class MapWindowFrame : public ::testing::Test {
   TFrmLittleMap radar_{loop_};
 };
 
-TEST_F(MapWindowFrame, TheRadarIsPaintedOnTheBar) { EXPECT_EQ(form_->FrameWindows.FrmLittleMap, &radar_); }
+TEST_F(MapWindowFrame, TheRadarIsPaintedOnTheBarAndTheWorldFillsBothWindows) {
+  EXPECT_EQ(form_->FrameWindows.FrmLittleMap, &radar_);
+  EXPECT_TRUE(LittleMapEntries.PaintRadarDots);
+  ASSERT_TRUE(MiniMapEntries.DynamicObjects);
+  std::vector<TMiniMapObject> objects{{"stale", 1, 1, true}};
+  MiniMapEntries.DynamicObjects(objects);
+  EXPECT_TRUE(objects.empty());  // a new map holds none
+}
 
 TEST_F(MapWindowFrame, AnOutOfSightWindowStillTakesWalkSteps) {
   mini_.StartAutoMove(20, 10);

@@ -1,6 +1,7 @@
 // The count dialog and the message, password, input and help boxes.
 #include <gtest/gtest.h>
 
+#include "engine/kw_button.h"
 #include "engine/kw_combo_box.h"
 #include "engine/kw_edit.h"
 #include "engine/kw_label.h"
@@ -270,6 +271,37 @@ TEST_F(DialogFixture, ModalQuestionKeepsTheLoopTurningAndSendsNothing) {
   loop.Post([&] { box.KwButtonCanCelClick(); });
   EXPECT_FALSE(box.AskModal("Delete", "Really?"));
   EXPECT_TRUE(sent.empty());
+}
+
+// A notice the player can only acknowledge: OK alone, centred, while the
+// loop keeps turning; afterwards the box is the question box again.
+TEST_F(DialogFixture, ModalNoticeShowsOkAloneCentredAndRestoresTheQuestion) {
+  TFrmcMessageBox box;
+  box.FormCreate();
+  const int okLeft = box.KwButtonOK->Left();
+  int turns = 0;
+  bool cancelShown = true;
+  int shownOkLeft = -1;
+  platform::EventLoop& loop = platform::EventLoop::Main();
+  platform::TimerId t = loop.AddTimer(1, [&] {
+    if (++turns != 3) return;
+    cancelShown = box.KwButtonCanCel->Visible();
+    shownOkLeft = box.KwButtonOK->Left();
+    EXPECT_TRUE(box.Visible());
+    EXPECT_TRUE(box.ModalRunning());
+    box.KwButtonOKClick();
+  });
+  box.TellModal("Orvane", CpText("서버 연결이 끊어졌습니다"));
+  loop.RemoveTimer(t);
+  EXPECT_GE(turns, 3);
+  EXPECT_FALSE(cancelShown);
+  EXPECT_EQ(shownOkLeft, (box.Width() - box.KwButtonOK->Width()) / 2);
+  EXPECT_EQ(box.KwLabelText0->GetCaption(), CpText("서버 연결이 끊어졌습니다"));
+  EXPECT_FALSE(box.Visible());
+  EXPECT_FALSE(box.ModalRunning());
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(box.KwButtonCanCel->Visible());
+  EXPECT_EQ(box.KwButtonOK->Left(), okLeft);
 }
 
 TEST_F(DialogFixture, PasswordPrompt) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "tests/support/data_fixtures.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/image_fixtures.h"
 
 namespace animation_tables {
@@ -159,6 +160,8 @@ std::string DemoEffectPositions() {
     }
     rows.push_back(std::move(r));
   }
+  // The demo world's hits, heals, marks and explosions.
+  for (std::vector<std::string>& r : demo_effects::PositionRows()) rows.push_back(std::move(r));
   return fixtures::WriteSdbText(fields, rows);
 }
 

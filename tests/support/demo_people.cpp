@@ -17,7 +17,9 @@ std::string Compose(const test_server::Body& b) { return b.Bytes(); }
 // Ids of the cast.
 constexpr int32_t kMira = 200001, kDorin = 200002, kSela = 200003;
 constexpr int32_t kOgre = 90001;  // the battle display's demo monster
-constexpr int32_t kWolf = 300001, kWolf2 = 300002, kBoar = 300003;
+constexpr int32_t kWolf = 300001, kWolf2 = 300002;
+// The boar's id fits the 16 bits an area-effect countdown names a character by.
+constexpr int32_t kBoar = demo_people::kCountdownMonsterId;
 constexpr int32_t kGatekeeper = 400001;
 // Actions.
 constexpr uint16_t kHit = 30, kStructed = 2;

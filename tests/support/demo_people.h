@@ -89,4 +89,7 @@ std::vector<TStep> Round();
 // timeline, each ending with the dressed player re-dyed.
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds);
 
+// The monster the demo's area-effect countdown is laid on.
+inline constexpr int32_t kCountdownMonsterId = 30003;
+
 }  // namespace demo_people

@@ -57,6 +57,9 @@ class SentDataCapture {
 
   std::vector<std::string> Messages() const { return wire_.Messages(); }
   TFrmLogOn& Form() { return *form_; }
+  // Puts plain packet bytes into the connection's receiver, as if the
+  // server had sent them; nothing is dispatched until the pump runs.
+  bool Deliver(std::string plain) { return wire_.Deliver(*form_, std::move(plain)); }
 
  private:
   platform::EventLoop loop_;

@@ -311,6 +311,12 @@ std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c) {
   return img;
 }
 
+TKwImage SolidPicture(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c) {
+  TKwImage im(w, h, px, py);
+  im.Clear(c);
+  return im;
+}
+
 TKwImage BlankPicture(int w, int h, int px, int py) {
   TKwImage im;
   im.SetExactSize(w, h);

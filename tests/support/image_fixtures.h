@@ -75,6 +75,9 @@ std::unique_ptr<TKwImage> SolidImage(int w, int h, uint16_t c);
 // one pixel set where it lies inside.
 TKwImage BlankPicture(int w, int h, int px = 0, int py = 0);
 void PutPixel(TKwImage& im, int x, int y, uint16_t c);
+// A w x h picture (width rounded up to 4, as made) of one colour with its
+// offsets.
+TKwImage SolidPicture(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c);
 
 // Writes bytes to a disk path, creating folders; false on failure.
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes);

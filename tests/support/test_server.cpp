@@ -274,6 +274,17 @@ Script& Script::SendHalfThenClose(const std::string& body) {
   return *this;
 }
 
+Script& Script::SendRandom(size_t count, uint32_t seed, Chunks chunks) {
+  steps.push_back(MakeStep([count, seed, chunks](Connection& c, std::string&) {
+    std::minstd_rand r(seed ? seed : 1);
+    std::string bytes(count, '\0');
+    for (char& b : bytes) b = static_cast<char>(r() >> 7);
+    c.SendPlain(bytes, chunks);
+    return Result::kDone;
+  }));
+  return *this;
+}
+
 Script& Script::StopReading() {
   steps.push_back(MakeStep([](Connection& c, std::string&) {
     c.reading = false;

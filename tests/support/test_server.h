@@ -86,6 +86,9 @@ class Script {
   Script& SendUnknownKind(uint8_t kind = 42);
   Script& SendSize(uint16_t size);  // a header claiming `size` (0, 5 ...) and nothing else
   Script& SendHalfThenClose(const std::string& body);
+  // `count` random bytes in place of packets (a peer that no longer frames
+  // its stream), enciphered as any other, cut into `chunks`.
+  Script& SendRandom(size_t count, uint32_t seed, Chunks chunks);
   Script& StopReading();
   Script& ResumeReading();
   // Waits until cond() (evaluated on the server thread; make it thread-safe)

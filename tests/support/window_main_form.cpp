@@ -9,6 +9,7 @@
 namespace test_support {
 
 std::unique_ptr<TFrmM> OpenWindowMainForm(platform::SdlPresenter*& presenter) {
+  SurfaceFirstInit = 1;  // each test's form starts as the program's does
   auto p = std::make_unique<platform::SdlPresenter>();
   presenter = p.get();
   auto form = std::make_unique<TFrmM>(std::move(p));

@@ -18,7 +18,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/back_screen.h"
 #include "world/map.h"
 #include "world/zim_class.h"

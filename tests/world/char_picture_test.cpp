@@ -19,7 +19,7 @@
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "world/back_screen.h"
-#include "world/area_effects.h"
+#include "shell/area_effects.h"
 #include "world/char_class.h"
 #include "world/image_lib_file_list.h"
 #include "world/item_dye.h"

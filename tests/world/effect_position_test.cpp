@@ -10,6 +10,7 @@
 #include "engine/file_pgk.h"
 #include "platform/message_box.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scratch_folder.h"
@@ -112,7 +113,8 @@ TEST_F(EffectPositionTest, NoTableLeavesTheClassEmptyAndOverlongNamesAreLeftOut)
 TEST(EffectPositionDemo, TheDemoTableHoldsTheDemoEffects) {
   TEffectPositionClass positions;
   positions.LoadFromText(Bytes(animation_tables::DemoEffectPositions()));
-  EXPECT_EQ(positions.Count(), 4);
+  // The four sample records and the demo world's five effects.
+  EXPECT_EQ(positions.Count(), 4 + int(demo_effects::PositionRows().size()));
   ASSERT_NE(positions.Find("sample.eft"), nullptr);
   EXPECT_NE(positions.Find("magic_2.eft")->Dir[2].X, 0);
 }

@@ -21,9 +21,11 @@
 #include "tests/support/magic_tables_writer.h"
 #include "tests/support/map_window_art.h"
 #include "tests/support/data_fixtures.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/account_art.h"
 #include "tests/support/demo_sounds.h"
+#include "tests/support/demo_banners.h"
 #include "tests/support/gourd_art.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/object_art.h"
@@ -56,6 +58,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SpriteArchive(std::vec
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.zim", std::move(sample)}};
   for (fixtures::PgkEntry& e : object_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   for (fixtures::PgkEntry& e : char_art::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  for (fixtures::PgkEntry& e : demo_effects::SpriteArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
+  return files;
+}
+
+// The effect archive: a sample library and the demo world's effects.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> EffectArchive(std::vector<uint8_t> sample) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"sample.eft", std::move(sample)}};
+  for (fixtures::PgkEntry& e : demo_effects::EffectArchiveEntries()) files.emplace_back(e.name, std::move(e.data));
   return files;
 }
 
@@ -101,7 +111,7 @@ bool WriteArchives(const std::string& root) {
                    {"ZimPosXY.sdb", std::vector<uint8_t>(positions.begin(), positions.end())}}},
       {"sprite.pgk", SpriteArchive(fixtures::WriteZim0(palette, sprites))},
       {"ect.pgk", ectFiles},
-      {"eft.pgk", {{"sample.eft", effect}}},
+      {"eft.pgk", EffectArchive(effect)},
       {"map.pgk", mapFiles},
       {"eft_w.pgk", {}},
       {"temp.pgk", {}},
@@ -164,7 +174,7 @@ int main(int argc, char** argv) {
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
       !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root) ||
-      !gourd_art::WriteGourdPictures(root)) {
+      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }

@@ -28,10 +28,13 @@
 
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
+#include "tests/support/demo_banners.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
 #include "tests/support/demo_character.h"
+#include "tests/support/demo_map.h"
 #include "tests/support/demo_objects.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/demo_world.h"
@@ -122,11 +125,22 @@ test_server::Script GateScript() {
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
   demo_objects::AppendGroundObjects(s);
+  // Ground markers near the start, a countdown on the boar, chat lines for
+  // the overlay, and the dungeon chooser on "던전".
+  demo_banners::AppendBanners(s, uint16_t(demo_map::kDemoMap.StartX), uint16_t(demo_map::kDemoMap.StartY),
+                              uint16_t(demo_people::kCountdownMonsterId));
   // The people around the start square, and a few minutes of their comings
-  // and goings.
+  // and goings, a player's spells at a monster between them.
   // (The own character among them is the first demo character.)
   const demo_selection::Character own = demo_selection::DemoCharacters().front();
-  demo_people::AppendPeople(s, own.id, own.name, 20);
+  demo_people::AppendPeople(s, own.id, own.name, 0);
+  for (int round = 0; round < 20; ++round) {
+    for (const demo_people::TStep& step : demo_people::Round()) {
+      s.Send(step.Body);
+      if (step.PauseMs) s.Pause(step.PauseMs);
+    }
+    demo_effects::AppendRound(s, round);
+  }
   // The demo world's weather, rain now and then, sometimes snow, and
   // between its changes the battle display's demo.
   demo_world::AppendWeather(s, 20, demo_world::TDemoBattleHud());

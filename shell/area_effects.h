@@ -2,17 +2,18 @@
 // replaced and removed by the server's area-effect message, zeroed at every
 // new map and dropped by the main form's drawing once they end. An entry of
 // shape 7 is a per-character timer instead of a drawn area: it names a
-// character by its id and holds a delay; once the delay has run the
-// character refuses movement and freezes at its cell.
+// character by its id and holds a delay; the character blinks faster and
+// faster while it runs, then refuses movement and freezes at its cell.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
 struct AreaEffectEntry {
   uint8_t Used;   // 0 or 1
   uint8_t Style;  // never 0 in a used entry; 2 strong tint, others normal
-  uint8_t Shape;  // 7: a character's timer
+  uint8_t Shape;  // 0..8 drawn kinds; 7: a character's timer
   uint16_t Key;   // the server's handle of the effect
   uint16_t CenterX, CenterY;  // cells
   // The far end of a line or the corner of a cross; for shape 7 the
@@ -30,6 +31,12 @@ inline constexpr uint8_t kAreaEffectCharTimer = 7;
 
 extern std::array<AreaEffectEntry, kAreaEffectCount> AreaEffects;
 
+void ClearAreaEffects();
+// The server's area-effect message (its id first): the entry with its key,
+// else the first free one, is set (style 0 switches it off and leaves the
+// rest as it was); with every entry in use and the key not among them the
+// message is ignored. A cut message reads as zeros past its end.
+void ApplyAreaEffectMessage(const uint8_t* body, size_t size);
 // True when the character's timer has run out: the first used shape-7
 // entry naming the id (as a 16-bit value) whose end lies after GameTick
 // decides, by GameTick - start >= delay. Ended entries are passed over
