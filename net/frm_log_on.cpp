@@ -78,6 +78,7 @@ TFrmLogOn::TFrmLogOn(platform::EventLoop& loop)
 }
 
 TFrmLogOn::~TFrmLogOn() {
+  Entries.selCharDetach();
   loop_.RemoveTimer(timerProcess);
   loop_.RemoveTimer(TimePing);
   sckConnect.OnDisconnect = nullptr;

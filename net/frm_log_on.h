@@ -140,6 +140,9 @@ class TFrmLogOn {
     platform::Entry<void()> selCharShowSelect;  // TFrmSelChar.ShowSelect
     platform::Entry<void()> selCharMyHide;      // TFrmSelChar.MyHide
     platform::Entry<void(const std::string&)> selCharSetInfo;
+    // Called when this connection window goes, so the selection window
+    // attached to it lets go of it.
+    platform::Entry<void()> selCharDetach;
     // The monster book's base table is prepared when the selection hides
     // (TFrmMonsterBook.PrepareBase); filled while that window exists.
     platform::Entry<void()> monsterBookPrepareBase;

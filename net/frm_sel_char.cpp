@@ -154,6 +154,7 @@ TFrmSelChar::~TFrmSelChar() {
     logOn_->Entries.selCharMyHide = nullptr;
     logOn_->Entries.selCharSetInfo = nullptr;
     logOn_->Login.clearFactionLock = nullptr;
+    logOn_->Entries.selCharDetach = nullptr;
   }
   if (Created()) Unregister();
   DestroyComponents();
@@ -168,6 +169,7 @@ void TFrmSelChar::AttachLogOn(TFrmLogOn* logOn) {
   logOn_->Entries.selCharMyHide = [this] { MyHide(); };
   logOn_->Entries.selCharSetInfo = [this](const std::string& text) { SetInfo(text); };
   logOn_->Login.clearFactionLock = [this] { FactionLock = 0; };
+  logOn_->Entries.selCharDetach = [this] { logOn_ = nullptr; };
   if (!entries.playEffect) entries.playEffect = logOn_->Login.playEffect;
 }
 

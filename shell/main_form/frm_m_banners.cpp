@@ -183,47 +183,63 @@ void BlendRun(uint16_t* d, int32_t n, int32_t R, int32_t G, int32_t B, int32_t w
   }
 }
 
-// One row of a diamond, [s, e]: the two pixels at each end with `rim`, the
-// rest with `inner`, clipped to the picture; one pass, eight pixels at a
-// time (the last, partial eight masked) where the machine can.
-void BlendDiamondRow(uint16_t* row, int32_t width, int32_t s, int32_t e, const Rgb5& c, int32_t inner, int32_t rim) {
+// The blend of one cell's rows toward one target: `inner` inside, `rim`
+// on the two pixels at each end of a row. Made once per cell.
+struct TRowBlend {
+  Rgb5 c;
+  int32_t inner, rim;
+#if defined(__SSE2__)
+  __m128i keepIn, keepRim, rIn, rRim, gIn, gRim, bIn, bRim;
+#endif
+  TRowBlend(const Rgb5& colour, int32_t innerW, int32_t rimW) : c(colour), inner(innerW), rim(rimW) {
+#if defined(__SSE2__)
+    keepIn = _mm_set1_epi16(int16_t(4 - inner)), keepRim = _mm_set1_epi16(int16_t(4 - rim));
+    rIn = _mm_set1_epi16(int16_t(c.r * inner)), rRim = _mm_set1_epi16(int16_t(c.r * rim));
+    gIn = _mm_set1_epi16(int16_t(c.g * inner)), gRim = _mm_set1_epi16(int16_t(c.g * rim));
+    bIn = _mm_set1_epi16(int16_t(c.b * inner)), bRim = _mm_set1_epi16(int16_t(c.b * rim));
+#endif
+  }
+};
+
+// One row of a diamond, [s, e], clipped to the picture; one pass, eight
+// pixels at a time (the last, partial eight masked) where the machine can.
+// `flat` rows have one weight throughout.
+void BlendDiamondRow(uint16_t* row, int32_t width, int32_t s, int32_t e, const TRowBlend& k, bool flat) {
   const int32_t a = std::max(s, 0), b = std::min(e, width - 1);
   int32_t x = a;
 #if defined(__SSE2__)
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m128i rimLo = _mm_set1_epi16(int16_t(s + 2)), rimHi = _mm_set1_epi16(int16_t(e - 2));
-  const __m128i keepIn = _mm_set1_epi16(int16_t(4 - inner)), keepRim = _mm_set1_epi16(int16_t(4 - rim));
-  const __m128i rIn = _mm_set1_epi16(int16_t(c.r * inner)), rRim = _mm_set1_epi16(int16_t(c.r * rim));
-  const __m128i gIn = _mm_set1_epi16(int16_t(c.g * inner)), gRim = _mm_set1_epi16(int16_t(c.g * rim));
-  const __m128i bIn = _mm_set1_epi16(int16_t(c.b * inner)), bRim = _mm_set1_epi16(int16_t(c.b * rim));
+  const __m128i rimLo = _mm_set1_epi16(int16_t(flat ? -32768 : s + 2)), rimHi = _mm_set1_epi16(int16_t(flat ? 32767 : e - 2));
+  const __m128i end = _mm_set1_epi16(int16_t(b + 1));
   const __m128i m31 = _mm_set1_epi16(31);
   auto pick = [](__m128i m, __m128i yes, __m128i no) { return _mm_or_si128(_mm_and_si128(m, yes), _mm_andnot_si128(m, no)); };
   // Pixel positions stay far inside 16 bits: the picture is at most 1024 wide.
   for (; x <= b && x + 8 <= width; x += 8) {
     const __m128i idx = _mm_add_epi16(_mm_set1_epi16(int16_t(x)), lanes);
-    const __m128i isRim = _mm_or_si128(_mm_cmplt_epi16(idx, rimLo), _mm_cmpgt_epi16(idx, rimHi));
-    const __m128i live = _mm_cmplt_epi16(idx, _mm_set1_epi16(int16_t(b + 1)));
-    const __m128i keep = pick(isRim, keepRim, keepIn);
+    const __m128i isRim =
+        flat ? _mm_setzero_si128() : _mm_or_si128(_mm_cmplt_epi16(idx, rimLo), _mm_cmpgt_epi16(idx, rimHi));
+    const __m128i live = _mm_cmplt_epi16(idx, end);
+    const __m128i keep = pick(isRim, k.keepRim, k.keepIn);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
     __m128i r = _mm_and_si128(_mm_srli_epi16(v, 10), m31);
     __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), m31);
     __m128i bl = _mm_and_si128(v, m31);
-    r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, keep), pick(isRim, rRim, rIn)), 2);
-    g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, keep), pick(isRim, gRim, gIn)), 2);
-    bl = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, keep), pick(isRim, bRim, bIn)), 2);
+    r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, keep), pick(isRim, k.rRim, k.rIn)), 2);
+    g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, keep), pick(isRim, k.gRim, k.gIn)), 2);
+    bl = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, keep), pick(isRim, k.bRim, k.bIn)), 2);
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), bl);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pick(live, out, v));
   }
 #endif
   for (; x <= b; ++x) {
-    const int32_t w = x < s + 2 || x > e - 2 ? rim : inner;
-    BlendRun(row + x, 1, c.r, c.g, c.b, w);
+    const int32_t w = !flat && (x < s + 2 || x > e - 2) ? k.rim : k.inner;
+    BlendRun(row + x, 1, k.c.r, k.c.g, k.c.b, w);
   }
 }
 
 // Pixels x0 .. x1 of row y toward one target, clipped to the picture.
 void BlendSpan(TKwImage& img, int32_t y, int32_t x0, int32_t x1, const Rgb5& c, int32_t w) {
-  BlendDiamondRow(img.Row(y), img.Width, x0, x1, c, w, w);
+  BlendDiamondRow(img.Row(y), img.Width, x0, x1, TRowBlend(c, w, w), true);
 }
 
 }  // namespace
@@ -237,6 +253,12 @@ void DrawAreaEffectTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint
   const int64_t tick = GameTick;
   const int32_t sx = screen.ViewWidth / 2 + 32 * x + 16 - screen.CameraX;
   const int32_t sy = screen.ViewHeight / 2 + 24 * y + 12 - screen.CameraY;
+  // The red and blue cells' two blends: style 2 is 3 throughout; else 1
+  // inside (blue at least 2) and 2 on the rim.
+  const int32_t minW = tint == AreaTint::Blue ? 2 : 1;
+  const int32_t innerW = style == 2 ? 3 : std::max(1, minW), rimW = style == 2 ? 3 : 2;
+  const Rgb5 flatColour = tint == AreaTint::Red ? Rgb5{31, P + 2, 1} : Rgb5{1, P + 12, 31};
+  const TRowBlend solid(flatColour, innerW, rimW), rimOnly(flatColour, rimW, rimW);
   for (int32_t i = -12; i <= 12; ++i) {
     const int32_t row = sy + i;
     if (row < 0 || row >= img.Height) continue;
@@ -246,10 +268,10 @@ void DrawAreaEffectTile(TBackScreen& screen, int32_t x, int32_t y, AreaTint tint
       return style == 2 ? 3 : w;
     };
     if (tint == AreaTint::Red || tint == AreaTint::Blue) {
-      const Rgb5 c = tint == AreaTint::Red ? Rgb5{31, P + 2, 1} : Rgb5{1, P + 12, 31};
-      const int32_t minW = tint == AreaTint::Blue ? 2 : 1;
-      const int32_t inner = std::max(weight(0), minW), rim = std::max(weight(g), minW);
-      BlendDiamondRow(img.Row(row), img.Width, sx - g, sx + g, c, g < 2 ? rim : inner, rim);
+      // Rows more than 10 from the middle and rows of fewer than 5 pixels
+      // are rim all through.
+      const bool flat = std::abs(i) > 10 || g < 2 || solid.inner == solid.rim;
+      BlendDiamondRow(img.Row(row), img.Width, sx - g, sx + g, flat ? rimOnly : solid, flat);
       continue;
     }
     for (int32_t j = -g; j <= g; ++j) {

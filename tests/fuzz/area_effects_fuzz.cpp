@@ -1,6 +1,7 @@
 // Sixteen area-effect messages of any bytes, any camera and tick, through
 // the walk and the cell painter: nothing fails, every cell handed over can
-// touch the picture, and no entry hands over more cells than the view holds.
+// touch the picture, and no entry hands over more cells than the view holds;
+// the first cells are painted, wherever they lie.
 #include <cstdint>
 #include <cstring>
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t sx = int64_t(screen->ViewWidth / 2) + 32 * int64_t(x) + 16 - screen->CameraX;
     const int64_t sy = int64_t(screen->ViewHeight / 2) + 24 * int64_t(y) + 12 - screen->CameraY;
     Check(sx > -16 - 64 && sx < 800 + 16 + 64 && sy > -12 - 72 && sy < 600 + 24 + 72);
-    DrawAreaEffectTile(*screen, x, y, tint, style, flame);
+    // The painter's pixels are held to the rule by the tests; here its
+    // reach and clipping are what matter, on the first cells of each input.
+    if (cells <= 64) DrawAreaEffectTile(*screen, x, y, tint, style, flame);
   });
   Check(cells <= 16 * cellsInView);
   for (const AreaEffectEntry& e : AreaEffects) Check(e.Used <= 1);

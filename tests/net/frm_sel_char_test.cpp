@@ -80,6 +80,29 @@ class SelChar : public ::testing::Test {
   size_t taken = 0;
 };
 
+// Whichever goes first, neither window is left holding the other: a
+// connection window freed before the selection takes its link with it.
+TEST(SelCharLink, TheConnectionWindowGoingFirstLeavesNothingDangling) {
+  test_support::ScratchProgramFolder folder{"sel_char_link"};
+  ScopedFakeFormHost host;
+  platform::EventLoop loop;
+  auto logOn = std::make_unique<TFrmLogOn>(loop);
+  auto win = std::make_unique<TFrmSelChar>();
+  win->FormCreate();
+  win->AttachLogOn(logOn.get());
+  EXPECT_TRUE(static_cast<bool>(logOn->Entries.selCharMessage));
+  logOn.reset();
+  win.reset();  // would write into the freed connection window before
+  // And the other way round: the selection's entries leave the login.
+  logOn = std::make_unique<TFrmLogOn>(loop);
+  win = std::make_unique<TFrmSelChar>();
+  win->FormCreate();
+  win->AttachLogOn(logOn.get());
+  win.reset();
+  EXPECT_FALSE(static_cast<bool>(logOn->Entries.selCharMessage));
+  EXPECT_FALSE(static_cast<bool>(logOn->Entries.selCharDetach));
+}
+
 TEST_F(SelChar, CreatedHiddenWithItsCaptionVillagesAndStartState) {
   EXPECT_FALSE(win->Visible());
   EXPECT_EQ(closes, 0) << "being made hidden is no hide of the player's";
