@@ -173,8 +173,6 @@ class TCharList {
   void LoadSaleSigns();
   bool InRange(int32_t x, int32_t y) const;
   void PaintMapObjectRow(TBackScreen& screen, int32_t y, int32_t tick);
-  void StepObjectGroup(int32_t x, int32_t y, int32_t firstId, int32_t lastId, int32_t width, int32_t rows,
-                       int32_t tick);
   void PaintCharacterWithEffects(TBackScreen& screen, TCharClass& c, int32_t tick);
   const TKwImage* SaleSignImage() const { return saleSign ? saleSign : &saleSignFile; }
 

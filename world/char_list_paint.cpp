@@ -14,6 +14,7 @@
 #include "world/char_list.h"
 #include "world/guide_names.h"
 #include "world/map.h"
+#include "world/object_animation.h"
 #include "world/object_data_list.h"
 #include "world/world_caps.h"
 
@@ -40,40 +41,14 @@ bool TCharList::InRange(int32_t x, int32_t y) const {
   return x >= FCenterX - kRangeX && x <= FCenterX + kRangeX && y >= FCenterY - kRangeY && y <= FCenterY + kRangeY;
 }
 
-void TCharList::StepObjectGroup(int32_t x, int32_t y, int32_t firstId, int32_t lastId, int32_t width, int32_t rows,
-                                int32_t tick) {
-  if (!Map || !ObjectDataList) return;
-  // Held to the map window and to the ids a library can hold, whatever the
-  // record says.
-  const int64_t columns = std::min<int64_t>({int64_t(lastId) - firstId + 1, world_caps::kLibraryIdCount,
-                                             TMap::kWindowCells});
-  const int64_t top = int64_t(y) - rows, bottom = std::min<int64_t>(int64_t(y) + rows / 2 + 2, top + TMap::kWindowCells - 1);
-  const int64_t left = int64_t(x) + width / 32 - 1;
-  for (int64_t gy = top; gy <= bottom; ++gy)
-    for (int64_t i = 0; i < columns; ++i) {
-      TMapCell* cell = Map->GetCellPtr(int32_t(left + i), int32_t(gy));
-      if (!cell || cell->ObjectId <= firstId || cell->ObjectId > lastId) continue;
-      Map->SetCellTick(int32_t(left + i), int32_t(gy), tick);
-      const TObjectRecord* rec = ObjectDataList->GetRecord(cell->ObjectId);
-      const int32_t count = rec ? rec->FrameCount : 0;
-      cell->ObjectFrame = uint8_t(count > 0 ? (cell->ObjectFrame + 1) % count : 0);
-    }
-}
-
 void TCharList::PaintMapObjectRow(TBackScreen& screen, int32_t y, int32_t tick) {
   if (!Map || !ObjectDataList) return;
   for (int32_t x = FCenterX - kMapObjectColumns; x <= FCenterX + kMapObjectColumns; ++x) {
     TMapCell* cell = Map->GetCellPtr(x, y);
     if (!cell || cell->ObjectId == 0 || QuestGateList.IsGateCell(x, y)) continue;
-    const TObjectRecord* rec = ObjectDataList->GetRecord(cell->ObjectId);
-    if (rec && rec->AnimKind == 1 && int64_t(Map->GetCellTick(x, y)) + rec->FrameDelay < tick) {
-      Map->SetCellTick(x, y, tick);
-      if (rec->GroupFirstId == rec->Id) {
-        cell->ObjectFrame = uint8_t(rec->FrameCount > 0 ? (cell->ObjectFrame + 1) % rec->FrameCount : 0);
-        StepObjectGroup(x, y, rec->GroupFirstId, rec->GroupLastId, rec->Width, rec->GroupRows, tick);
-      }
-    }
-    screen.DrawImage(ObjectDataList->GetObjectImage(cell->ObjectId, cell->ObjectFrame), x * 32, y * 24);
+    // The radar steps the same animation (world/object_animation.h).
+    const int32_t frame = StepMapObjectFrame(*Map, *ObjectDataList, x, y, tick);
+    screen.DrawImage(ObjectDataList->GetObjectImage(cell->ObjectId, frame), x * 32, y * 24);
   }
 }
 

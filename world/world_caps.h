@@ -72,5 +72,7 @@ constexpr int32_t kMaxHoverAreas = 1024;
 constexpr int32_t kMaxQuestGates = 256;
 // A map object occupies at most this many cells besides its own.
 constexpr int32_t kMaxObjectExtraCells = 10;
+// Markers of one kind on the whole-map window: further ones are not drawn.
+constexpr int32_t kMaxMapMarkers = 4096;
 
 }  // namespace world_caps

@@ -45,6 +45,7 @@
 #include "world/char_list.h"
 #include "world/char_picture.h"
 #include "world/effect_position.h"
+#include "world/frm_mini_map.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -533,6 +534,20 @@ void TFrmM::SurfaceRectToClient(int& x, int& y, int& w, int& h) const {
 
 // ---- Frame ------------------------------------------------------------------
 
+void TFrmM::SetMapMoveTarget(int32_t x, int32_t y) {
+  MapMoveActive = 1;
+  MapMoveTargetX = x;
+  MapMoveTargetY = y;
+}
+
+void TFrmM::StopAutoAttack() {
+  ConsoleLogUtf8(FrmConsole, 5, "---공격정지，ID" + std::to_string(AutoHuntTargetId));
+  if (FollowActive && FrmMiniMap) FrmMiniMap->StopAutoMove();
+  AutoHuntTargetId = 0;
+  FollowActive = 0;
+  LastHitTick = 0;
+}
+
 bool TFrmM::IsForeignFullScreen() const {
   // Nothing of the game can be seen: the window is minimised or hidden.
   return DXDraw->Obscured();
@@ -786,6 +801,10 @@ void TFrmM::Timer2_dx1Timer() {
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
     // play on.
+    // With the window out of sight the whole-map walk still takes its
+    // steps: its timer is not the frame's and would be starved.
+    if (IsForeignFullScreen() && FrmMiniMap && FrmMiniMap->TimerAutoPathMoveEnabled())
+      FrmMiniMap->TimerAutoPathMoveTimer();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
       return;
@@ -855,6 +874,11 @@ void TFrmM::Timer2_dx1Timer() {
       DrawQuestGuide();
       DrawGourd();
       if (ChatOverlayOn) DrawChatOverlay();
+    }
+    // The own marker of the whole-map window, every 10 ticks while shown.
+    if (FrmMiniMap && FrmMiniMap->Visible() && GameTick - LastRadarMarkTick >= 10) {
+      FrmMiniMap->UpdateOwnMarker();
+      LastRadarMarkTick = GameTick;
     }
     // The bar and the windows that sit on it.
     if (bottomVisible) {

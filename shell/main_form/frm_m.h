@@ -162,6 +162,16 @@ class TFrmM : public platform::Form, public TKwFormHost {
   bool WalkToTarget = false;     // a walk towards the hunt's target runs
   bool ReturnWalk = false;       // a walk back to the return tile runs
 
+  // ---- Own walking and the automatic attack ------------------------------
+  // One pending step of the whole-map window's walk: set by that window's
+  // walk timer, cleared by the walk step when it was sent or blocked.
+  uint8_t MapMoveActive = 0;
+  int32_t MapMoveTargetX = 0, MapMoveTargetY = 0;
+  uint8_t FollowActive = 0;
+  int32_t LastHitTick = 0;
+  void SetMapMoveTarget(int32_t x, int32_t y);
+  void StopAutoAttack();
+
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
   int32_t LastArtJobTick = 0;

@@ -26,8 +26,11 @@
 #include "shell/main_form/frm_m_dialogs.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/main_form/map_resource_step.h"
+#include "shell/main_form/map_window_entries.h"
 #include "shell/main_form/sel_char_entries.h"
 #include "social/frm_email.h"
+#include "world/frm_little_map.h"
+#include "world/frm_mini_map.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
     {"TFrmDepository", "FrmDepository", nullptr},
-    {"TFrmMiniMap", "FrmMiniMap", nullptr},
+    {"TFrmMiniMap", "FrmMiniMap", &CreateFrmMiniMap},
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
@@ -56,7 +59,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", nullptr},
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
-    {"TFrmLittleMap", "FrmLittleMap", nullptr},
+    {"TFrmLittleMap", "FrmLittleMap", &CreateFrmLittleMap},
     {"TFrmGameToolsNew", "FrmGameToolsNew", &CreateFrmGameToolsNew},
     {"TFrmHailFellow", "FrmHailFellow", nullptr},
     {"TfrmEmailRead", "frmEmailRead", nullptr},
@@ -123,6 +126,8 @@ void FillStartupEntries() {
     FrmLogOn->Entries.monsterBookPrepareBase = [] {
       if (FrmMonsterBook) FrmMonsterBook->PrepareBase();
     };
+  // The whole-map window's walk and the radar's place on the bar.
+  FillMapWindowEntries();
   // The chat view drops the lines of blocked senders.
   if (FrmBottom)
     FrmBottom->IsChatFromBlockedUser = [](const std::string& line) { return IsChatFromBlockedUser(line); };

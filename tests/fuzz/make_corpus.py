@@ -113,6 +113,16 @@ def write_all():
             "blanks_only": b" \t\r\n | / \x00 ",
             "rename_message": b"\x2e" + le32(7001) + le16(4) + b"name" + b"\x00" * 9,
         },
+        "mini_map_message": {
+            # SM_MapObject of each kind, a name that runs past the end, and
+            # SM_NEWMAP with its title at 114
+            "npc_marker": b"\x3e" + le16(20) + le16(30) + le16(1) + le16(3) + b"npc",
+            "gate_marker": b"\x3e" + le16(5) + le16(6) + le16(3) + le16(4) + b"gate",
+            "kind_seven": b"\x3e" + le16(5) + le16(6) + le16(7) + le16(1) + b"x",
+            "name_past_end": b"\x3e" + le16(1) + le16(1) + le16(4) + le16(900) + b"ab",
+            "new_map_title": b"\x09" + b"\x00" * 113 + b"\x04" + "여우굴".encode("cp949")[:4],
+            "region_names": "장성이남북서|장성이남남동".encode("cp949"),
+        },
         "area_effects": {
             # camera x, camera y, tick (i32 each); then up to sixteen messages of 16 bytes: style,
             # shape, key, centre x, centre y, second x, second y, radius, duration (u16 each)

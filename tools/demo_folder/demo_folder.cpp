@@ -19,6 +19,7 @@
 #include "tests/support/animation_tables.h"
 #include "tests/support/login_art.h"
 #include "tests/support/magic_tables_writer.h"
+#include "tests/support/map_window_art.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_map.h"
@@ -43,6 +44,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   auto files = dialog_art::ArchivePictures();
   for (auto& f : account_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : selection_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : map_window_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : tools_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : chat_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));

@@ -29,6 +29,7 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_banners.h"
+#include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
@@ -107,6 +108,8 @@ test_server::Script GateScript() {
   demo_account::AddGateAnswers(s);
   // The client's mouse activity reports, checked and logged.
   demo_world::AddMouseEventLog(s);
+  // The whole-map window's markers, whenever it asks.
+  demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
