@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TItemRecord item = ZeroFilled<TItemRecord>();
   TMagicRecord art = ZeroFilled<TMagicRecord>();
   const size_t itemBytes = std::min(size, sizeof item);
-  std::memcpy(static_cast<void*>(&item), data, itemBytes);
+  if (itemBytes > 0) std::memcpy(static_cast<void*>(&item), data, itemBytes);
   if (size > sizeof item) std::memcpy(static_cast<void*>(&art), data + sizeof item, std::min(size - sizeof item, sizeof art));
   // The art part alone, for inputs too short to reach it.
-  if (size <= sizeof item) std::memcpy(static_cast<void*>(&art), data, std::min(size, sizeof art));
+  if (size > 0 && size <= sizeof item) std::memcpy(static_cast<void*>(&art), data, std::min(size, sizeof art));
 
   const std::string hint = GetItemHintText(item);
   Check(hint.size() < 16384);

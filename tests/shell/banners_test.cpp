@@ -505,14 +505,14 @@ TEST_F(AreaEffectsTest, ServerMessageTakesItsKeysSlotOrTheFirstFreeOne) {
   // style, shape, key, centre, second point, radius, duration
   apply(demo_banners::AreaEffectBody(1, 0, 7, 10, 11, 12, 13, 3, 250));
   ASSERT_EQ(AreaEffects[0].Used, 1);
-  EXPECT_EQ(AreaEffects[0].Key, 7);
-  EXPECT_EQ(AreaEffects[0].CenterX, 10);
-  EXPECT_EQ(AreaEffects[0].SecondY, 13);
-  EXPECT_EQ(AreaEffects[0].Radius, 3);
-  EXPECT_EQ(AreaEffects[0].StartTick, GameTick);
-  EXPECT_EQ(AreaEffects[0].EndTick, uint32_t(GameTick + 250));
+  EXPECT_EQ(+AreaEffects[0].Key, 7);
+  EXPECT_EQ(+AreaEffects[0].CenterX, 10);
+  EXPECT_EQ(+AreaEffects[0].SecondY, 13);
+  EXPECT_EQ(+AreaEffects[0].Radius, 3);
+  EXPECT_EQ(+AreaEffects[0].StartTick, GameTick);
+  EXPECT_EQ(+AreaEffects[0].EndTick, uint32_t(GameTick + 250));
   apply(demo_banners::AreaEffectBody(2, 5, 8, 1, 1, 1, 1, 1, 1));
-  EXPECT_EQ(AreaEffects[1].Key, 8);
+  EXPECT_EQ(+AreaEffects[1].Key, 8);
   // The same key replaces its own entry.
   apply(demo_banners::AreaEffectBody(1, 3, 7, 20, 21, 22, 23, 4, 10));
   EXPECT_EQ(AreaEffects[0].Shape, 3);
@@ -520,20 +520,20 @@ TEST_F(AreaEffectsTest, ServerMessageTakesItsKeysSlotOrTheFirstFreeOne) {
   // Style 0 switches it off and leaves the rest.
   apply(demo_banners::AreaEffectBody(0, 0, 7, 0, 0, 0, 0, 0, 0));
   EXPECT_EQ(AreaEffects[0].Used, 0);
-  EXPECT_EQ(AreaEffects[0].CenterX, 20);
+  EXPECT_EQ(+AreaEffects[0].CenterX, 20);
   // The freed slot is the first free one met.
   apply(demo_banners::AreaEffectBody(1, 0, 9, 1, 1, 1, 1, 1, 1));
-  EXPECT_EQ(AreaEffects[0].Key, 9);
+  EXPECT_EQ(+AreaEffects[0].Key, 9);
   // Every slot in use and a new key: ignored.
   for (uint16_t k = 100; k < 114; ++k) apply(demo_banners::AreaEffectBody(1, 0, k, 1, 1, 1, 1, 1, 1));
   apply(demo_banners::AreaEffectBody(1, 0, 500, 1, 1, 1, 1, 1, 1));
-  for (const AreaEffectEntry& e : AreaEffects) EXPECT_NE(e.Key, 500);
+  for (const AreaEffectEntry& e : AreaEffects) EXPECT_NE(+e.Key, 500);
   // A cut message reads as zeros past its end.
   ClearAreaEffects();
   apply(demo_banners::AreaEffectBody(1, 0, 3, 10, 11, 12, 13, 3, 250).substr(0, 6));
-  EXPECT_EQ(AreaEffects[0].Key, 3);
-  EXPECT_EQ(AreaEffects[0].CenterX, 10 & 0xFF);
-  EXPECT_EQ(AreaEffects[0].EndTick, uint32_t(GameTick));
+  EXPECT_EQ(+AreaEffects[0].Key, 3);
+  EXPECT_EQ(+AreaEffects[0].CenterX, 10 & 0xFF);
+  EXPECT_EQ(+AreaEffects[0].EndTick, uint32_t(GameTick));
 }
 
 TEST(DemoBanners, BodiesAndTheDungeonAnswer) {

@@ -3,6 +3,8 @@
 // closing the form ends the loop and its destroy handler writes the settings.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "character/frm_bottom.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -173,6 +175,12 @@ TEST(ClientStartWindowTest, StartsShowsFramesAndClosesThroughTheForm) {
   });
   const int code = RunClient({"-skipupdate"});
   loop.RemoveTimer(probe);
+  // The start-up windows outlive the program's loop, as they do at exit;
+  // later tests of this program make their own bar and history.
+  delete FrmBottom;
+  FrmBottom = nullptr;
+  delete frmHistory;
+  frmHistory = nullptr;
   loop.ClearQuit();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(FrmM, nullptr) << "destroyed after the loop";

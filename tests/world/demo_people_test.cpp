@@ -96,10 +96,10 @@ TEST(DemoPeople, TheClientReadsTheRecordsAsWritten) {
   ASSERT_EQ(c.size(), 14u);
   const TCharFeature e = ExpandCharFeature(reinterpret_cast<const uint8_t*>(c.data()), c.size());
   EXPECT_EQ(e.Race, 3);
-  EXPECT_EQ(e.Lift, 4);
-  EXPECT_EQ(e.MonsterSprite, 0x0203);
+  EXPECT_EQ(+e.Lift, 4);
+  EXPECT_EQ(+e.MonsterSprite, 0x0203);
   EXPECT_EQ(e.ActionTable, 1);
-  EXPECT_EQ(e.AttackTime, 40);
+  EXPECT_EQ(+e.AttackTime, 40);
   EXPECT_EQ(e.Posture, 2);
 }
 
