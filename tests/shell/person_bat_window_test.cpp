@@ -51,11 +51,7 @@ TEST(PersonBatWindow, PanesBarBoxAndCaptionReachTheScreen) {
     std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
     TFrmM& form = *owned;
     ASSERT_NE(PersonBat, nullptr);
-    // Play: a bottom bar of no height shows.
-    platform::Form bar;
-    bar.SetBounds(0, 600, 800, 0);
-    bar.Show();
-    KwFormNeighbours.FrmBottom = &bar;
+    test_support::ScopedPlayBar play;
 
     GameTick = GetGameTick();
     for (int i = 0; i < 4; ++i) {

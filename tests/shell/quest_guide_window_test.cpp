@@ -58,10 +58,7 @@ void DrawAndProbe(bool stagePictures, const char* png) {
     platform::SdlPresenter* presenter = nullptr;
     std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
     TFrmM& form = *owned;
-    platform::Form bar;  // play: a bottom bar of no height shows
-    bar.SetBounds(0, 600, 800, 0);
-    bar.Show();
-    KwFormNeighbours.FrmBottom = &bar;
+    test_support::ScopedPlayBar play;
     OwnCharId = 5;
     SetPrestigeGourd(1, stagePictures ? 6000 : 10000);
     form.GourdX = 600;

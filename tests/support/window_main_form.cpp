@@ -6,7 +6,19 @@
 #include "platform/input_event.h"
 #include "shell/window_registry.h"
 
+#include "shell/window_registry.h"
+
 namespace test_support {
+
+ScopedPlayBar::ScopedPlayBar() {
+  bar_.SetBounds(0, 600, 800, 0);
+  bar_.Show();
+  KwFormNeighbours.FrmBottom = &bar_;
+}
+
+ScopedPlayBar::~ScopedPlayBar() {
+  if (KwFormNeighbours.FrmBottom == &bar_) KwFormNeighbours.FrmBottom = nullptr;
+}
 
 std::unique_ptr<TFrmM> OpenWindowMainForm(platform::SdlPresenter*& presenter) {
   SurfaceFirstInit = 1;  // each test's form starts as the program's does
