@@ -103,6 +103,11 @@ void FillStartupEntries() {
   if (FrmNewUser && FrmLogOn) FrmNewUser->AttachLogOn(FrmLogOn);
   // The selection window: the login's connection and the libraries above it.
   if (FrmSelChar) FillSelCharEntries(*FrmSelChar);
+  // Every message the login stage passes on reaches the main form first.
+  if (FrmLogOn && FrmM)
+    FrmLogOn->Entries.mainMessageProcess = [](TNetMessage& msg) {
+      if (FrmM) FrmM->MessageProcess(msg);
+    };
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {

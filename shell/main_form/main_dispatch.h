@@ -1,0 +1,48 @@
+// The main form's stage of the message chain: one row per message id, each
+// with the least body length its layout needs and the routine that takes it.
+// The rows are filled by two groups (the world and play-state rows, and the
+// map entry, text and window rows), each in its own file, so that a table
+// over all 256 ids is the one place a message is routed from.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "net/net_message.h"
+
+class TFrmM;
+
+namespace main_dispatch {
+
+// A handler reads its message with the bounded field readers of
+// net_message.h (a field past Size reads as 0 or empty); the row's least
+// length has already been checked when it runs.
+using RowHandler = void (*)(TFrmM& form, const TNetMessage& msg);
+
+struct Row {
+  int32_t LeastLength = 0;  // Size below this: dropped with one log line
+  RowHandler Handler = nullptr;
+};
+
+class Table {
+ public:
+  void Set(uint8_t id, int32_t leastLength, RowHandler handler) { rows_[id] = {leastLength, handler}; }
+  const Row& At(uint8_t id) const { return rows_[id]; }
+  bool Has(uint8_t id) const { return rows_[id].Handler != nullptr; }
+
+ private:
+  std::array<Row, 256> rows_{};
+};
+
+// The world, movement, object and play-state rows.
+void AddWorldRows(Table& table);
+// The map entry, chat, speech, centre-line, sound, weather, window and exit rows.
+void AddWindowRows(Table& table);
+
+// The table both groups fill, built once on first use.
+const Table& MainTable();
+
+// Runs one message through the table: unknown ids are ignored silently, a
+// body shorter than its row is dropped with one log line.
+void Dispatch(TFrmM& form, const TNetMessage& msg);
+
+}  // namespace main_dispatch
