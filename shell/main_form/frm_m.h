@@ -20,6 +20,7 @@
 #include "engine/client_state.h"
 #include "engine/kw_form_host.h"
 #include "net/net_message.h"
+#include "shell/main_form/main_dispatch.h"
 #include "platform/audio.h"
 #include "platform/entry.h"
 #include "platform/event_loop.h"
@@ -120,6 +121,7 @@ class TFrmM : public platform::Form, public TKwFormHost {
   // The main form's stage of the message chain (frm_m_dispatch.cpp; rows in
   // frm_m_rows_*.cpp). Ids it does not take are ignored.
   void MessageProcess(TNetMessage& msg);
+  main_dispatch::Entries DispatchEntries;
 
   // ---- Chat overlay, banners, dungeon chooser, area effects -----------------
   // (frm_m_banners.cpp; their state is in banners.h and area_effects.h)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "net/net_message.h"
+#include "platform/entry.h"
 
 class TFrmM;
 
@@ -21,6 +22,15 @@ using RowHandler = void (*)(TFrmM& form, const TNetMessage& msg);
 struct Row {
   int32_t LeastLength = 0;  // Size below this: dropped with one log line
   RowHandler Handler = nullptr;
+};
+
+// Receivers above the main form's layer or not built yet: one entry per
+// routine, named after it; an unset entry is passed over. Windows that are
+// built bind theirs at start-up.
+struct Entries {
+  // ---- World and play-state rows -----------------------------------------
+
+  // ---- Map entry, text and window rows -----------------------------------
 };
 
 class Table {
