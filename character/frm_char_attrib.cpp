@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "character/attrib_store.h"
+#include "character/character_caps.h"
 #include "character/character_entries.h"
 #include "engine/client_state.h"
 #include "engine/hundredths.h"
@@ -321,7 +322,8 @@ void TfrmCharAttrib::SendDeleteDesignation(const std::string& title) { SendDesig
 void TfrmCharAttrib::SetDesignationList(const std::vector<std::string>& titles) {
   if (!Created()) return;
   listDesignation->Clear();
-  for (const std::string& t : titles) listDesignation->AddItem(t);
+  const size_t n = std::min(titles.size(), size_t(kMaxDesignationTitles));
+  for (size_t i = 0; i < n; ++i) listDesignation->AddItem(titles[i]);
   KwForm->Changed();
 }
 

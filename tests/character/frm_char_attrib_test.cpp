@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "character/attrib_store.h"
+#include "character/character_caps.h"
 #include "character/character_entries.h"
 #include "engine/client_state.h"
 #include "engine/game_tick.h"
@@ -216,6 +217,10 @@ TEST_F(FrmCharAttribTest, TitleListChoosesAsksToDeleteOrJustCloses) {
   DialogEntries.SendDeleteDesignation(CpText("검성"));
   ASSERT_EQ(sent.Messages().size(), 2u);
   EXPECT_EQ(sent.Messages()[1].substr(0, 2), std::string("\x42\x0C", 2));
+
+  // The server's list is held to its cap.
+  CharacterEntries.SetDesignationList(std::vector<std::string>(kMaxDesignationTitles + 50, "t"));
+  EXPECT_EQ(form->listDesignation->Count(), kMaxDesignationTitles);
 
   // An empty list: a release only hides it.
   CharacterEntries.SetDesignationList({});
