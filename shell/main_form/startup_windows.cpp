@@ -14,6 +14,7 @@
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "character/frm_char_attrib.h"
+#include "character/frm_wear_item_user.h"
 #include "character/frm_chat.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
@@ -52,7 +53,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
-    {"TfrmWearItemUser", "frmWearItemUser", nullptr},
+    {"TfrmWearItemUser", "frmWearItemUser", &CreateFrmWearItemUser},
     {"TfrmQuest", "frmQuest", nullptr},
     {"TFrmMonsterBook", "FrmMonsterBook", nullptr},
     {"TFrmItemBook", "FrmItemBook", nullptr},
