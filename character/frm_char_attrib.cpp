@@ -170,7 +170,7 @@ void TfrmCharAttrib::Layout() {
 
 void TfrmCharAttrib::LoadLook() {
   KwForm->BackImage = std::make_unique<TKwImage>();
-  KwForm->HasBackImage = KwForm->BackImage->LoadFromFile(".\\UI\\etc\\角色信息窗口.bmp");
+  KwForm->HasBackImage = KwForm->BackImage->LoadFromFileUtf8(".\\UI\\etc\\角色信息窗口.bmp");
   LoadButtonPictures(KwButton14, "通用X关闭按钮_弹起.bmp", "通用X关闭按钮_按下.bmp", "通用X关闭按钮_鼠标.bmp",
                      "通用X关闭按钮_禁止.bmp");
   LoadButtonPictures(KwButton_Designation, "角色信息_江湖称号_弹起.bmp", "角色信息_江湖称号_按下.bmp",
