@@ -252,10 +252,7 @@ void TfrmCharAttrib::VisibleChanged() {
 
 void TfrmCharAttrib::MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) {
   TKwGameWindow::MouseDown(b, s, x, y);
-  if (TKwFormHost* host = KwFormHost()) {
-    if (b == platform::MouseButton::Left) host->StartFormDrag(this, x, y);
-    host->BringKwFormToFront(this, KwForm);
-  }
+  DialogBackgroundPress(this, KwForm, b, x, y);
 }
 
 void TfrmCharAttrib::Timer1Timer() {

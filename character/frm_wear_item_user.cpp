@@ -167,10 +167,7 @@ void TfrmWearItemUser::FormDestroy() {
 
 void TfrmWearItemUser::MouseDown(platform::MouseButton b, platform::ShiftState s, int x, int y) {
   TKwGameWindow::MouseDown(b, s, x, y);
-  if (TKwFormHost* host = KwFormHost()) {
-    if (b == platform::MouseButton::Left) host->StartFormDrag(this, x, y);
-    host->BringKwFormToFront(this, KwForm);
-  }
+  DialogBackgroundPress(this, KwForm, b, x, y);
 }
 
 void TfrmWearItemUser::MouseMove(platform::ShiftState s, int x, int y) {
