@@ -157,6 +157,33 @@ void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
   state.SetBytesProcessed(state.iterations() * SpriteBytes());
 }
 void BM_Sprites_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlKeyed); }
+
+// The same 200 draws at the same places made from only the first N distinct
+// sprites (N = the argument): with few, the sources stay in the core's own
+// cache, so the gap between these and the 200-sprite figures is what
+// fetching the art from farther away costs.
+void BM_Sprites_Keyed_Ours_Distinct(benchmark::State& state) {
+  Scene& s = TheScene();
+  const size_t n = size_t(state.range(0));
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i)
+      kKeyed(s.screen, s.sprites[size_t(i) % n], s.at[size_t(i)].first, s.at[size_t(i)].second);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SpriteBytes());
+}
+void BM_Sprites_Keyed_SDL_RLE_Distinct(benchmark::State& state) {
+  Scene& s = TheScene();
+  const size_t n = size_t(state.range(0));
+  for (auto _ : state) {
+    for (int i = 0; i < kSprites; ++i) {
+      SDL_Rect r{s.at[size_t(i)].first, s.at[size_t(i)].second, kSpriteW, kSpriteH};
+      SDL_BlitSurface(s.sdlRle[size_t(i) % n], nullptr, s.sdlScreen, &r);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * SpriteBytes());
+}
 void BM_Noise_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed, TheScene().noise); }
 void BM_Noise_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseKeyed); }
 void BM_Noise_Keyed_SDL_RLE(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseRle); }
@@ -211,6 +238,8 @@ void BM_Full_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Sprites_Keyed_Ours);
 BENCHMARK(BM_Sprites_Keyed_SDL);
 BENCHMARK(BM_Sprites_Keyed_SDL_RLE);
+BENCHMARK(BM_Sprites_Keyed_Ours_Distinct)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_Sprites_Keyed_SDL_RLE_Distinct)->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_Noise_Keyed_Ours);
 BENCHMARK(BM_Noise_Keyed_SDL);
 BENCHMARK(BM_Noise_Keyed_SDL_RLE);
