@@ -91,38 +91,39 @@ inline void ShadeRun(uint16_t* d, uint32_t n, const uint16_t* table) {
   }
 }
 
-// The loop over the runs, the same for each copy routine. Whole rows (the
-// common, unclipped or only vertically clipped draw) walk the runs of the
-// rows drawn as one list, each run placed by its own row; a window cut on
-// the left or right goes row by row and cuts each run to it. Shade runs
-// carry no pixels of their own.
-#define KW_RUNS_BLIT_BODY(COPY)                                                               \
-  const TKwRun* const all = runs.Runs.data();                                                 \
-  const uint32_t* first = runs.RowFirst.data() + sy;                                          \
-  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                        \
-  if (sx == 0 && w == runs.Width) {                                                           \
-    for (const TKwRun *k = all + first[0], *e = all + first[h]; k < e; ++k) {                 \
-      uint16_t* const t = d + size_t(int32_t(k->Y) - sy) * dw + k->X;                        \
-      if (k->Shade) {                                                                         \
-        ShadeRun(t, k->N, table);                                                             \
-        continue;                                                                             \
-      }                                                                                       \
-      COPY(t, p, k->N);                                                                       \
-      p += k->N;                                                                              \
-    }                                                                                         \
-    return;                                                                                   \
-  }                                                                                           \
-  const int32_t end = sx + w;                                                                 \
-  for (int32_t r = 0; r < h; ++r, d += dw) {                                                  \
-    for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {             \
-      const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end); \
-      if (k->Shade) {                                                                         \
-        if (b > a) ShadeRun(d + (a - sx), uint32_t(b - a), table);                            \
-        continue;                                                                             \
-      }                                                                                       \
-      if (b > a) COPY(d + (a - sx), p + (a - k->X), uint32_t(b - a));                         \
-      p += k->N;                                                                              \
-    }                                                                                         \
+// The loop over the runs, the same for each copy routine: the runs of the
+// rows drawn are walked as one list, each placed by its own row, so no
+// loop over the rows sits around them. Whole rows (the common, unclipped
+// or only vertically clipped draw) copy each run as it is; a window cut on
+// the left or right cuts each run to it. Shade runs carry no pixels of
+// their own.
+#define KW_RUNS_BLIT_BODY(COPY)                                                                 \
+  const TKwRun* const all = runs.Runs.data();                                                   \
+  const TKwRun* const stop = all + runs.RowFirst[size_t(sy + h)];                                \
+  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                          \
+  if (sx == 0 && w == runs.Width) {                                                             \
+    for (const TKwRun* k = all + runs.RowFirst[size_t(sy)]; k < stop; ++k) {                    \
+      uint16_t* const t = d + size_t(int32_t(k->Y) - sy) * dw + k->X;                          \
+      if (k->Shade) {                                                                           \
+        ShadeRun(t, k->N, table);                                                               \
+        continue;                                                                               \
+      }                                                                                         \
+      COPY(t, p, k->N);                                                                         \
+      p += k->N;                                                                                \
+    }                                                                                           \
+    return;                                                                                     \
+  }                                                                                             \
+  const int32_t end = sx + w;                                                                   \
+  for (const TKwRun* k = all + runs.RowFirst[size_t(sy)]; k < stop; ++k) {                      \
+    const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end);     \
+    if (b > a) {                                                                                \
+      uint16_t* const t = d + size_t(int32_t(k->Y) - sy) * dw + (a - sx);                      \
+      if (k->Shade)                                                                             \
+        ShadeRun(t, uint32_t(b - a), table);                                                    \
+      else                                                                                      \
+        COPY(t, p + (a - k->X), uint32_t(b - a));                                               \
+    }                                                                                           \
+    if (!k->Shade) p += k->N;                                                                   \
   }
 
 void RunsBlit(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w, int32_t h,
