@@ -13,6 +13,7 @@
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "character/frm_chat.h"
+#include "character/frm_wear_item.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -69,7 +70,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
     {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
     {"TfrmGuild", "frmGuild", nullptr},
-    {"TFrmWearItem", "FrmWearItem", nullptr},
+    {"TFrmWearItem", "FrmWearItem", &CreateFrmWearItem},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
     {"TFrmEmail", "FrmEmail", &CreateFrmEmail},
     {"TfrmAuction", "frmAuction", nullptr},
