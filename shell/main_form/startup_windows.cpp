@@ -21,6 +21,7 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
+#include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/chat_block_list.h"
 #include "shell/main_form/frm_game_tools_new.h"
@@ -125,6 +126,13 @@ void FillStartupEntries() {
   // A slot drag in a scaled display mode is finished by the main form.
   CharacterEntries.StartSurfaceDrag = [] {
     if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
+  };
+  // The equipment window's display-mode menu.
+  CharacterEntries.SetDisplayMode = [](int32_t mode) {
+    if (FrmM) FrmM->SetDisplayMode(mode);
+  };
+  CharacterEntries.MinimizeApplication = [] {
+    if (FrmM && FrmM->DXDraw) FrmM->DXDraw->Minimize();
   };
   // The selection's hide prepares the monster book's base table, when that
   // window was made.

@@ -292,6 +292,27 @@ TEST_F(WearItemTest, PouchButtonClosesAShownPouchOrAsksForIt) {
   EXPECT_TRUE(hidden);
 }
 
+TEST_F(WearItemTest, TheDisplayModeMenuSetsTheModeOrMinimisesAndCloses) {
+  EXPECT_FALSE(window.MenuOpen);
+  EXPECT_FALSE(window.KwButtonDisplayFull->Visible());
+  std::vector<int> modes;
+  int minimised = 0;
+  CharacterEntries.SetDisplayMode = [&](int32_t m) { modes.push_back(m); };
+  CharacterEntries.MinimizeApplication = [&] { ++minimised; };
+  for (auto [button, mode] : {std::pair{0, 0}, {1, 1}, {2, 2}}) {
+    window.KwButtonDisplayModeClick();
+    EXPECT_TRUE(window.KwButtonDisplayFull->Visible());
+    EXPECT_EQ(window.KwButtonDisplayScale->GetCaption(), CpText("확대모드"));
+    window.DisplayModeClick(mode);
+    EXPECT_FALSE(window.MenuOpen) << button;
+  }
+  EXPECT_EQ(modes, (std::vector<int>{0, 1, 2}));
+  window.KwButtonDisplayModeClick();
+  window.KwButtonDisplayMinimizeClick();
+  EXPECT_EQ(minimised, 1);
+  EXPECT_FALSE(window.KwButtonDisplayMinimize->Visible());
+}
+
 // ---- Equipment pages and labels ------------------------------------------------
 
 TEST_F(WearItemTest, PagesShowTheirSlotsInTheirPlaces) {
