@@ -14,6 +14,7 @@
 #include "platform/entry.h"
 
 struct TKeySlot;
+class TKwImage;
 class TDragItem;
 namespace platform {
 class Control;
@@ -77,6 +78,8 @@ struct TCharacterEntries {
   TCharacterEntry<void(const std::string&, uint16_t colour)> AddBottomRollMsg;
   // The F-key marks and the shortcut icons follow their key tables.
   TCharacterEntry<void(int32_t slot, TKeySlot*)> FKeyChanged, ShortcutKeyChanged;
+  // TFrmWearItem.SetKeyMark: the F-key mark of a bag slot (none clears it).
+  TCharacterEntry<void(int32_t bagSlot, const TKwImage* mark)> SetKeyMark;
   // The chat line takes the focus (FocusChatLine).
   TCharacterEntry<void()> FocusChatLine;
 

@@ -136,7 +136,14 @@ void TFrmAttrib::CreateStores() {
 
   delete FKeyClass;
   FKeyClass = new TKeyClass();
-  FKeyClass->OnChange = [](int32_t slot, TKeySlot* key) { CallEntry(CharacterEntries.FKeyChanged, slot, key); };
+  FKeyClass->OnChange = [](int32_t slot, TKeySlot* key) {
+    // A key bound to a bag slot marks the slot's label with the key's mark.
+    if (key && key->PageType == 1 && key->Index >= 0 && key->Index < kHaveItemSlots) {
+      const TKwImage* mark = key->Bound && FuncImageLib ? FuncImageLib->Images(10 + slot) : nullptr;
+      CallEntry(CharacterEntries.SetKeyMark, key->Index, mark);
+    }
+    CallEntry(CharacterEntries.FKeyChanged, slot, key);
+  };
   delete ShortcutKeyClass;
   ShortcutKeyClass = new TKeyClass();
   ShortcutKeyClass->OnChange = [](int32_t slot, TKeySlot* key) {

@@ -1058,6 +1058,7 @@ void FillWearItemEntries(TFrmWearItem* w) {
   e.ShowCashBalance = [w](int32_t n) { w->ShowCashBalance(n); };
   e.SetHaveItemExtendOpen = [w](int32_t n) { w->SetHaveItemExtendOpen(n); };
   e.SetAgeCaption = [w](const std::string& t) { w->SetAgeCaption(t); };
+  e.SetKeyMark = [w](int32_t slot, const TKwImage* mark) { w->SetKeyMark(slot, mark); };
   e.SetVirtueCaption = [w](const std::string& t) { w->SetVirtueCaption(t); };
   DialogEntries.SendHaveItemExtendRequest = [w] { w->SendHaveItemExtendRequest(); };
   KwFormNeighbours.FrmWearItem = w;
@@ -1072,6 +1073,7 @@ void ClearWearItemEntries() {
   e.ShowCashBalance = nullptr;
   e.SetHaveItemExtendOpen = nullptr;
   e.SetAgeCaption = nullptr;
+  e.SetKeyMark = nullptr;
   e.SetVirtueCaption = nullptr;
   DialogEntries.SendHaveItemExtendRequest = nullptr;
   KwFormNeighbours.FrmWearItem = nullptr;

@@ -215,6 +215,18 @@ TEST_F(WearItemTest, ASlotDrawnEmptyOnTheShownPageLosesItsKeys) {
   EXPECT_EQ(FKeyClass->GetKey(2)->Bound, 0);
 }
 
+TEST_F(WearItemTest, FKeyMarksFollowTheirBagSlot) {
+  CharacterEntries.SetKeyMark = [this](int32_t slot, const TKwImage* mark) { window.SetKeyMark(slot, mark); };
+  FKeyClass->SetKey(1, 1, 1, 2);
+  EXPECT_NE(Bag(2)->CornerImage, nullptr);
+  FKeyClass->SetKey(1, 1, 1, 4);  // moved: the old slot loses its mark first
+  EXPECT_EQ(Bag(2)->CornerImage, nullptr);
+  EXPECT_NE(Bag(4)->CornerImage, nullptr);
+  FKeyClass->SetKey(2, 1, 1, 40);  // not on the shown page: no label
+  FKeyClass->ClearKey(1);
+  EXPECT_EQ(Bag(4)->CornerImage, nullptr);
+}
+
 // ---- Captions and texts ------------------------------------------------------
 
 TEST_F(WearItemTest, CaptionsShowCountsAndTheBoundHerb) {
