@@ -432,6 +432,9 @@ void TFrmWearItem::FormCreate() {
   BtnPageDown->BringToFront();
   CreateDisplayModeMenu();
   WireHandlers();
+  // Every equipment slot starts empty, showing its own picture.
+  for (int32_t k = 0; k < kWearSlots; ++k) ShowEmptySlot(WearLabels[size_t(k)], WearPictures[size_t(k)]);
+  for (int32_t k = 0; k < kLookSlots; ++k) ShowEmptySlot(LookLabels[size_t(k)], LookPicture(k));
   SetWearItemPage(1);
   LbWindowName->SetLeft(ClientWidth() - 134);
   UpdateDrugCancelButton();

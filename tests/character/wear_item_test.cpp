@@ -26,16 +26,19 @@
 #include "engine/kw_image_lib.h"
 #include "engine/kw_label.h"
 #include "net/message_catalogue.h"
+#include "net/net_message.h"
 #include "platform/codepage.h"
 #include "shell/click_state.h"
 #include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/dialog_entries.h"
 #include "shell/window_registry.h"
+#include "tests/support/demo_character.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
+#include "world/char_list.h"
 #include "world/zim_class.h"
 
 namespace {
@@ -607,6 +610,17 @@ TEST(WearPictures, TheLookCaptionIsDrawnOnACopy) {
 
 // ---- Preview ---------------------------------------------------------------------
 
+// A sprite library whose frame 57 is a 4 x 4 block of colour c at offset
+// (px, py); the frames before it are blank.
+void WriteSpriteLib(const test_support::ScratchProgramFolder& folder, const std::string& name, uint16_t c, int px,
+                    int py) {
+  std::vector<TKwImage> frames(58, TKwImage(4, 4));
+  TKwImage f(4, 4, px, py);
+  f.Clear(c);
+  frames[57] = f;
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("sprite/" + name), fixtures::WriteZim1(frames)));
+}
+
 class WearPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -617,13 +631,7 @@ class WearPreviewTest : public ::testing::Test {
   }
   void TearDown() override { ZimClass = saved; }
   // A library whose frame 57 is one w x h block of colour c at offset (px, py).
-  void WriteLib(const std::string& name, uint16_t c, int px, int py) {
-    std::vector<TKwImage> frames(58, TKwImage(4, 4));
-    TKwImage f(4, 4, px, py);
-    f.Clear(c);
-    frames[57] = f;
-    ASSERT_TRUE(fixtures::WriteBytes(folder.File("sprite/" + name), fixtures::WriteZim1(frames)));
-  }
+  void WriteLib(const std::string& name, uint16_t c, int px, int py) { WriteSpriteLib(folder, name, c, px, py); }
   test_support::ScratchProgramFolder folder{"wear_preview"};
   TZimClass* saved = nullptr;
   std::unique_ptr<TZimClass> zim;
@@ -687,6 +695,92 @@ TEST_F(WearPreviewTest, WornItemsBecomeLayers) {
   EXPECT_EQ(+f.Layers[8].Shape, 7);
   EXPECT_EQ(+f.Layers[8].Dye, 4);
   EXPECT_EQ(+f.Layers[3].Shape, 0) << "an empty slot removes its layer";
+}
+
+// ---- With the demo character and the server's item rules --------------------------
+
+int CountColour(const TKwImage& img, uint16_t c) {
+  int n = 0;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) n += img.GetPixel(x, y) == c;
+  return n;
+}
+
+TEST(WearItemDemo, ADroppedWeaponIsWornAndTheExtensionIsBought) {
+  test_support::ScratchProgramFolder folder("wear_item_demo");
+  ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  const uint16_t body = KwRGB(20, 12, 8), blade = KwRGB(4, 6, 30);
+  WriteSpriteLib(folder, "a00.zim", body, -10, -20);
+  // The fifth sword's worn look is 3: the weapon layer's library "j30.zim".
+  WriteSpriteLib(folder, "j30.zim", blade, 6, -30);
+  auto zim = std::make_unique<TZimClass>();
+  TZimClass* savedZim = ZimClass;
+  ZimClass = zim.get();
+  auto chars = std::make_unique<TCharList>(zim.get());
+  TCharList* savedChars = CharList;
+  CharList = chars.get();
+  TCharFeature look{};
+  look.Race = 1;
+  chars->AddChar("me", 77, 0, 1, 1, look);
+  OwnCharId = 77;
+  GameTick = 5000;
+  if (!DragItem) CreateDragItem();
+  {
+    test_support::SentDataCapture sent;
+    demo_character::ItemRules rules;
+    CreateFrmAttrib();
+    CreateFrmWearItem();
+    ASSERT_NE(FrmWearItem, nullptr);
+    EXPECT_EQ(KwFormNeighbours.FrmWearItem, FrmWearItem);
+    for (const std::string& b : demo_character::StateBodies()) {
+      static TNetMessage msg;
+      MsgAssign(msg, b.data(), int32_t(b.size()));
+      FrmAttrib->MessageProcess(msg);
+    }
+    auto answer = [&](uint8_t id) {
+      for (const std::string& m : sent.Messages()) {
+        if (m.empty() || uint8_t(m[0]) != id) continue;
+        for (const std::string& b : rules.Answer(m)) {
+          static TNetMessage msg;
+          MsgAssign(msg, b.data(), int32_t(b.size()));
+          FrmAttrib->MessageProcess(msg);
+        }
+      }
+    };
+    TFrmWearItem& w = *FrmWearItem;
+    EXPECT_EQ(w.KwILabel_money2->GetCaption(), CpText("원보(캐쉬) : 15000"));
+    EXPECT_EQ(w.ExtendOpen, 10);
+    w.Show();
+    EXPECT_GT(CountColour(w.Preview, body), 0);
+    EXPECT_EQ(CountColour(w.Preview, blade), 0);
+    ASSERT_NE(w.WearLabels[9]->Image, nullptr) << "the empty weapon slot shows its picture";
+    EXPECT_EQ(w.WearLabels[9]->GradeColor, 0);
+    ASSERT_NE(w.ItemLabels[4]->Image, nullptr);
+
+    FillSlotDrag(*DragItem, 4, kWindowBag);
+    w.KwILabel0DragDrop(w.WearLabels[9]);
+    ASSERT_EQ(sent.Messages().empty(), false);
+    answer(CM_DRAGDROP);
+    EXPECT_EQ(WearItemClass->WearList.GetItemPointer(9)->Name.Get(), CpText("검5"));
+    EXPECT_EQ(w.ItemLabels[4]->Image, nullptr) << "the bag slot is empty now";
+    ASSERT_NE(w.WearLabels[9]->Image, nullptr);
+    EXPECT_NE(w.WearLabels[9]->GradeColor, 0) << "the graded sword glows in its slot";
+    EXPECT_EQ(+w.WearFeature.Layers[9].Shape, 3);
+    EXPECT_EQ(CountColour(w.Preview, blade), 16) << "the sword is in the preview";
+
+    GameTick += 100;
+    w.SendHaveItemExtendRequest();
+    answer(CM_CLICK);
+    EXPECT_EQ(w.ExtendOpen, 15);
+    EXPECT_EQ(w.KwILabel_money2->GetCaption(), CpText("원보(캐쉬) : 14890"));
+    DestroyFrmWearItem();
+    DestroyFrmAttrib();
+  }
+  EXPECT_EQ(KwFormNeighbours.FrmWearItem, nullptr);
+  OwnCharId = 0;
+  GameTick = 0;
+  CharList = savedChars;
+  ZimClass = savedZim;
 }
 
 }  // namespace
