@@ -235,7 +235,12 @@ void TFrmWearItem::CreateControls() {
   BtnPageUp->FontSelColor = MakeRGB555(31, 31, 20);
   BtnPageDown->FontColor = BtnPageUp->FontColor;
   BtnPageDown->FontSelColor = BtnPageUp->FontSelColor;
-  for (int32_t i = 0; i < kBagLabels; ++i) ItemLabels[size_t(i)]->Hint.clear();
+  // Empty bag cells and the preview's clear pixels show the background.
+  for (TKwILabel* l : ItemLabels) {
+    l->Hint.clear();
+    l->Transparent = true;
+  }
+  LbChar->Transparent = true;
 }
 
 void TFrmWearItem::CreateDisplayModeMenu() {
@@ -493,7 +498,7 @@ void TFrmWearItem::DrawHaveItemSlot(int32_t i) {
     const TItemRecord r = Record(HaveItemClass, slot);
     if (r.ViewName.Length != 0) {
       empty = false;
-      TFrmAttrib::SetItemLabel(l, GetItemGradeClass(r), r.Lock == 1 ? 24 : r.Lock == 2 ? 25 : 0, 0, r.Shape,
+      TFrmAttrib::SetItemLabel(l, GetItemGradeClass(r), 0, LockOverlayNumber(r.Lock), r.Shape,
                                r.Colour);
       if (ShortcutKeyClass) ShortcutKeyClass->UpdateKeysFor(1, slot);
       if (FKeyClass) FKeyClass->UpdateKeysFor(1, slot);
@@ -554,7 +559,7 @@ const TKwImage& TFrmWearItem::LookPicture(int32_t slot) const {
 
 void TFrmWearItem::ShowWearItem(TKwILabel* label, const TItemRecord& r, const TKwImage& back) {
   label->SetBackImage(&back);
-  TFrmAttrib::SetItemLabel(label, GetItemGradeClass(r), r.Lock == 1 ? 24 : r.Lock == 2 ? 25 : 0, 0, r.Shape,
+  TFrmAttrib::SetItemLabel(label, GetItemGradeClass(r), 0, LockOverlayNumber(r.Lock), r.Shape,
                            r.Colour);
 }
 
