@@ -372,6 +372,26 @@ TEST_F(WearItemTest, DropsAndDoubleClicksOnTheEquipmentSendTheirBytes) {
   }
 }
 
+TEST_F(WearItemTest, WearLabelsUnderTheMartialArtsWindowsTitleStripAreIgnored) {
+  platform::Form arts;
+  window.Show();
+  // Wear label 9 stands at (136, 57) of the panel, the window at 620, 0.
+  arts.SetBounds(620 + 136 - 10, 57 + 20, 200, 300);
+  arts.Show();
+  KwFormNeighbours.FrmNewMagic = &arts;
+  HoverCaption = "old";
+  EXPECT_TRUE(window.IsOverMagicWindowTop(window.WearLabels[9], 0, 0));
+  window.KwILabel0DblClick(window.WearLabels[9]);
+  EXPECT_TRUE(Sent(CM_DRAGDROP).empty());
+  EXPECT_TRUE(HoverCaption.empty()) << "the hover is cleared instead";
+  arts.SetTop(57 + 60);  // the strip reaches 22 below the window's top only
+  EXPECT_FALSE(window.IsOverMagicWindowTop(window.WearLabels[9], 0, 0));
+  arts.Hide();
+  EXPECT_FALSE(window.IsOverMagicWindowTop(window.WearLabels[9], 0, 0));
+  window.KwILabel0DblClick(window.WearLabels[9]);
+  EXPECT_EQ(Sent(CM_DRAGDROP).size(), 1u);
+}
+
 TEST_F(WearItemTest, AWornItemShowsOverTheFrameAndItsEmptySlotGetsItsPicture) {
   TItemRecord sword = Item("검");
   WearItemClass->WearList.SetItem(9, sword);

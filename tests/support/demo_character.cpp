@@ -300,7 +300,7 @@ std::string ItemTextBody(const std::string& name) { return Body(SM_ItemTextAdd).
 void AppendCharacter(test_server::Script& script) {
   for (const std::string& body : StateBodies()) script.Send(body);
   auto rules = std::make_shared<ItemRules>();
-  script.Respond({CM_DRAGDROP, CM_DBLCLICK}, [rules](const std::string& body) { return rules->Answer(body); });
+  script.Respond({CM_DRAGDROP, CM_DBLCLICK, CM_CLICK}, [rules](const std::string& body) { return rules->Answer(body); });
   for (const std::string& name : ItemNames()) {
     script.Expect(CM_ITEMTEXT, [name](const std::string& body) {
       return body.size() == 2 + name.size() && uint8_t(body[1]) == name.size() && body.compare(2, name.size(), name) == 0;
