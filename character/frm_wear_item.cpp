@@ -21,6 +21,7 @@
 #include "engine/kw_form_host.h"
 #include "engine/kw_label.h"
 #include "engine/kw_panel.h"
+#include "engine/string_db.h"
 #include "engine/text_functions.h"
 #include "net/frm_log_on.h"
 #include "platform/codepage.h"
@@ -102,18 +103,16 @@ bool SendMessageBytes(const uint8_t* data, int32_t n) { return FrmLogOn && FrmLo
 
 int32_t TrimmedNumber(const std::string& text) { return SafeStrToInt(TrimBlanks(text)); }
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    pos = end + 1;
-  }
-  return lines;
+// The up, down and mouse-over pictures of a button from the loose files
+// stem + "up.bmp" and so on; the up picture serves when disabled too.
+void LoadStatePictures(TKwButton* b, const char* stem) {
+  TKwImage up = NewUiImage(UiItemFile((std::string(stem) + "up.bmp").c_str()));
+  TKwImage down = NewUiImage(UiItemFile((std::string(stem) + "down.bmp").c_str()));
+  TKwImage mouse = NewUiImage(UiItemFile((std::string(stem) + "mouse.bmp").c_str()));
+  b->AssignUpImage(&up);
+  b->AssignDownImage(&down);
+  b->AssignMouseImage(&mouse);
+  b->AssignNotEnabledImage(&up);
 }
 
 void OriginOnSurface(const platform::Control* c, int& x, int& y) {
@@ -253,22 +252,10 @@ void TFrmWearItem::CreateDisplayModeMenu() {
     b->FontColor = MakeRGB555(31, 31, 31);
     b->FontSelColor = MakeRGB555(31, 31, 31);
     b->TextOffsetY = 1;
-    TKwImage up = NewUiImage(UiItemFile("display_mode_option68_up.bmp"));
-    TKwImage down = NewUiImage(UiItemFile("display_mode_option68_down.bmp"));
-    TKwImage mouse = NewUiImage(UiItemFile("display_mode_option68_mouse.bmp"));
-    b->AssignUpImage(&up);
-    b->AssignDownImage(&down);
-    b->AssignMouseImage(&mouse);
-    b->AssignNotEnabledImage(&up);
+    LoadStatePictures(b, "display_mode_option68_");
     b->SetBounds(b->Left(), b->Top(), 68, 17);
   }
-  TKwImage up = NewUiImage(UiItemFile("display_mode_icon_up.bmp"));
-  TKwImage down = NewUiImage(UiItemFile("display_mode_icon_down.bmp"));
-  TKwImage mouse = NewUiImage(UiItemFile("display_mode_icon_mouse.bmp"));
-  KwButtonDisplayMode->AssignUpImage(&up);
-  KwButtonDisplayMode->AssignDownImage(&down);
-  KwButtonDisplayMode->AssignMouseImage(&mouse);
-  KwButtonDisplayMode->AssignNotEnabledImage(&up);
+  LoadStatePictures(KwButtonDisplayMode, "display_mode_icon_");
   KwButtonDisplayMode->SetBounds(10, 349, 23, 21);
   SetDisplayModeMenuVisible(false);
 }
@@ -419,17 +406,8 @@ void TFrmWearItem::FormCreate() {
   ExpBonusText.clear();
   Preview = TKwImage(kWearPreviewSize, kWearPreviewSize);
   BuildSkin();
-  auto pageButton = [](TKwButton* b, const char* stem) {
-    TKwImage up = NewUiImage(UiItemFile((std::string(stem) + "up.bmp").c_str()));
-    TKwImage mouse = NewUiImage(UiItemFile((std::string(stem) + "mouse.bmp").c_str()));
-    TKwImage down = NewUiImage(UiItemFile((std::string(stem) + "down.bmp").c_str()));
-    b->AssignUpImage(&up);
-    b->AssignMouseImage(&mouse);
-    b->AssignDownImage(&down);
-    b->AssignNotEnabledImage(&up);
-  };
-  pageButton(BtnPageUp, "item_page_up_");
-  pageButton(BtnPageDown, "item_page_down_");
+  LoadStatePictures(BtnPageUp, "item_page_up_");
+  LoadStatePictures(BtnPageDown, "item_page_down_");
   BtnPageUp->SetBounds(0, 192, 80, 10);
   BtnPageDown->SetBounds(80, 192, 80, 10);
   KwButtonDrugCancel->BringToFront();
@@ -699,7 +677,7 @@ void TFrmWearItem::UpdateGuildExpBonus(int32_t oldPercent, int32_t newPercent) {
     KwILabeltime1->SetCaption(head + std::to_string(std::max(0, b + newPercent - oldPercent)) + "%  : " +
                               std::to_string(m) + minutes);
   }
-  std::vector<std::string> lines = SplitCrLf(ExpBonusText);
+  std::vector<std::string> lines = sdb::SplitLines(ExpBonusText);
   if (lines.empty()) lines.push_back(CpText("기본 : 100%"));
   static const std::string guild = CpText("문파 : ");
   auto found = std::find_if(lines.begin(), lines.end(),
