@@ -31,7 +31,9 @@
 #include "shell/click_state.h"
 #include "shell/dialogs/confirm_dialog.h"
 #include "shell/dialogs/dialog_entries.h"
+#include "shell/person_bat.h"
 #include "shell/window_registry.h"
+#include "character/attrib_store.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_wire.h"
@@ -292,6 +294,17 @@ TEST_F(WearItemTest, StartTextsBalanceLockAndDrugButton) {
   window.KwButton1Click();
   EXPECT_EQ(window.FKeyLock, 0);
   EXPECT_FALSE(window.KwButton2->Visible());
+}
+
+TEST_F(WearItemTest, GainedHonourGoesToTheBattleBarsLowerRoll) {
+  TPersonBat bat;
+  PersonBat = &bat;
+  CharacterEntries.OnHonourGained = [this](int32_t n) { window.OnHonourGained(n); };
+  AttribClass->OnHonourGain(12);
+  ASSERT_FALSE(bat.BottomPane->Items.empty());
+  EXPECT_EQ(bat.BottomPane->Items.back()->Text, CpText("获得荣誉") + "12" + CpText("点"));
+  EXPECT_EQ(bat.BottomPane->Items.back()->Colour, MakeRGB555(22, 22, 0));
+  PersonBat = nullptr;
 }
 
 TEST_F(WearItemTest, PouchButtonClosesAShownPouchOrAsksForIt) {
