@@ -6,6 +6,7 @@
 #include "character/character_entries.h"
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_char_attrib.h"
 #include "character/item_list.h"
 #include "character/item_presentation.h"
 #include "character/key_table.h"
@@ -982,7 +983,9 @@ void TFrmWearItem::KwButtonssamziClick() {
 void TFrmWearItem::KwButtonsettingClick() { CallEntry(CharacterEntries.ToggleOptionsWindow); }
 
 void TFrmWearItem::LbCharMouseDown(platform::MouseButton button) {
-  if (button == platform::MouseButton::Right) CallEntry(CharacterEntries.ToggleCharAttribWindow);
+  if (button != platform::MouseButton::Right || !frmCharAttrib) return;
+  frmCharAttrib->SetVisible(!frmCharAttrib->Visible());
+  if (frmCharAttrib->Visible()) HostBringKwFormToFront(frmCharAttrib, frmCharAttrib->KwForm);
 }
 
 void TFrmWearItem::KwButton1Click() {

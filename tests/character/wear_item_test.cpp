@@ -13,6 +13,7 @@
 
 #include "character/character_entries.h"
 #include "character/frm_attrib.h"
+#include "character/frm_char_attrib.h"
 #include "character/item_list.h"
 #include "character/key_table.h"
 #include "character/wear_pictures.h"
@@ -305,6 +306,20 @@ TEST_F(WearItemTest, GainedHonourGoesToTheBattleBarsLowerRoll) {
   EXPECT_EQ(bat.BottomPane->Items.back()->Text, CpText("获得荣誉") + "12" + CpText("点"));
   EXPECT_EQ(bat.BottomPane->Items.back()->Colour, MakeRGB555(22, 22, 0));
   PersonBat = nullptr;
+}
+
+TEST_F(WearItemTest, ARightPressOnThePreviewTogglesTheStatsWindow) {
+  TfrmCharAttrib stats;
+  stats.FormCreate();
+  frmCharAttrib = &stats;
+  stats.Hide();
+  window.LbCharMouseDown(platform::MouseButton::Right);
+  EXPECT_TRUE(stats.Visible());
+  window.LbCharMouseDown(platform::MouseButton::Left);
+  EXPECT_TRUE(stats.Visible());
+  window.LbCharMouseDown(platform::MouseButton::Right);
+  EXPECT_FALSE(stats.Visible());
+  frmCharAttrib = nullptr;
 }
 
 TEST_F(WearItemTest, PouchButtonClosesAShownPouchOrAsksForIt) {

@@ -21,6 +21,7 @@
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/attrib_art.h"
+#include "tests/support/char_attrib_art.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/pixel_checks.h"
@@ -36,8 +37,9 @@ TEST(WearWindow, BothPagesOfTheDemoInventoryReachTheScreen) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   test_support::ScratchProgramFolder folder("wear_window");
   const std::string root = folder.Path().string();
-  ASSERT_TRUE(fixtures::PackEntries(wear_art::ArchivePictures(), folder.Outside().string() + "/stage",
-                                    root + "/bmp.pgk"));
+  auto archive = wear_art::ArchivePictures();
+  for (auto& f : char_attrib_art::ArchivePictures()) archive.push_back(std::move(f));
+  ASSERT_TRUE(fixtures::PackEntries(archive, folder.Outside().string() + "/stage", root + "/bmp.pgk"));
   ASSERT_TRUE(wear_art::WriteLoosePictures(root));
   ASSERT_TRUE(scene_art::WriteIconLibraries(root));
   std::filesystem::create_directories(folder.Path() / "ect");

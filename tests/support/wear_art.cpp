@@ -75,7 +75,8 @@ uint16_t SilhouetteColour() { return KwRGB(13, 13, 12); }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures() {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  files.emplace_back("角色物品_装备底框.bmp", Bmp(SlotFrame()));
+  // The equipment frame itself comes with the other equipment window's
+  // pictures (char_attrib_art).
   files.emplace_back("角色物品_护腕底框.bmp", Bmp(Silhouette({{10, 12, 22, 20}})));
   files.emplace_back("角色物品_内衣底框.bmp", Bmp(Silhouette({{9, 8, 23, 24}})));
   files.emplace_back("角色物品_鞋子底框.bmp", Bmp(Silhouette({{8, 18, 16, 24}, {16, 20, 25, 24}})));

@@ -2,8 +2,8 @@
 // folder and the window tests: the loose pictures under UI/item (the two
 // page backgrounds with the preview well and the bag grid, the page tabs,
 // the row and display-mode buttons, the locked slot, the ring and title
-// slots) and the archive's slot frame, empty-slot silhouettes, look base
-// and balance frame.
+// slots) and the archive's empty-slot silhouettes, look base and balance
+// frame (the slot frame is char_attrib_art's).
 #pragma once
 #include <cstdint>
 #include <string>
