@@ -38,6 +38,7 @@
 #include "shell/map_resources.h"
 #include "shell/person_bat.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/client_trace_lines.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/demo_map.h"
@@ -85,11 +86,6 @@ std::string NewMapBody(const std::string& name, int32_t id, const std::string& t
 class MapEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRuntime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    const std::filesystem::path lockDir = folder.Outside() / "runtime";
-    std::filesystem::create_directories(lockDir);
-    ::setenv("XDG_RUNTIME_DIR", lockDir.c_str(), 1);
-    MapResourceLockWaitMs = 100;
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     animation_tables::WriteActionTables(folder.Path().string());
     std::vector<fixtures::PgkEntry> entries = world_art::DemoMapArchiveEntries();
@@ -127,11 +123,6 @@ class MapEntryTest : public ::testing::Test {
     delete MapPgk;
     MapPgk = savedMapPgk_;
     SetLastMapResources("", "", "");
-    MapResourceLockWaitMs = 5000;
-    if (savedRuntime_.empty())
-      ::unsetenv("XDG_RUNTIME_DIR");
-    else
-      ::setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
     OwnCharId = 0;
     OwnCharName.clear();
     ToolsSettingsChar.clear();
@@ -150,17 +141,7 @@ class MapEntryTest : public ::testing::Test {
     TNetMessage m = MessageOf(body);
     frm->MessageProcess(m);
   }
-  // The trace lines written so far and not yet taken, without their time
-  // stamps and with every millisecond figure as "#".
-  std::vector<std::string> TakeTrace() {
-    const std::string text = folder.Read("Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log");
-    std::vector<std::string> out;
-    const std::vector<std::string> lines = sdb::SplitLines(text);
-    for (size_t i = traceTaken_; i < lines.size(); ++i)
-      out.push_back(std::regex_replace(lines[i].substr(24), std::regex("ms=-?[0-9]+"), "ms=#"));
-    traceTaken_ = lines.size();
-    return out;
-  }
+  std::vector<std::string> TakeTrace() { return trace.Take(); }
   static size_t CountStarting(const std::vector<std::string>& lines, const std::string& head) {
     size_t n = 0;
     for (const std::string& l : lines) n += l.rfind(head, 0) == 0;
@@ -177,6 +158,8 @@ class MapEntryTest : public ::testing::Test {
   }
 
   test_support::ScratchProgramFolder folder{"map_entry_rows"};
+  test_support::ScopedMapLockFolder lockFolder{folder, 100};
+  test_support::ClientTraceLines trace{folder};
   platform::ScopedFakeClock clock{5000};
   test_support::ScopedFakeGlyphFont font;
   platform::EventLoop loop;
@@ -184,9 +167,7 @@ class MapEntryTest : public ::testing::Test {
   std::unique_ptr<TFrmBottom> bar;
   std::unique_ptr<TFrmGameToolsNew> tools;
   std::unique_ptr<TFrmMiniMap> mini;
-  std::string savedRuntime_;
   Tfilepgk* savedMapPgk_ = nullptr;
-  size_t traceTaken_ = 0;
 };
 
 // ---- The new map ------------------------------------------------------------------
