@@ -16,9 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "character/character_entries.h"
+#include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "engine/client_state.h"
 #include "engine/kw_edit.h"
+#include "engine/kw_label.h"
 #include "engine/file_pgk.h"
 #include "engine/game_tick.h"
 #include "engine/string_db.h"
@@ -26,6 +29,7 @@
 #include "platform/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/file_lock.h"
+#include "platform/paths.h"
 #include "shell/area_effects.h"
 #include "shell/automation_settings.h"
 #include "shell/chat_block_list.h"
@@ -42,12 +46,14 @@
 #include "tests/support/data_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/demo_map.h"
+#include "tests/support/fake_audio.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/new_map_message.h"
 #include "tests/support/scene_art.h"
+#include "tests/support/sound_fixtures.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 #include "tests/support/world_art.h"
@@ -93,8 +99,15 @@ class MapEntryTest : public ::testing::Test {
     entries.push_back({"broken.map", {'N', 'O', 'T', 'A', 'M', 'A', 'P', 0, 0, 0}});
     fixtures::WriteBytes(folder.File("map.pgk"), fixtures::WritePgk("map.pgk", entries));
     savedMapPgk_ = std::exchange(MapPgk, new Tfilepgk(".\\map.pgk", false));
+    ASSERT_TRUE(platform::MakeFolders(folder.File("wav")));
+    ASSERT_TRUE(fixtures::WriteBytes(folder.File("wav/town.mp3"), fixtures::WriteToneWav(100, 220)));
+    ASSERT_TRUE(fixtures::WriteBytes(folder.File("wav/effect.zmw"),
+                                     fixtures::WriteZmw({{"7.wav", fixtures::WriteToneWav(20, 1500)}})));
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
+    auto audio = std::make_unique<platform::FakeAudioDevice>();
+    device = audio.get();
+    frm->DXSound1 = std::move(audio);
     frm->FormCreate();
     CreatePathFinderObjects();
     bar = std::make_unique<TFrmBottom>();
@@ -163,6 +176,7 @@ class MapEntryTest : public ::testing::Test {
   platform::ScopedFakeClock clock{5000};
   test_support::ScopedFakeGlyphFont font;
   platform::EventLoop loop;
+  platform::FakeAudioDevice* device = nullptr;
   std::unique_ptr<TFrmM> frm;
   std::unique_ptr<TFrmBottom> bar;
   std::unique_ptr<TFrmGameToolsNew> tools;
@@ -438,6 +452,61 @@ TEST_F(MapEntryTest, ChatSpeechAndCentreRows) {
   Send(Body(SM_SHOWCENTERMSG).Word(12).Byte(1).WordStr("[EVENTUI]x"));
   EXPECT_EQ(OverlayTexts(), (std::vector<std::string>{"shown"}));
   EXPECT_GE(PersonBat->CentreBox->Queue.size() + (PersonBat->CentreBox->Active ? 1 : 0), queued + 1);
+}
+
+TEST_F(MapEntryTest, SpeechBubbleMagicTextEventLineWeatherAndSound) {
+  ASSERT_TRUE(ChatBlockList.Add("Rude"));
+  Send(NewMapBody("Traveller", 100001, "a"));
+  TCharClass* bard = CharList->AddChar("Bard", 555, 0, 40, 40, ZeroFilled<TCharFeature>());
+  TCharClass* rude = CharList->AddChar("Rude", 556, 0, 41, 40, ZeroFilled<TCharFeature>());
+  GameTick = 4321;
+  Send(Body(SM_SAY).Int(555).Byte(0).WordStr("Bard;title:la la"));
+  EXPECT_EQ(bard->SayTick, 4321);
+  ASSERT_FALSE(bard->SayLines.empty());
+  EXPECT_EQ(bard->SayLines.front().substr(0, 4), "Bard") << "the bubble names the speaker only";
+  EXPECT_EQ(bard->SayLines.front().find(';'), std::string::npos);
+  Send(Body(SM_SAYUSEMAGIC).Int(555).Byte(0).WordStr("Fire!"));
+  Send(Body(SM_SAYUSEMAGIC).Int(556).Byte(0).WordStr("Fire!"));
+  EXPECT_EQ(bard->MagicTick, 4321);
+  EXPECT_EQ(rude->MagicTick, 0) << "a blocked caster says nothing";
+
+  Send(Body(SM_EVENTSTRING).Byte(3).Raw(std::string(7, '\0')).WordStr("festival"));
+  EXPECT_EQ(FrmBottom->LbEvent->GetCaption(), "festival");
+  EXPECT_EQ(frm->EventStringStart, 4321);
+
+  Send(Body(SM_RAINNING).Int(9).Int(120).Int(40).Int(500).Byte(1));
+  EXPECT_TRUE(BackScreen->WeatherActive);
+  EXPECT_EQ(BackScreen->WeatherKind, 1);
+  EXPECT_EQ(BackScreen->WeatherMaxCount, 120);
+
+  Send(Body(SM_SOUNDBASESTRING).Word(3).WordStr("town.mp3"));
+  EXPECT_NE(device->music.file.find("town.mp3"), std::string::npos);
+  Send(Body(SM_SOUNDBASESTRING).Word(3).WordStr("../town.mp3"));
+  EXPECT_NE(device->music.file.find("town.mp3"), std::string::npos) << "a path is refused, the track plays on";
+  EXPECT_EQ(device->music.file.find(".."), std::string::npos);
+  OwnCharX = 40;
+  Send(Body(SM_SOUNDEFFECT).Word(7).Word(41).Word(0));
+  ASSERT_FALSE(device->Lines("effect 1 play").empty());
+  EXPECT_NE(device->Lines("effect 1 play").back().find("pan=500"), std::string::npos);
+  OwnCharX = 0;
+}
+
+TEST_F(MapEntryTest, BalanceReachesTheShopAndTwiceTheAttributeWindowThroughTheChain) {
+  TFrmAttrib attrib;
+  attrib.FormCreate();
+  FrmAttrib = &attrib;
+  std::vector<std::string> calls;
+  frm->DispatchEntries.frmEmporiaMessageProcess = [&](const TNetMessage&) { calls.push_back("emporia"); };
+  CharacterEntries.ShowCashBalance = [&](int32_t n) { calls.push_back("attrib " + std::to_string(n)); };
+  test_support::SentDataCapture wire;
+  TFrmLogOn& logOn = wire.Form();
+  logOn.Entries.mainMessageProcess = [&](TNetMessage& m) { frm->MessageProcess(m); };
+  logOn.Entries.attribMessageProcess = [&](TNetMessage& m) { attrib.MessageProcess(m); };
+  ASSERT_TRUE(wire.Deliver(test_server::DataPacket(Body(SM_money).Int(250), 1)));
+  logOn.timerProcessTimer();
+  EXPECT_EQ(calls, (std::vector<std::string>{"emporia", "attrib 250", "attrib 250"}));
+  CharacterEntries.ShowCashBalance = nullptr;
+  FrmAttrib = nullptr;
 }
 
 // ---- Windows, exit, traces before play ----------------------------------------------
