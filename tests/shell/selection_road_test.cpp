@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client_state.h"
 #include "engine/game_tick.h"
 #include "engine/kw_button.h"
 #include "engine/kw_combo_box.h"
@@ -80,6 +81,9 @@ class SelectionRoad : public ::testing::Test {
     server.Stop();
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
     GameTick = 0;
+    OwnCharId = 0;
+    OwnCharName.clear();
+    ToolsSettingsChar.clear();
   }
   // The three windows of the road from the start-up table, then its entries.
   void CreateWindows() {
@@ -221,6 +225,9 @@ TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
   const std::string trace = Trace();
   EXPECT_NE(trace.find("SELECT click char=Ranger server=Demo"), std::string::npos);
   EXPECT_NE(trace.find("SM_WINDOW selchar MyHide done"), std::string::npos);
+  // The main stage entered the map the server named.
+  EXPECT_NE(trace.find("SM_NEWMAP FrmBottom visible total_ms="), std::string::npos);
+  EXPECT_EQ(OwnCharName, "Ranger");
   // The server saw each request once, byte for byte.
   std::vector<std::string> requests;
   for (const auto& m : server.Received(1))
