@@ -7,6 +7,7 @@
 // Nothing here runs the socket pump: the banner frame only lets the window
 // system take in its events, so whatever arrives during the loads is
 // dispatched after this message, in order.
+#include <stdexcept>
 #include <string>
 
 #include "character/frm_bottom.h"
@@ -159,6 +160,11 @@ void NewMapSequence(TFrmM& form, const TNetMessage& msg) {
   }
 
   NewMapResourceStep(f.MapFile, f.ObjectFile, f.TileFile, f.RoofFile, f.TileX, f.TileY);
+  // A map the archive and the folder do not hold, or a name refused, loads
+  // nothing and would leave the previous map's cells on show under the new
+  // title: the entry fails like a map that cannot be read.
+  if (Map && Map->FileName != f.MapFile)
+    throw std::runtime_error("SM_NEWMAP map not loaded: " + LogSafeText(f.MapFile));
 
   if (Map) Map->SetCenter(f.TileX, f.TileY);
   CameraSnapPending = 1;

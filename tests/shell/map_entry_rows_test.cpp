@@ -374,9 +374,13 @@ TEST_F(MapEntryTest, BrokenMapEndsTheSequenceWithTheLockFreeAndLaterMessagesHand
   EXPECT_TRUE(LockIsFree());
   EXPECT_FALSE(FrmBottom->Visible()) << "the steps after the load did not run";
   EXPECT_EQ(CharList->chars.Count(), 0) << "the world stays cleared";
-  // A map the archive does not hold loads nothing and ends normally.
-  Send(NewMapBody("Traveller", 100001, "c", 10, 10, "missing.map"));
-  EXPECT_TRUE(LockIsFree());
+  // A map neither the archive nor the folder holds, and a refused name,
+  // fail the same way instead of leaving the previous map on show.
+  for (const char* map : {"missing.map", "../demo.map"}) {
+    EXPECT_ANY_THROW(Send(NewMapBody("Traveller", 100001, "c", 10, 10, map))) << map;
+    EXPECT_TRUE(LockIsFree()) << map;
+    EXPECT_FALSE(FrmBottom->Visible()) << map;
+  }
   Send(Body(SM_CHATMESSAGE).Word(31).Word(0).WordStr("after"));
   EXPECT_EQ(OverlayTexts(), (std::vector<std::string>{"after"}));
 }
