@@ -217,7 +217,7 @@ TEST_F(MapEntryTest, FirstEntryTracesEveryStepInOrderWithoutTheBanner) {
   EXPECT_TRUE(LoadingText.empty()) << "no banner before play";
   EXPECT_EQ(OwnCharId, 100001);
   EXPECT_EQ(OwnCharName, "Traveller");
-  EXPECT_EQ(AreaEffects[3].Used, 0);
+  EXPECT_EQ(+AreaEffects[3].Used, 0);
   EXPECT_EQ(PersonBat->BattleBarShown, 0);
   EXPECT_TRUE(FrmBottom->Visible());
   EXPECT_TRUE(FrmBottom->EdChat->Focused());
@@ -273,6 +273,10 @@ TEST_F(MapEntryTest, ToolsSettingsLoadOncePerCharacter) {
                                              "SM_NEWMAP FrmGameToolsNew.loadFromfile char=Wanderer ms=#",
                                              "SM_NEWMAP FrmGameToolsNew.loadFromfile char=Traveller ms=#"}));
   EXPECT_EQ(ToolsSettingsChar, "Traveller");
+  // A name reaches the trace only in its safe form.
+  Send(NewMapBody("Odd\nName\\", 100003, "f"));
+  const auto odd = TakeTrace();
+  EXPECT_EQ(CountStarting(odd, "SM_NEWMAP FrmGameToolsNew.loadFromfile char=Odd\\x0AName\\x5C ms=#"), 1u);
 }
 
 TEST_F(MapEntryTest, AutomationSpotsFollowTheMapUnlessFixed) {
