@@ -112,7 +112,8 @@ void TFrmAttrib::ItemLabelDragDrop(platform::Control* label, platform::DragObjec
     case kWindowPouch: {
       TItemRecord r = ZeroFilled<TItemRecord>();
       if (!CallEntry(CharacterEntries.PouchGetItem, DragItem->SourceSlot, r)) return;
-      CallEntry(CharacterEntries.PouchShowTakeOutCount, DragItem->SourceSlot, slot, r.ViewName.Get(), r.Count,
+      const int32_t count = r.Count;  // a copy: the record is packed
+      CallEntry(CharacterEntries.PouchShowTakeOutCount, DragItem->SourceSlot, slot, r.ViewName.Get(), count,
                 int32_t(1));
       return;
     }
