@@ -26,7 +26,7 @@
 #include "world/frm_mini_map.h"
 #include "world/grid_geometry.h"
 #include "world/guide_names.h"
-#include "world/map.h"
+#include "world/path_finder.h"
 
 TPlayJobState PlayJobs;
 TPlayJobEntries PlayJobEntries;
@@ -436,7 +436,7 @@ void TFrmM::ReturnPointJob() {
     ShowSettings();
     Chat(CpText("복귀좌표가 너무 멀어 자동복귀를 중지합니다。"));
   } else if (dx > 1 || dy > 1) {
-    if ((dx > range || dy > range) && !WalkToTarget && Map && Map->IsMovable(x, y)) {
+    if ((dx > range || dy > range) && !WalkToTarget && cMaper && cMaper->IsMovable(x, y)) {
       AutoHuntTargetId = 0;
       StopFollow(*this);
       WalkToTarget = ReturnWalk = true;

@@ -333,9 +333,31 @@ TEST_F(PlayJobsTest, ReturnPointWalksBackAndStopsBeyond120Cells) {
   EXPECT_FALSE(st.KwCheckBoxreturn);
   EXPECT_FALSE(frm->WalkToTarget);
   EXPECT_EQ(LastChat(), CpText("복귀좌표가 너무 멀어 자동복귀를 중지합니다。"));
-  // Within reach and outside the range, on a passable cell, a return walk
-  // starts (the map here has no cells: nothing is passable, nothing starts).
+  // Within reach and outside the range, on a passable cell: the hunt and
+  // the following stop and the return walk starts.
+  TcMaper grid;
+  grid.Width = grid.Height = 200;
+  grid.Flags.assign(200 * 200, 0);
+  TcMaper* savedGrid = cMaper;
+  cMaper = &grid;
   st.KwCheckBoxreturn = true;
+  st.KwEditreturnX = "60";
+  frm->AutoHuntTargetId = 8;
+  frm->FollowActive = 1;
+  frm->ReturnPointJob();
+  EXPECT_TRUE(frm->WalkToTarget && frm->ReturnWalk);
+  EXPECT_EQ(frm->AutoHuntTargetId, 0);
+  EXPECT_EQ(frm->FollowActive, 0);
+  EXPECT_EQ(map.TargetX, 60);
+  // Inside the range nothing starts.
+  frm->WalkToTarget = frm->ReturnWalk = false;
+  st.KwEditrange = "20";
+  map.TargetX = 0;
+  frm->ReturnPointJob();
+  EXPECT_FALSE(frm->WalkToTarget);
+  EXPECT_EQ(map.TargetX, 0);
+  st.KwEditrange = "3";
+  cMaper = savedGrid;
   st.KwEditreturnX = "not a number";
   frm->WalkToTarget = frm->ReturnWalk = true;
   frm->ReturnPointJob();
