@@ -64,9 +64,8 @@ std::string NormalName(std::string_view name) {
   return out;
 }
 
-bool NamesMatch(std::string_view a, std::string_view b) {
-  const std::string na = NormalName(a);
-  if (na.empty()) return false;
-  const std::string nb = NormalName(b);
-  return !nb.empty() && platform::AsciiSameIgnoringCase(na, nb);
+bool MatchesNormalName(std::string_view name, std::string_view normal) {
+  return !normal.empty() && platform::AsciiSameIgnoringCase(NormalName(name), normal);
 }
+
+bool NamesMatch(std::string_view a, std::string_view b) { return MatchesNormalName(b, NormalName(a)); }

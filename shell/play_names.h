@@ -17,3 +17,5 @@ bool IsSearchReplyText(std::string_view text);
 std::string NormalName(std::string_view name);
 // Both bare forms are non-empty and equal ignoring case.
 bool NamesMatch(std::string_view a, std::string_view b);
+// The same against a bare form made once (a scan over many names).
+bool MatchesNormalName(std::string_view name, std::string_view normal);

@@ -349,6 +349,7 @@ void TFrmM::AutoHuntPickTarget() {
   if (st.KwCheckBox_target2) mode = 2;
   if (st.KwCheckBox_target4) mode = 3;
   int32_t best = kFirstBestDistance;
+  const std::string wanted = mode == 3 ? NormalName(st.KwEdit_targetname) : std::string();
 
   // 4. A target kept while it is near, or always in the adjacent mode.
   if (target != 0 && (st.KwCheckBox_target2 || ToolTileDistance(own->X, own->Y, targetX, targetY) < 2)) {
@@ -376,8 +377,7 @@ void TFrmM::AutoHuntPickTarget() {
       bool kindOk = (monsters && race == kMonsterRace) || (npcs && race == kNpcRace) ||
                     (players && race == kPlayerRace && points >= kPlayerTargetPoints);
       bool pickOk = mode == 1 || (mode == 2 && d == 1) ||
-                    (mode == 3 && (NamesMatch(c->Name, st.KwEdit_targetname) ||
-                                   NamesMatch(c->Alias, st.KwEdit_targetname)));
+                    (mode == 3 && (MatchesNormalName(c->Name, wanted) || MatchesNormalName(c->Alias, wanted)));
       if (party && race == kMonsterRace) kindOk = pickOk = true;
       const uint16_t group = GroupOf(*c);
       if ((group != 0 && group == GroupOf(*own)) || c->BoothOpen || IsProtectedPair(own, c) ||
@@ -393,7 +393,7 @@ void TFrmM::AutoHuntPickTarget() {
   // 6. Named map objects, in the named mode.
   if (mode == 3 && !party && !sitting) {
     for (const auto& o : CharList->GetDynamicObjectList()) {
-      if (!o || !NamesMatch(o->Name, st.KwEdit_targetname)) continue;
+      if (!o || !MatchesNormalName(o->Name, wanted)) continue;
       const int32_t d = ToolTileDistance(own->X, own->Y, o->X, o->Y);
       if (d < best) {
         target = o->Id;
