@@ -27,6 +27,7 @@
 #include "shell/main_form/frm_game_tools_new.h"
 #include "shell/person_bat.h"
 #include "tests/support/demo_character.h"
+#include "tests/support/demo_objects.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/scratch_folder.h"
@@ -185,6 +186,20 @@ TEST_F(AutomationLive, GroundItemsArePickedUpAndALowGaugeUsesTheListedPill) {
   ASSERT_TRUE(Drive([&] { return server.ScriptsDone(); }));
   EXPECT_EQ(wg_ItemList->Count(), 1) << "the hidden coin left the list";
   EXPECT_EQ(AttribClass->Life, 10);
+}
+
+TEST(DemoPickUp, KindTwoItemsOnTheGroundAreTakenOnce) {
+  std::vector<int32_t> taken;
+  const std::string coin = std::string{6, 3, 0} + Le32(7004) + std::string(2, '\0');
+  const std::vector<std::string> first = demo_objects::PickUpAnswer(coin, taken);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], demo_objects::HideItemBody(7004));
+  EXPECT_TRUE(demo_objects::PickUpAnswer(coin, taken).empty()) << "already taken";
+  const std::string crate = std::string{6, 3, 0} + Le32(7011) + std::string(2, '\0');
+  EXPECT_TRUE(demo_objects::PickUpAnswer(crate, taken).empty()) << "kind 6";
+  const std::string window = std::string{6, 1, 0} + Le32(7005) + std::string(2, '\0');
+  EXPECT_TRUE(demo_objects::PickUpAnswer(window, taken).empty()) << "not the play area";
+  EXPECT_TRUE(demo_objects::PickUpAnswer(coin.substr(0, 8), taken).empty());
 }
 
 }  // namespace
