@@ -9,13 +9,30 @@ namespace {
 
 using platform::TrimBlanks;
 
+// Equal ignoring the case of single-byte letters only: the second byte of a
+// two-byte character may fall in A-Z or a-z, and folding it would make two
+// different characters equal.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    const size_t n = platform::CharLenAt(a, i);
+    if (n == 1) {
+      if (platform::AsciiLower(a[i]) != platform::AsciiLower(b[i])) return false;
+    } else if (a.compare(i, n, b, i, n) != 0) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 bool IsRegionTitle(std::string_view trimmed) {
   static const std::string kTitles[] = {
       platform::CpText("장성이남"),     platform::CpText("장성이남북서"), platform::CpText("장성이남북동"),
       platform::CpText("장성이남남서"), platform::CpText("장성이남남동"),
   };
   return std::any_of(std::begin(kTitles), std::end(kTitles),
-                     [&](const std::string& t) { return platform::AsciiSameIgnoringCase(trimmed, t); });
+                     [&](const std::string& t) { return SameIgnoringCase(trimmed, t); });
 }
 
 std::string_view CutAt(std::string_view s, char c) {
@@ -30,7 +47,7 @@ bool IsRegionMap(std::string_view title) { return IsRegionTitle(TrimBlanks(title
 bool IsSameMapOrRegion(std::string_view a, std::string_view b) {
   a = TrimBlanks(a);
   b = TrimBlanks(b);
-  if (platform::AsciiSameIgnoringCase(a, b)) return true;
+  if (SameIgnoringCase(a, b)) return true;
   return IsRegionTitle(a) && IsRegionTitle(b);
 }
 
@@ -65,7 +82,7 @@ std::string NormalName(std::string_view name) {
 }
 
 bool MatchesNormalName(std::string_view name, std::string_view normal) {
-  return !normal.empty() && platform::AsciiSameIgnoringCase(NormalName(name), normal);
+  return !normal.empty() && SameIgnoringCase(NormalName(name), normal);
 }
 
 bool NamesMatch(std::string_view a, std::string_view b) { return MatchesNormalName(b, NormalName(a)); }

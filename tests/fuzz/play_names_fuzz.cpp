@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(NamesMatch(a, b) == NamesMatch(b, a));
   Check(IsSameMapOrRegion(a, b) == IsSameMapOrRegion(b, a));
   if (NamesMatch(a, b)) Check(platform::AsciiSameIgnoringCase(NormalName(a), NormalName(b)));
+  if (NormalName(a) == NormalName(b)) Check(NamesMatch(a, b) == !NormalName(a).empty());
   return 0;
 }

@@ -38,6 +38,10 @@ TEST(PlayNamesTest, NormalFormsAndMatches) {
   EXPECT_TRUE(NamesMatch("WOLF|x", "wolf:2"));
   EXPECT_FALSE(NamesMatch("(3)", "(3)"));
   EXPECT_FALSE(NamesMatch("wolf", "wolves"));
+  // Two characters whose second bytes differ only as letters' cases would.
+  EXPECT_FALSE(NamesMatch("\x81\x41", "\x81\x61"));
+  EXPECT_FALSE(IsSameMapOrRegion("\x81\x41", "\x81\x61"));
+  EXPECT_TRUE(NamesMatch("A\x81\x41", "a\x81\x41"));
 }
 
 TEST(PlayNamesTest, RegionTitlesAndSearchReplies) {
