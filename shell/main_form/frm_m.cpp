@@ -18,6 +18,8 @@
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "shell/play_names.h"
+#include "shell/automation_lists.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
@@ -100,6 +102,16 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   Name = "FrmM";
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
+  // The table's play-job calls, which tests may replace.
+  DispatchEntries.IsSearchReplyText = [](std::string_view text) { return IsSearchReplyText(text); };
+  DispatchEntries.IsSameMapOrRegion = [](std::string_view a, std::string_view b) { return IsSameMapOrRegion(a, b); };
+  DispatchEntries.LoadLastAttackArt = [this] { LoadLastAttackArt(); };
+  DispatchEntries.wg_objListClear = [] {
+    if (wg_objList) wg_objList->Clear();
+  };
+  DispatchEntries.wg_ItemListClear = [] {
+    if (wg_ItemList) wg_ItemList->Clear();
+  };
   Trace = DefaultTrace;
   // The play area: the routing gives it the mouse wherever no window is.
   PaintLabel = new TPaintLabel(this);
