@@ -33,6 +33,8 @@
 
 class TBackScreen;
 class TZimClass;
+class TNamePainter;
+struct TNamePassView;
 
 // What the container reads from the bottom bar, built above it (0 while
 // unset). The automation tools' options that change the hit test and the
@@ -41,6 +43,8 @@ class TZimClass;
 struct TCharListEntries {
   // Support points plus ticket points.
   platform::Entry<int32_t()> CertificationPoints;
+  // The stage challenge's target character (0 = none).
+  platform::Entry<int32_t()> ChallengeTargetId;
 };
 extern TCharListEntries CharListEntries;
 
@@ -67,6 +71,15 @@ class TCharDataListclass {
   void Remove(int32_t id);
   void Clear();
   int32_t Count() const { return int32_t(list.size()); }
+
+  // The character the guide arrow stands over: the challenge's target when
+  // there is one, else, while guide names are active, the nearest living,
+  // normally shown non-player whose name a guide names (the first listed
+  // on a tie); 0 for none.
+  int32_t GuideTargetId(int32_t challengeTargetId) const;
+  // Names, titles, counts, booth titles, markers and speech of the
+  // characters around the view centre (world/char_names.h).
+  void PaintNames(TNamePainter& painter, const TNamePassView& view);
 };
 
 class TCharList {
@@ -154,6 +167,8 @@ class TCharList {
   void PaintScene(int32_t tick);
   // Labels of map objects, markers and ground items (after the roofs).
   void PaintLabels(int32_t tick);
+  // The same through a painter of the caller's (the names' drawing calls).
+  void PaintLabels(TNamePainter& painter, int32_t tick);
   // One 4 x 4 dot per shown character onto the radar picture covering
   // w x h tiles around the own character.
   void PaintRadarDots(TKwImage& radar, int32_t w, int32_t h) const;

@@ -12,6 +12,7 @@
 #include "shell/automation_settings.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
+#include "world/char_names.h"
 #include "world/guide_names.h"
 #include "world/map.h"
 #include "world/object_animation.h"
@@ -133,6 +134,11 @@ void TCharList::PaintScene(int32_t tick) {
 // ---------------------------------------------------------------- labels
 
 void TCharList::PaintLabels(int32_t tick) {
+  TNamePainter painter(BackScreen);
+  PaintLabels(painter, tick);
+}
+
+void TCharList::PaintLabels(TNamePainter& painter, int32_t tick) {
   (void)tick;
   if (!BackScreen) return;
   TBackScreen& screen = *BackScreen;
@@ -192,5 +198,13 @@ void TCharList::PaintLabels(int32_t tick) {
       screen.DrawCaption(px, py, item->Name, hovered ? HoverNameColor : white);
     }
   }
-  // 5. The characters' names, titles and speech follow with their painter.
+  // 5. The characters' names, titles and speech.
+  TNamePassView view;
+  view.CenterX = FCenterX;
+  view.CenterY = FCenterY;
+  view.SaleSign = SaleSignImage();
+  view.ChallengeTargetId = CharListEntries.ChallengeTargetId();
+  view.CertificationPoints = CharListEntries.CertificationPoints();
+  view.TitleStep = TitleClockStep();
+  chars.PaintNames(painter, view);
 }
