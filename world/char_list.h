@@ -14,6 +14,7 @@
 // message that may remove the object; callers do not keep them across
 // frames.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ class TCharList {
   static constexpr int32_t kMaxItems = 4096;
   static constexpr int32_t kMaxObjects = 4096;
   static constexpr int32_t kMaxMagics = 512;
+  // The scene is painted in this many rows around the centre.
+  static constexpr int32_t kSceneRows = 40;
   // The booth sign is this picture of the marker library.
   static constexpr int32_t kSaleSignImage = 11;
   // The UI archive's entry whose presence lets the booth sign file load.
@@ -192,6 +195,9 @@ class TCharList {
   const TKwImage* SaleSignImage() const { return saleSign ? saleSign : &saleSignFile; }
 
   int32_t FCenterX = 0, FCenterY = 0;
+  std::array<std::vector<TItemClass*>, kSceneRows> FRowItems;
+  std::array<std::vector<TDynamicObject*>, kSceneRows> FRowObjects;
+  std::array<std::vector<TCharClass*>, kSceneRows> FRowChars;
   bool FCharsFullLogged = false, FItemsFullLogged = false, FObjectsFullLogged = false, FMagicsFullLogged = false;
 };
 

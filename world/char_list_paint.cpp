@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kRangeX = 23, kRangeY = 20;
 constexpr int32_t kRowsAbove = 17, kRowsBelow = 22;
 constexpr int32_t kRowCount = kRowsAbove + kRowsBelow + 1;  // 40
+static_assert(kRowCount == TCharList::kSceneRows);
 constexpr int32_t kMapObjectColumns = 19;
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
@@ -96,10 +97,14 @@ void TCharList::PaintScene(int32_t tick) {
       item->Draw(screen);
 
   // Each thing is put in its row once, in list order, so every row walks
-  // its own short lists rather than every list.
-  std::array<std::vector<TItemClass*>, kRowCount> rowItems;
-  std::array<std::vector<TDynamicObject*>, kRowCount> rowObjects;
-  std::array<std::vector<TCharClass*>, kRowCount> rowChars;
+  // its own short lists rather than every list. The lists keep their room
+  // from frame to frame.
+  auto& rowItems = FRowItems;
+  auto& rowObjects = FRowObjects;
+  auto& rowChars = FRowChars;
+  for (auto& r : rowItems) r.clear();
+  for (auto& r : rowObjects) r.clear();
+  for (auto& r : rowChars) r.clear();
   auto rowOf = [firstRow](int32_t y) { return int64_t(y) - firstRow; };
   for (const auto& item : items) {
     const int64_t r = rowOf(item->Y);

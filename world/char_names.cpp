@@ -88,9 +88,8 @@ TKwImage DrawPlate(int32_t style, int32_t width, int32_t phase) {
 
 }  // namespace
 
-std::string TitleText(int32_t title) {
-  if (title < 1 || title > 10) return {};
-  return platform::CpText(kTitleNames[title]);
+const std::string& TitleText(int32_t title) {
+  return platform::CpText(title >= 1 && title <= 10 ? kTitleNames[title] : "");
 }
 
 uint64_t TTitleClock::Step(uint32_t nowMs) {
@@ -197,9 +196,10 @@ std::string_view GuideKeyName(const TCharClass& c) { return c.Alias.empty() ? c.
 
 bool IsDead(const TCharClass& c) { return c.Feature.Posture == kDead; }
 
-std::string NameLabel(std::string_view displayName, const std::string& guild) {
-  std::string label(displayName);
-  if (!guild.empty()) label += "," + guild;
+// Into a buffer the pass keeps, so that a frame makes no new strings.
+const std::string& NameLabel(std::string& label, std::string_view displayName, const std::string& guild) {
+  label.assign(displayName);
+  if (!guild.empty()) label.append(",").append(guild);
   return label;
 }
 
@@ -238,7 +238,7 @@ class NamePass {
 
   bool Monster(const TCharClass& c) {
     const bool hovered = Hovered(c);
-    const std::string label = NameLabel(c.Name, c.Guild);
+    const std::string& label = NameLabel(label_, c.Name, c.Guild);
     if (hovered) p_.Caption(c.PixelX, c.PixelY, label, NameColorOr(c, white_));
     if (AutomationSettings.KwCheckBox_ShowMonster) {
       if (!enough_) return false;
@@ -249,7 +249,7 @@ class NamePass {
 
   bool Npc(const TCharClass& c) {
     const bool hovered = Hovered(c);
-    const std::string label = NameLabel(c.Name, c.Guild);
+    const std::string& label = NameLabel(label_, c.Name, c.Guild);
     if (hovered) p_.Caption(c.PixelX, c.PixelY, label, white_);
     if (AutomationSettings.KwCheckBox_ShowNpc) {
       if (!enough_) return false;
@@ -264,7 +264,7 @@ class NamePass {
     const std::string_view name(c.Name);
     const std::string_view display = name.substr(0, semi);
     const std::string_view suffix = semi == std::string::npos ? std::string_view{} : name.substr(semi + 1);
-    const std::string label = NameLabel(display, c.Guild);
+    const std::string& label = NameLabel(label_, display, c.Guild);
     const bool hovered = Hovered(c);
     const bool boothOpen = c.BoothOpen != 0;
     const TAutomationSettings& o = AutomationSettings;
@@ -336,7 +336,7 @@ class NamePass {
     titleDone_ = true;
     const int32_t title = c.TitleNumber();
     if (title == 0) return;
-    const std::string text = TitleText(title);
+    const std::string& text = TitleText(title);
     const uint64_t step = v_.TitleStep;
     const int32_t v = TitleTriangle(step);
     const int32_t w = p_.TextWidth(text);
@@ -381,6 +381,7 @@ class NamePass {
   const uint16_t white_;
   const bool enough_;
   bool titleDone_ = false, countDone_ = false;
+  std::string label_;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@
 class TCharClass;
 
 // The titles a character can carry (1..10); empty for any other value.
-std::string TitleText(int32_t title);
+const std::string& TitleText(int32_t title);
 
 // The title colours run on the millisecond clock in steps of 35 ms. The
 // step counter is kept in 64 bits, so the colours run on smoothly when the
