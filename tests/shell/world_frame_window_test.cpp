@@ -21,6 +21,7 @@
 #include "tests/support/demo_people.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/label_art.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/screenshot_png.h"
@@ -29,6 +30,7 @@
 #include "tests/support/world_fixtures.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
+#include "world/guide_names.h"
 #include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
@@ -61,6 +63,8 @@ TEST(WorldFrameWindow, DemoWorldGroundPeopleNamesRainAndARoof) {
   for (const fixtures::PgkEntry& e : char_art::SpriteArchiveEntries())
     ASSERT_TRUE(fixtures::WriteBytes(folder.File("sprite/" + e.name), e.data));
   ASSERT_TRUE(fixtures::WriteBytes(folder.File("demo.map"), demo_map::WriteDemoMap()));
+  ASSERT_TRUE(label_art::WriteLabelArt(folder.Path().string()));
+  ForgetGuideArrowImage();  // an earlier test's folder had none
   KwFontClass = new TKwFontClass();
   {
     platform::SdlPresenter* presenter = nullptr;
@@ -90,6 +94,11 @@ TEST(WorldFrameWindow, DemoWorldGroundPeopleNamesRainAndARoof) {
     }
     ASSERT_NE(miraId, 0);
     HoverCharId = miraId;
+    // The quest window points at the gatekeeper; Mira carries a title.
+    QuestArrowName1 = "Gatekeeper";
+    QuestArrowText1 = "Gatekeeper";
+    UpdateGuideNamesActive();
+    CharList->GetChar(miraId)->Feature.Title = 3;
     // The rain pictures of the miscellaneous archive.
     const std::vector<TKwImage> rainFrames = scene_art::RainFrames();
     BackScreen->RainLib.Clear();
@@ -142,6 +151,25 @@ TEST(WorldFrameWindow, DemoWorldGroundPeopleNamesRainAndARoof) {
     for (int y = my; y < my + nameH; ++y)
       for (int x = mx - nameW / 2; x < mx + nameW / 2; ++x) white += dry.At(x, y) == Shown(KwRGB(31, 31, 31));
     EXPECT_GT(white, 5) << "Mira's name";
+    // The guide arrow over the gatekeeper: its picture's middle pixel.
+    const TKwImage* arrow = GuideArrowImage();
+    ASSERT_NE(arrow, nullptr);
+    const TCharClass* keeper = nullptr;
+    for (const auto& c : CharList->chars.list)
+      if (c->Name == "Gatekeeper") keeper = c.get();
+    ASSERT_NE(keeper, nullptr);
+    const int ax = BackScreen->ScreenX(keeper->PixelX) + arrow->Px + arrow->Width / 2;
+    const int ay = BackScreen->ScreenY(keeper->PixelY) + arrow->Py + 4;
+    EXPECT_EQ(dry.At(ax, ay), Shown(arrow->GetPixel(arrow->Width / 2, 4)));
+    // Mira's title in its colours above her name: some pixel of title 3's
+    // palette range (blue the strongest channel).
+    int titlePixels = 0;
+    for (int y = my - 40; y < my - 20; ++y)
+      for (int x = mx - 40; x < mx + 40; ++x) {
+        const uint32_t v = dry.At(x, y);
+        titlePixels += (v & 0xFF) > ((v >> 16) & 0xFF) + 40 && (v & 0xFF) > 0x80;
+      }
+    EXPECT_GT(titlePixels, 5) << "the title";
     // A raindrop: where a falling drop was drawn, the rain frame is lighter
     // than the same frame without it.
     const TKwImage& drop = rainFrames[0];
@@ -186,6 +214,10 @@ TEST(WorldFrameWindow, DemoWorldGroundPeopleNamesRainAndARoof) {
 
     HoverCharId = 0;
     OwnCharId = 0;
+    QuestArrowName1.clear();
+    QuestArrowText1.clear();
+    UpdateGuideNamesActive();
+    ForgetGuideArrowImage();
     test_support::CloseWindowMainForm(std::move(owned));
   }
   delete KwFontClass;
