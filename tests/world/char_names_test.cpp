@@ -220,6 +220,19 @@ TEST_F(CharNamesTest, AShownNameOptionBelowThreeThousandPointsEndsThePassAtTheFi
   EXPECT_EQ(Paint(), (Log{"icon0 306,235"}));
 }
 
+TEST_F(CharNamesTest, AnOpenBoothsTitleSitsOnItsSign) {
+  TCharClass& c = Add(1, 1, "Ann");
+  c.BoothOpen = 1;
+  c.BoothTitle = "Cheap";
+  TKwImage sign(48, 28, -24, -60);
+  view.SaleSign = &sign;
+  EXPECT_EQ(Paint(), (Log{"caption Cheap 336,214 " + Hex(kWhite)}));
+  // Hovered: the name too, but no markers while the booth is open.
+  HoverCharId = 1;
+  AutomationSettings.Checkskin = true;
+  EXPECT_EQ(Paint(), (Log{"caption Ann 336,252 " + Hex(kWhite), "caption Cheap 336,214 " + Hex(kWhite)}));
+}
+
 TEST_F(CharNamesTest, SpeechStacksAboveTheArtLinesAndNumbersRise) {
   TCharClass& c = Add(1, 2, "x");
   c.MagicLines = {"art", "more"};
