@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_rig.h"
 #include "bench/layered_art.h"
 #include "engine/client_state.h"
 #include "engine/file_pgk.h"
@@ -57,8 +58,6 @@ constexpr uint8_t kStillTable = 5;
 // scene) the world and the windows.
 struct Frame {
   explicit Frame(bool world) {
-    scene_art::WriteIconLibraries(folder.Path().string());
-    animation_tables::WriteActionTables(folder.Path().string());
     SpritePgk = EftPgk = EftWPgk = nullptr;
     TCharPaintValues look;
     if (world) {
@@ -69,13 +68,7 @@ struct Frame {
     }
     auto p = std::make_unique<platform::FakePresenter>();
     presenter = p.get();
-    form = std::make_unique<TFrmM>(std::move(p));
-    form->Trace = nullptr;
-    form->FormCreate();
-    presenter->Initialize();
-    form->SetDisplayMode(0);
-    SurfaceFirstInit = 1;
-    form->DXDrawInitialize();
+    form = bench_rig::OpenForm(folder, std::move(p));
     ownFont = !KwFontClass;
     if (ownFont) KwFontClass = new TKwFontClass();
     if (world) BuildWorld(look);
@@ -96,17 +89,8 @@ struct Frame {
     }
   }
 
-  void AddWindow(const char* name, int l, int t, int w, int h) {
-    auto f = std::make_unique<platform::Form>();
-    f->Name = name;
-    f->SetBounds(l, t, w, h);
-    auto* kw = new TKwForm(f.get());
-    kw->Color = static_cast<uint32_t>(0x1234 + forms.size());
-    kw->Loaded();
-    kw->Changed();
-    f->Show();
-    form->AddKwForm(f.get(), kw);
-    forms.push_back(std::move(f));
+  platform::Form* AddWindow(const char* name, int l, int t, int w, int h) {
+    return bench_rig::AddWindow(*form, forms, name, l, t, w, h);
   }
 
   void BuildWorld(const TCharPaintValues& look) {
@@ -114,20 +98,8 @@ struct Frame {
     KwFormNeighbours.FrmBottom = forms.back().get();
     for (int i = 0; i < 30; ++i) AddWindow("w", 10 + (i % 6) * 125, 10 + (i / 6) * 90, 110, 80);
     // A tree on 30% of the cells, a roof on 10%.
-    fixtures::ObjectFixture tree;
-    tree.id = 1;
-    tree.width = 64;
-    tree.height = 96;
-    tree.py = -72;
-    tree.pixels = std::vector<uint16_t>(size_t(64 * 96), KwRGB(3, 18, 4));
-    ObjectDataList->LoadFromBytes(fixtures::WriteZimObj3({tree}));
-    fixtures::ObjectFixture roof;
-    roof.id = 1;
-    roof.width = 96;
-    roof.height = 72;
-    roof.py = -48;
-    roof.pixels = std::vector<uint16_t>(size_t(96 * 72), KwRGB(20, 6, 4));
-    RoofDataList->LoadFromBytes(fixtures::WriteZimObj3({roof}));
+    ObjectDataList->LoadFromBytes(fixtures::WriteZimObj3({bench_rig::SolidObject(1, 64, 96, -72, KwRGB(3, 18, 4))}));
+    RoofDataList->LoadFromBytes(fixtures::WriteZimObj3({bench_rig::SolidObject(1, 96, 72, -48, KwRGB(20, 6, 4))}));
     TMap& map = *Map;
     map.Width = map.Height = 120;
     map.OriginX = map.OriginY = 0;
