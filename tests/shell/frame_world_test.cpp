@@ -187,7 +187,7 @@ TEST_F(FrameWorldTest, AfterANewMapTheCameraHoldsOnTheOwnCellUntilItsPlaceIsKnow
   own.PixelY = 0;  // not placed yet
   CameraPinned = 1;
   CameraPinX = CameraPinY = 3;
-  CameraPinUntil = GameTick + 30;
+  CameraPinUntil = GetGameTick() + 100000;  // the frame reads the clock
   Frame();
   EXPECT_EQ(CameraPinX, 20) << "the pin follows the own cell";
   EXPECT_EQ(BackScreen->CameraX, 20 * 32 + 16);
@@ -198,18 +198,18 @@ TEST_F(FrameWorldTest, AfterANewMapTheCameraHoldsOnTheOwnCellUntilItsPlaceIsKnow
   // that offset, the map centre follows the pixel.
   own.PixelX = 20 * 32 + 16 + 8;
   own.PixelY = 20 * 24 + 12 + 30;
-  world_.PlaceCamera(GameTick);
+  world_.PlaceCamera(CameraPinUntil);
   EXPECT_TRUE(CameraOffsetKnown);
   EXPECT_EQ(CameraOffsetX, 8);
   EXPECT_EQ(CameraOffsetY, 30);
   EXPECT_EQ(BackScreen->CameraX, 20 * 32 + 24);
   EXPECT_EQ(Map->CenterY, (20 * 24 + 42) / 24);
   EXPECT_TRUE(CameraPinned) << "its time is not up";
-  world_.PlaceCamera(GameTick + 31);
+  world_.PlaceCamera(CameraPinUntil + 1);
   EXPECT_FALSE(CameraPinned);
   // Unpinned, the camera step leaves the camera to the character.
   BackScreen->SetCamera(1, 2);
-  world_.PlaceCamera(GameTick + 40);
+  world_.PlaceCamera(CameraPinUntil + 10);
   EXPECT_EQ(BackScreen->CameraX, 1);
 }
 
