@@ -25,6 +25,7 @@
 #include "platform/text_input.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
+#include "shell/main_form/frame_world.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -237,6 +238,7 @@ void TFrmM::FormCreate() {
   CharListEntries.CertificationPoints = []() -> int32_t {
     return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
   };
+  CharListEntries.ChallengeTargetId = []() -> int32_t { return ChallengeTargetId; };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -272,6 +274,7 @@ void TFrmM::FormDestroy() {
   GameHint = nullptr;
   FreeCharList();
   CharListEntries.CertificationPoints = nullptr;
+  CharListEntries.ChallengeTargetId = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -826,6 +829,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->TimerAutoPathMoveTimer();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
+      frame_world::UpdateOnly(GameTick);
       return;
     }
     // Surface check and recovery.
@@ -846,6 +850,7 @@ void TFrmM::Timer2_dx1Timer() {
         if (Trace) Trace("DXDRAW CanDraw recovered after initialize");
       } else {
         if (Trace) Trace("DXDRAW CanDraw false after initialize exit");
+        frame_world::UpdateOnly(GameTick);
         return;
       }
     }
@@ -855,6 +860,7 @@ void TFrmM::Timer2_dx1Timer() {
       if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
     }
     if (SoundManager) SoundManager->Update(GameTick);
+    frame_world::Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {
@@ -881,8 +887,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
-    // The area effects' ground cells (the scene is painted over them).
-    if (bottomVisible) DrawAreaEffects();
+    // The ground, the area effects' cells, the scene, roofs and labels.
+    frame_world::Paint(*this, bottomVisible, GameTick);
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -899,6 +905,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->UpdateOwnMarker();
       LastRadarMarkTick = GameTick;
     }
+    frame_world::Weather();
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -927,6 +934,7 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    frame_world::PurgeCaches(GameTick);
     DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
     DrawLoadingBanner();

@@ -29,6 +29,7 @@
 #include "tests/support/demo_banners.h"
 #include "tests/support/gourd_art.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/label_art.h"
 #include "tests/support/object_art.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
@@ -176,7 +177,8 @@ int main(int argc, char** argv) {
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
       !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root) ||
-      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root)) {
+      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root) ||
+      !label_art::WriteLabelArt(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }
