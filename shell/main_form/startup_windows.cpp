@@ -13,6 +13,8 @@
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "character/frm_chat.h"
+#include "character/frm_depository.h"
+#include "character/frm_update_item_level.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -45,7 +47,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
     {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
-    {"TFrmDepository", "FrmDepository", nullptr},
+    {"TFrmDepository", "FrmDepository", &CreateFrmDepository},
     {"TFrmMiniMap", "FrmMiniMap", &CreateFrmMiniMap},
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
@@ -56,7 +58,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmItemBook", "FrmItemBook", nullptr},
     {"TfrmProcession", "frmProcession", nullptr},
     {"TfrmBillboardcharts", "frmBillboardcharts", nullptr},
-    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", nullptr},
+    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", &CreateFrmUPdateItemLevel},
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", &CreateFrmLittleMap},
