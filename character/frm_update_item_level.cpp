@@ -159,6 +159,9 @@ void TFrmUPdateItemLevel::FormCreate() {
   KwILabel4 = lay.Add<TKwILabel>("KwILabel4", 0, 0, 248, 298);
   KwLabel_caption = lay.Add<TKwLabel>("KwLabel_caption", 72, 10, 105, 15);
   KwListBox_NPCtext = lay.Add<TKwListBox>("KwListBox_NPCtext", 28, 36, 198, 59);
+  // The frame lies under the panels: drawn before them, and the panels
+  // (windowed) take the mouse above it.
+  KwILabel2 = lay.Add<TKwILabel>("KwILabel2", 34, 125, 41, 41);
   Panel_UPDATEITEM = lay.Add<TKwPanel>("Panel_UPDATEITEM", 28, 104, 197, 63);
   lay.In(Panel_UPDATEITEM);
   KwILabel_UPDATE = lay.Add<TKwILabel>("KwILabel_UPDATE", 9, 25, 32, 32);
@@ -175,7 +178,6 @@ void TFrmUPdateItemLevel::FormCreate() {
   KwILabel_setting_del = lay.Add<TKwILabel>("KwILabel_setting_del", 9, 25, 32, 32);
   KwLabel3 = lay.Add<TKwLabel>("KwLabel3", 9, 6, 180, 15);
   lay.In(nullptr);
-  KwILabel2 = lay.Add<TKwILabel>("KwILabel2", 34, 125, 41, 41);
   KwProgressBar1 = lay.Add<TKwProgressBar>("KwProgressBar1", 73, 165, 100, 12);
   KwLabel_text = lay.Add<TKwLabel>("KwLabel_text", 28, 184, 197, 15);
   KwListBox_result = lay.Add<TKwListBox>("KwListBox_result", 26, 201, 200, 60);
@@ -187,6 +189,10 @@ void TFrmUPdateItemLevel::FormCreate() {
   for (TKwILabel* l : {KwILabel4, KwILabel_UPDATE, KwILabel_setting, KwILabel3, KwILabel_setting_additem,
                        KwILabel_setting_del, KwILabel2})
     l->SetKDXForm(KwForm);
+  // The slots and frames show the background where they hold nothing.
+  for (TKwILabel* l : {KwILabel_UPDATE, KwILabel_setting, KwILabel3, KwILabel_setting_additem, KwILabel_setting_del,
+                       KwILabel2})
+    l->Transparent = true;
   for (TKwLabel* l : {KwLabel_caption, KwLabel1, KwLabel2, KwLabel4, KwLabel3, KwLabel_text}) l->SetKDXForm(KwForm);
   for (TKwPanel* p : {Panel_UPDATEITEM, Panel_Setting, Panel_Setting_del}) p->KDXForm = KwForm;
   KwListBox_NPCtext->SetKDXForm(KwForm);

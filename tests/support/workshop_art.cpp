@@ -68,8 +68,8 @@ TKwImage WorkshopBackground() {
   Fill(img, 6, 6, 236, 22, KwRGB(6, 6, 10));
   Frame(img, 26, 34, 202, 63, KwRGB(16, 16, 20));
   Frame(img, 26, 102, 202, 67, KwRGB(16, 16, 20));
-  Frame(img, 35, 127, 34, 34, SlotFrameColor());
-  Frame(img, 179, 125, 34, 34, SlotFrameColor());
+  Frame(img, 36, 128, 34, 34, SlotFrameColor());
+  Frame(img, 180, 126, 34, 34, SlotFrameColor());
   Frame(img, 24, 199, 204, 64, KwRGB(16, 16, 20));
   Fill(img, 161, 266, 56, 22, KwRGB(18, 6, 6));
   return img;
