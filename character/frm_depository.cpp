@@ -327,7 +327,9 @@ void TFrmDepository::ILabelDblClick(platform::Control* sender) {
 
 void TFrmDepository::ILabelMouseDown(platform::Control* sender, platform::MouseButton button,
                                      platform::ShiftState, int, int) {
-  if (button != platform::MouseButton::Left || SlotOf(sender) < 0) return;
+  if (SlotOf(sender) < 0) return;
+  HostBringKwFormToFront(this, KwForm);
+  if (button != platform::MouseButton::Left) return;
   // Outside the scaled modes the kit's drag starts once the press has moved
   // past the routing's threshold; scaled, the label's leave starts it.
   sender->dragMode = ScaledMode() ? platform::DragMode::Manual : platform::DragMode::Automatic;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "character/character_entries.h"
 #include "character/item_presentation.h"
 #include "engine/client_state.h"
 #include "engine/kw_button.h"
@@ -297,6 +298,40 @@ TEST_F(Depository, DragsStartFromTheSlotAndHoverShowsTheItemHint) {
   ring->MouseMove(0, 5, 5);
   pouch->MouseMove(0, 200, 5);
   EXPECT_EQ(hint.State(), TGameHint::kCleared) << "the window's background hides it too";
+}
+
+// A scaled display mode: the main form routes the mouse itself, so a press
+// arms no kit drag and leaving a filled label with the button held starts
+// the surface drag.
+class ScaledHost : public ScopedFakeFormHost {
+ public:
+  bool IsScaledMode() const override { return true; }
+  int GetDisplayMode() const override { return 1; }
+};
+
+TEST_F(Depository, ScaledModesStartTheSurfaceDragOnLeavingAFilledSlot) {
+  ScaledHost scaled;
+  int surfaceDrags = 0;
+  CharacterEntries.StartSurfaceDrag = [&] { ++surfaceDrags; };
+  LogItem(9, Item("axe"));
+  LogEmpty(10);
+  TKwILabel* axe = pouch->ILabel[9];
+  axe->MouseDown(platform::MouseButton::Left, platform::kLeftButton, 3, 3);
+  EXPECT_EQ(axe->dragMode, platform::DragMode::Manual);
+  EXPECT_EQ(scaled.raised.back(), pouch) << "any press raises the window";
+  axe->MouseMove(platform::kLeftButton, 10, 10);
+  EXPECT_EQ(surfaceDrags, 0) << "still inside";
+  axe->MouseMove(0, -4, -4);
+  EXPECT_EQ(surfaceDrags, 0) << "no button held";
+  pouch->ILabel[10]->MouseMove(platform::kLeftButton, -4, -4);
+  EXPECT_EQ(surfaceDrags, 0) << "an empty slot has nothing to drag";
+  DragItem->SourceId = 5;
+  axe->MouseMove(platform::kLeftButton, -4, -4);
+  EXPECT_EQ(surfaceDrags, 1);
+  EXPECT_EQ(DragItem->SourceSlot, 9);
+  EXPECT_EQ(DragItem->SourceWindow, 7);
+  EXPECT_EQ(DragItem->SourceId, 0u);
+  CharacterEntries = TCharacterEntries{};
 }
 
 }  // namespace
