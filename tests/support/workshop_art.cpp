@@ -10,23 +10,7 @@ namespace workshop_art {
 
 namespace {
 
-TKwImage Picture(int w, int h, uint16_t fill) {
-  TKwImage img;
-  img.SetExactSize(w, h);
-  img.Clear(fill);
-  return img;
-}
-
-void Frame(TKwImage& img, int x, int y, int w, int h, uint16_t c) {
-  for (int i = x; i < x + w; ++i) {
-    img.SetPixel(i, y, c);
-    img.SetPixel(i, y + h - 1, c);
-  }
-  for (int j = y; j < y + h; ++j) {
-    img.SetPixel(x, j, c);
-    img.SetPixel(x + w - 1, j, c);
-  }
-}
+TKwImage Picture(int w, int h, uint16_t fill) { return fixtures::SolidPicture(w, h, 0, 0, fill); }
 
 void Fill(TKwImage& img, int x, int y, int w, int h, uint16_t c) {
   for (int j = y; j < y + h; ++j)
@@ -37,17 +21,18 @@ void Fill(TKwImage& img, int x, int y, int w, int h, uint16_t c) {
 // outside every slot cell.
 TKwImage PouchBackground() {
   TKwImage img = Picture(388, 405, PouchPanelColor());
-  Frame(img, 0, 0, 388, 405, KwRGB(24, 20, 12));
-  Frame(img, 3, 3, 382, 399, KwRGB(12, 9, 5));
+  fixtures::DrawFrame(img, 0, 0, 388, 405, KwRGB(24, 20, 12));
+  fixtures::DrawFrame(img, 3, 3, 382, 399, KwRGB(12, 9, 5));
   Fill(img, 6, 8, 376, 28, KwRGB(10, 7, 4));
-  for (int i = 0; i < 80; ++i) Frame(img, 15 + 36 * (i % 10), 46 + 36 * (i / 10), 34, 34, SlotFrameColor());
+  for (int i = 0; i < 80; ++i)
+    fixtures::DrawFrame(img, 15 + 36 * (i % 10), 46 + 36 * (i / 10), 34, 34, SlotFrameColor());
   return img;
 }
 
 // A button state: a hue, a light frame and a cross (close) or a bar.
 std::vector<uint8_t> Button(int w, int h, uint16_t hue, bool cross) {
   TKwImage img = Picture(w, h, hue);
-  Frame(img, 0, 0, w, h, KwRGB(28, 28, 26));
+  fixtures::DrawFrame(img, 0, 0, w, h, KwRGB(28, 28, 26));
   if (cross) {
     for (int i = 4; i < std::min(w, h) - 4; ++i) {
       img.SetPixel(i, i, KwRGB(31, 31, 31));
@@ -63,14 +48,14 @@ std::vector<uint8_t> Button(int w, int h, uint16_t hue, bool cross) {
 // NPC text and result areas.
 TKwImage WorkshopBackground() {
   TKwImage img = Picture(248, 298, WorkshopPanelColor());
-  Frame(img, 0, 0, 248, 298, KwRGB(22, 22, 26));
-  Frame(img, 2, 2, 244, 294, KwRGB(10, 10, 14));
+  fixtures::DrawFrame(img, 0, 0, 248, 298, KwRGB(22, 22, 26));
+  fixtures::DrawFrame(img, 2, 2, 244, 294, KwRGB(10, 10, 14));
   Fill(img, 6, 6, 236, 22, KwRGB(6, 6, 10));
-  Frame(img, 26, 34, 202, 63, KwRGB(16, 16, 20));
-  Frame(img, 26, 102, 202, 67, KwRGB(16, 16, 20));
-  Frame(img, 36, 128, 34, 34, SlotFrameColor());
-  Frame(img, 180, 126, 34, 34, SlotFrameColor());
-  Frame(img, 24, 199, 204, 64, KwRGB(16, 16, 20));
+  fixtures::DrawFrame(img, 26, 34, 202, 63, KwRGB(16, 16, 20));
+  fixtures::DrawFrame(img, 26, 102, 202, 67, KwRGB(16, 16, 20));
+  fixtures::DrawFrame(img, 36, 128, 34, 34, SlotFrameColor());
+  fixtures::DrawFrame(img, 180, 126, 34, 34, SlotFrameColor());
+  fixtures::DrawFrame(img, 24, 199, 204, 64, KwRGB(16, 16, 20));
   Fill(img, 161, 266, 56, 22, KwRGB(18, 6, 6));
   return img;
 }
@@ -86,7 +71,7 @@ uint16_t ProgressColor() { return KwRGB(6, 24, 10); }
 std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures() {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
   TKwImage empty = Picture(32, 32, EmptySlotColor());
-  Frame(empty, 0, 0, 32, 32, KwRGB(9, 8, 6));
+  fixtures::DrawFrame(empty, 0, 0, 32, 32, KwRGB(9, 8, 6));
   out.emplace_back("个人仓库_道具底框.bmp", fixtures::WriteBmpOf(empty));
   const std::pair<const char*, uint16_t> states[] = {
       {"弹起", KwRGB(20, 6, 6)}, {"按下", KwRGB(12, 3, 3)}, {"鼠标", KwRGB(28, 9, 9)}, {"禁止", KwRGB(12, 12, 12)}};
@@ -96,7 +81,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ArchivePictures() {
   TKwImage bar = Picture(100, 10, ProgressColor());
   out.emplace_back("进度条面板.bmp", fixtures::WriteBmpOf(bar));
   TKwImage barBack = Picture(100, 10, KwRGB(3, 3, 3));
-  Frame(barBack, 0, 0, 100, 10, KwRGB(14, 14, 14));
+  fixtures::DrawFrame(barBack, 0, 0, 100, 10, KwRGB(14, 14, 14));
   out.emplace_back("进度条底板.bmp", fixtures::WriteBmpOf(barBack));
   out.emplace_back("精炼UP.bmp", Button(65, 17, KwRGB(8, 14, 24), false));
   out.emplace_back("精炼DOWN.bmp", Button(65, 17, KwRGB(4, 8, 14), false));
