@@ -146,10 +146,7 @@ TEST(WorkshopWindow, PouchAndSocketPanelReachTheScreen) {
     DestroyFrmAttrib();
     delete BmpPgk;
     BmpPgk = nullptr;
-    KwFormNeighbours = TKwFormNeighbours{};
-    form.FormClose();
-    form.FormDestroy();
-    FrmM = nullptr;
+    test_support::CloseWindowMainForm(std::move(owned));
   }
   delete KwFontClass;
   KwFontClass = nullptr;
