@@ -307,7 +307,7 @@ void TFrmDepository::ILabelDragDrop(platform::Control* sender, platform::DragObj
   if (pouchSlot < 0 || !drag || drag->SourceWindow != kWindowBag || !HaveItemClass) return;
   const int32_t haveSlot = drag->SourceSlot;
   const TItemRecord* item = HaveItemClass->GetItemPointer(haveSlot);
-  if (!item) return;
+  if (!item || item->Name.Length == 0) return;  // nothing there to put in
   if (!HaveItemClass->CanPutInPouch(haveSlot)) {
     ChatWarning(platform::CpText("쌈지에 넣을 수 없는 아이템입니다"));
     return;

@@ -199,6 +199,9 @@ TEST_F(Depository, PuttingInAsksTheCountAndSendsTheMove) {
     EXPECT_FALSE(q.Visible()) << window;
   }
   EXPECT_EQ(bar.LbChat.size(), lines);
+  DragFromBag(40);  // an empty inventory slot: nothing to put in
+  pouch->ILabelDragDrop(pouch->ILabel[12], DragItem, 4, 4);
+  EXPECT_FALSE(q.Visible());
   platform::DragObject foreign;
   pouch->ILabelDragDrop(pouch->ILabel[12], &foreign, 4, 4);
   EXPECT_FALSE(q.Visible());
