@@ -64,7 +64,7 @@ TEST_F(DemoWorkshop, PouchCommandOpensTwelveStoredItemsAndMovesChangeBothSides) 
   EXPECT_EQ(+PouchItemClass->GetItemPointer(2)->Count, 27);
   rules.Answer(Body(CM_DEPOSITORY).Byte(2).Int(50).Int(2).Int(3));
   EXPECT_EQ(+rules.Pouch(2).Count, 30);
-  EXPECT_EQ(rules.Bag(50).Name.Length, 0);
+  EXPECT_EQ(+rules.Bag(50).Name.Length, 0);
   // Onto a different item, a slot out of range, a cut body: not answered.
   EXPECT_TRUE(rules.Answer(Body(CM_DEPOSITORY).Byte(2).Int(50).Int(0).Int(1)).empty());
   EXPECT_TRUE(rules.Answer(Body(CM_DEPOSITORY).Byte(1).Int(0).Int(80).Int(1)).empty());
@@ -86,7 +86,7 @@ TEST_F(DemoWorkshop, WorkshopCommandOpensTheRefinePanelAndRequestsRaiseTheLevel)
   const auto done = rules.Answer(Body(CM_UPDATEITEMLEVEL).Byte(2).Byte(0));
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(uint8_t(done[1][0]), SM_ITEM_UPDATE);
-  EXPECT_EQ(rules.Bag(0).UpgradeLevel, before + 1);
+  EXPECT_EQ(+rules.Bag(0).UpgradeLevel, before + 1);
   Deliver({done[0]});
   ASSERT_EQ(w.KwListBox_result->Count(), 1);
   EXPECT_EQ(w.KwListBox_result->Items[0], "0" + CpText("가공성공：축하합니다！가공에 성공했습니다。"));

@@ -113,7 +113,7 @@ TEST_F(Depository, SlotMessagesFillEmptyAndIgnoreOtherSlots) {
   // An empty flag on a filled slot empties it.
   LogEmpty(3);
   pouch->GetItem(3, got);
-  EXPECT_EQ(got.Name.Length, 0);
+  EXPECT_EQ(+got.Name.Length, 0);
   EXPECT_TRUE(pouch->ILabel[3]->Hint.empty());
   LogItem(3, sword);
 
@@ -130,7 +130,7 @@ TEST_F(Depository, SlotMessagesFillEmptyAndIgnoreOtherSlots) {
     LogEmpty(4);
     pouch->MessageProcess(Msg(Body(SM_LOGITEM).Byte(uint8_t(slot)).Byte(0)));
     EXPECT_EQ(VisibleLabels(), 0) << slot;
-    for (int i = 0; i < 80; ++i) EXPECT_EQ(PouchItemClass->GetItemPointer(i)->Name.Length, 0) << slot;
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(+PouchItemClass->GetItemPointer(i)->Name.Length, 0) << slot;
   }
   // A body cut inside the record reads the rest as zero.
   pouch->MessageProcess(Msg(Body(SM_LOGITEM).Byte(5).Byte(0).Raw(ItemBytes(sword).substr(0, 6))));
@@ -147,7 +147,7 @@ TEST_F(Depository, OpeningShowsTheEquipmentWindowAndEmptiesThePouch) {
   ASSERT_FALSE(host.placed.empty());
   EXPECT_EQ(host.placed.back(), std::make_pair(static_cast<platform::Form*>(pouch), 4));
   EXPECT_EQ(VisibleLabels(), 0);
-  EXPECT_EQ(PouchItemClass->GetItemPointer(2)->Name.Length, 0);
+  EXPECT_EQ(+PouchItemClass->GetItemPointer(2)->Name.Length, 0);
   EXPECT_EQ(pouch->LbCaption->GetCaption(), "title");
   EXPECT_FALSE(pouch->LbCaption->Visible());
 
