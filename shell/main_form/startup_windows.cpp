@@ -16,6 +16,8 @@
 #include "character/frm_char_attrib.h"
 #include "character/frm_wear_item_user.h"
 #include "character/frm_chat.h"
+#include "character/frm_depository.h"
+#include "character/frm_update_item_level.h"
 #include "character/frm_wear_item.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
@@ -50,7 +52,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
     {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
-    {"TFrmDepository", "FrmDepository", nullptr},
+    {"TFrmDepository", "FrmDepository", &CreateFrmDepository},
     {"TFrmMiniMap", "FrmMiniMap", &CreateFrmMiniMap},
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
@@ -61,7 +63,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmItemBook", "FrmItemBook", nullptr},
     {"TfrmProcession", "frmProcession", nullptr},
     {"TfrmBillboardcharts", "frmBillboardcharts", nullptr},
-    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", nullptr},
+    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", &CreateFrmUPdateItemLevel},
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", &CreateFrmLittleMap},
@@ -138,6 +140,24 @@ void FillStartupEntries() {
   // A slot drag in a scaled display mode is finished by the main form.
   CharacterEntries.StartSurfaceDrag = [] {
     if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
+  };
+  // The inventory window's pouch and workshop calls.
+  CharacterEntries.PouchVisible = [] { return FrmDepository && FrmDepository->Visible(); };
+  CharacterEntries.PouchHide = [] {
+    if (FrmDepository) FrmDepository->Hide();
+  };
+  CharacterEntries.PouchGetItem = [](int32_t slot, TItemRecord& out) {
+    if (!FrmDepository) return false;
+    FrmDepository->GetItem(slot, out);
+    return out.Name.Length != 0;
+  };
+  CharacterEntries.PouchShowTakeOutCount = [](int32_t pouchSlot, int32_t bagSlot, const std::string& name,
+                                              int32_t max, int32_t first) {
+    if (FrmDepository) FrmDepository->ShowTakeOutCount(pouchSlot, bagSlot, name, max, first);
+  };
+  CharacterEntries.RefineUseAsGem = [](int32_t slot) { return FrmUPdateItemLevel && FrmUPdateItemLevel->UseAsGem(slot); };
+  CharacterEntries.RefineCancelProcess = [] {
+    if (FrmUPdateItemLevel) FrmUPdateItemLevel->CancelProcess();
   };
   // The equipment window's display-mode menu.
   CharacterEntries.SetDisplayMode = [](int32_t mode) {
