@@ -18,11 +18,14 @@
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "shell/play_names.h"
+#include "shell/automation_lists.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
+#include "shell/main_form/frame_world.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -34,6 +37,7 @@
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
+#include "character/frm_wear_item.h"
 #include "character/frm_bottom.h"
 #include "shell/click_state.h"
 #include "pastimes/frm_stage_challenge.h"
@@ -100,6 +104,16 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   Name = "FrmM";
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
+  // The table's play-job calls, which tests may replace.
+  DispatchEntries.IsSearchReplyText = [](std::string_view text) { return IsSearchReplyText(text); };
+  DispatchEntries.IsSameMapOrRegion = [](std::string_view a, std::string_view b) { return IsSameMapOrRegion(a, b); };
+  DispatchEntries.LoadLastAttackArt = [this] { LoadLastAttackArt(); };
+  DispatchEntries.wg_objListClear = [] {
+    if (wg_objList) wg_objList->Clear();
+  };
+  DispatchEntries.wg_ItemListClear = [] {
+    if (wg_ItemList) wg_ItemList->Clear();
+  };
   Trace = DefaultTrace;
   // The play area: the routing gives it the mouse wherever no window is.
   PaintLabel = new TPaintLabel(this);
@@ -225,6 +239,7 @@ void TFrmM::FormCreate() {
   CharListEntries.CertificationPoints = []() -> int32_t {
     return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
   };
+  CharListEntries.ChallengeTargetId = []() -> int32_t { return ChallengeTargetId; };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -260,6 +275,7 @@ void TFrmM::FormDestroy() {
   GameHint = nullptr;
   FreeCharList();
   CharListEntries.CertificationPoints = nullptr;
+  CharListEntries.ChallengeTargetId = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -308,7 +324,10 @@ void TFrmM::FormDestroy() {
   if (DXDraw) DXDraw->Finalize();
 }
 
-void TFrmM::FormClose() { SetTimer2Enabled(false); }
+void TFrmM::FormClose() {
+  SetTimer2Enabled(false);
+  SaveLastAttackArt();
+}
 
 void TFrmM::Close() {
   if (closed_) return;
@@ -345,6 +364,7 @@ void TFrmM::ProcessPostedMessages() {
     const uint32_t msg = postedMessages_.front();
     postedMessages_.pop_front();
     if (msg == kFullScreenToggleMessage) ToggleFullScreen();
+    if (msg == kCloseFormMessage) Close();
   }
 }
 
@@ -565,6 +585,7 @@ void TFrmM::ShowEventString(const std::string& text, int kind) {
   } else if (kind == 3) {
     if (FrmBottom && FrmBottom->LbEvent) FrmBottom->LbEvent->SetCaption(text);
     if (FrmAttrib && FrmAttrib->LbEvent) FrmAttrib->LbEvent->SetCaption(text);
+    if (FrmWearItem && FrmWearItem->LbEvent) FrmWearItem->LbEvent->SetCaption(text);
     EventStringStart = GameTick;
   }
 }
@@ -577,10 +598,11 @@ void TFrmM::UpdateEventFlash(int32_t t) {
   const bool colourDue = LastFlashColorTick + 2 < t;
   // The event text (on the bar and on the attribute window) flashes for
   // 150 ticks, then goes.
-  TKwLabel* const events[] = {FrmBottom ? FrmBottom->LbEvent : nullptr, FrmAttrib ? FrmAttrib->LbEvent : nullptr};
+  TKwLabel* const events[] = {FrmBottom ? FrmBottom->LbEvent : nullptr, FrmAttrib ? FrmAttrib->LbEvent : nullptr,
+                              FrmWearItem ? FrmWearItem->LbEvent : nullptr};
   if (EventStringStart != 0) {
     const bool over = EventStringStart + 150 < t;
-    const bool anyLabel = events[0] || events[1];
+    const bool anyLabel = events[0] || events[1] || events[2];
     const uint16_t colour = over ? uint16_t(0x7FFF) : (colourDue && anyLabel) ? RandomFlashColor() : uint16_t(0);
     for (TKwLabel* event : events) {
       if (!event) continue;
@@ -637,6 +659,7 @@ void TFrmM::Timer2_dxTimer() {
   }
   // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
+  ReselectLastAttackArt();
   Timer2_dx1Timer();
 }
 
@@ -782,6 +805,7 @@ bool TFrmM::StillBeforePlay() {
 
 void TFrmM::Timer2_dx1Timer() {
   try {
+    RunPeriodicPlayJobs();
     // A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
@@ -798,6 +822,7 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
+    ResumeWalkJobs();
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
     // play on.
@@ -807,6 +832,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->TimerAutoPathMoveTimer();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
+      frame_world::UpdateOnly(GameTick);
       return;
     }
     // Surface check and recovery.
@@ -827,6 +853,7 @@ void TFrmM::Timer2_dx1Timer() {
         if (Trace) Trace("DXDRAW CanDraw recovered after initialize");
       } else {
         if (Trace) Trace("DXDRAW CanDraw false after initialize exit");
+        frame_world::UpdateOnly(GameTick);
         return;
       }
     }
@@ -834,8 +861,10 @@ void TFrmM::Timer2_dx1Timer() {
     if (HoverCaption != ShownWindowName) {
       ShownWindowName = HoverCaption;
       if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
+      if (FrmWearItem && FrmWearItem->LbWindowName) FrmWearItem->LbWindowName->SetCaption(HoverCaption);
     }
     if (SoundManager) SoundManager->Update(GameTick);
+    frame_world::Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {
@@ -862,8 +891,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
-    // The area effects' ground cells (the scene is painted over them).
-    if (bottomVisible) DrawAreaEffects();
+    // The ground, the area effects' cells, the scene, roofs and labels.
+    frame_world::Paint(*this, bottomVisible, GameTick);
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -880,6 +909,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->UpdateOwnMarker();
       LastRadarMarkTick = GameTick;
     }
+    frame_world::Weather();
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -908,6 +938,7 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    frame_world::PurgeCaches(GameTick);
     DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
     DrawLoadingBanner();
