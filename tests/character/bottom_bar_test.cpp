@@ -23,6 +23,7 @@
 #include "engine/kw_image.h"
 #include "engine/kw_image_lib.h"
 #include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
 #include "net/message_catalogue.h"
 #include "net/net_message.h"
 #include "platform/codepage.h"
@@ -33,6 +34,7 @@
 #include "shell/window_registry.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
+#include "tests/support/demo_bar.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_wire.h"
 #include "tests/support/scene_art.h"
@@ -756,6 +758,29 @@ TEST_F(BottomBarTest, ShortcutSlotsBindSwapRefuseAndShowTheirIcon) {
   bar.lblShortcut0StartDrag(6);
   EXPECT_EQ(drag.SourceWindow, 28);
   EXPECT_EQ(drag.SourceSlot, 6);
+}
+
+// ---- The demo server -------------------------------------------------------
+
+TEST_F(BottomBarTest, DemoServerStateAndEchoesFillTheBar) {
+  for (const std::string& b : demo_bar::BarStateBodies()) Receive(Body{b});
+  EXPECT_EQ(bar.UseMagic3->GetCaption(), CpText("심법"));
+  EXPECT_EQ(bar.TicketPoints, demo_bar::kDemoTicketPoints);
+  EXPECT_EQ(timers[1], CpText("경험치배율 150%  : 90분"));
+  EXPECT_EQ(timers[3], CpText("인삼 : 12분 30초"));
+  std::vector<std::string> lines;  // the history keeps every line the view let through
+  for (int i = 0; i < history.listHistory->Count(); ++i) lines.push_back(history.listHistory->GetItem(i));
+  EXPECT_EQ(lines, (std::vector<std::string>{CpText("[외침] 홍길동 : 사냥 같이 하실 분"),
+                                             CpText("<문파> 이순신 : 모두 모이세요"), CpText("공지"),
+                                              CpText("서버 점검은 내일입니다"),
+                                              CpText("김철수님은 접속중이지 않습니다。")}));
+  bar.SendSay("hello");
+  bar.SendWhisper("kim", "psst");
+  for (const std::string& m : sent.Messages())
+    for (const std::string& echo : demo_bar::EchoChat(m, "me")) Receive(Body{echo});
+  EXPECT_EQ(Chat().back(), "kim> psst");
+  EXPECT_EQ(Chat()[Chat().size() - 2], "me :hello");
+  EXPECT_TRUE(demo_bar::EchoChat(std::string(1, char(CM_SAY)) + "\x05", "me").empty()) << "a cut say";
 }
 
 // ---- Capture --------------------------------------------------------------
