@@ -265,6 +265,7 @@ class TFrmBottom : public TKwGameWindow {
   TKwLabel* UseMagicLabel(int i) const;  // 0 .. 3
 
  private:
+  void ThenFocusChatLine(const platform::Entry<void()>& action);
   void PaintChatRow(TKwLabel* row, const std::string& text, uint16_t fg, uint16_t bg);
 };
 extern TFrmBottom* FrmBottom;

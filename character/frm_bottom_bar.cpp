@@ -47,11 +47,6 @@ std::string ReadWordString(const TNetMessage& msg, int32_t& pos) {
 
 std::string Crlf() { return "\r\n"; }
 
-void SetRange(TKwGauge* g, int32_t maximum) {
-  if (!g) return;
-  g->SetMaxValue(maximum);
-}
-
 void SetPool(TKwGauge* g, int32_t current, int32_t maximum) {
   if (!g) return;
   g->SetMaxValue(maximum);
@@ -586,30 +581,16 @@ void TFrmBottom::MessageProcess(const TNetMessage& msg) {
 
 // ---- Buttons --------------------------------------------------------------
 
-void TFrmBottom::ButtonWearClick() {
-  CallEntry(BottomBarEntries.ButtonWearClick);
-  FocusChatLine();
-}
-void TFrmBottom::BtnMagicClick() {
-  CallEntry(BottomBarEntries.BtnMagicClick);
-  FocusChatLine();
-}
-void TFrmBottom::KwButton3Click() {
-  CallEntry(BottomBarEntries.KwButton3Click);
-  FocusChatLine();
-}
-void TFrmBottom::KwButton5Click() {
-  CallEntry(BottomBarEntries.KwButton5Click);
-  FocusChatLine();
-}
-void TFrmBottom::KwButton1Click() {
-  CallEntry(BottomBarEntries.KwButton1Click);
-  FocusChatLine();
-}
-void TFrmBottom::KwButton2Click() {
-  CallEntry(BottomBarEntries.KwButton2Click);
-  FocusChatLine();
-}
+// The window buttons: the window's own part, then (for most) the chat line
+// takes the keys back.
+void TFrmBottom::ButtonWearClick() { ThenFocusChatLine(BottomBarEntries.ButtonWearClick); }
+void TFrmBottom::BtnMagicClick() { ThenFocusChatLine(BottomBarEntries.BtnMagicClick); }
+void TFrmBottom::KwButton3Click() { ThenFocusChatLine(BottomBarEntries.KwButton3Click); }
+void TFrmBottom::KwButton5Click() { ThenFocusChatLine(BottomBarEntries.KwButton5Click); }
+void TFrmBottom::KwButton1Click() { ThenFocusChatLine(BottomBarEntries.KwButton1Click); }
+void TFrmBottom::KwButton2Click() { ThenFocusChatLine(BottomBarEntries.KwButton2Click); }
+void TFrmBottom::BtnMonsterBookClick() { ThenFocusChatLine(BottomBarEntries.BtnMonsterBookClick); }
+void TFrmBottom::BtnMiniGameClick() { ThenFocusChatLine(BottomBarEntries.BtnMiniGameClick); }
 void TFrmBottom::btnQuestClick() { CallEntry(BottomBarEntries.btnQuestClick); }
 void TFrmBottom::btnProcessionClick() { CallEntry(BottomBarEntries.btnProcessionClick); }
 void TFrmBottom::btnGuildClick() { CallEntry(BottomBarEntries.btnGuildClick); }
@@ -618,12 +599,9 @@ void TFrmBottom::bitEmporiaClick() { CallEntry(BottomBarEntries.bitEmporiaClick)
 void TFrmBottom::BtnSelMagicClick() { CallEntry(BottomBarEntries.BtnSelMagicClick); }
 void TFrmBottom::btnCharAttribClick() { CallEntry(BottomBarEntries.btnCharAttribClick); }
 void TFrmBottom::BtnItemBookClick() { CallEntry(BottomBarEntries.BtnItemBookClick); }
-void TFrmBottom::BtnMonsterBookClick() {
-  CallEntry(BottomBarEntries.BtnMonsterBookClick);
-  FocusChatLine();
-}
-void TFrmBottom::BtnMiniGameClick() {
-  CallEntry(BottomBarEntries.BtnMiniGameClick);
+
+void TFrmBottom::ThenFocusChatLine(const platform::Entry<void()>& action) {
+  CallEntry(action);
   FocusChatLine();
 }
 

@@ -9,22 +9,12 @@
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
 #include "net/net_message.h"
+#include "tests/fuzz/bottom_bar_fuzz_setup.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TfrmHistory* history = [] {
-    auto* h = new TfrmHistory;
-    h->FormCreate();
-    // A small list draws the same lines far faster (see the chat target).
-    h->listHistory->SetBounds(h->listHistory->Left(), h->listHistory->Top(), 48, 20);
-    frmHistory = h;
-    return h;
-  }();
-  static TFrmBottom* bar = [] {
-    auto* b = new TFrmBottom;
-    b->FormCreate();
-    return b;
-  }();
+  static TfrmHistory* history = &FuzzHistory();
+  static TFrmBottom* bar = &FuzzBottomBar();
   static TNetMessage msg;
   if (size == 0) return 0;
   history->listHistory->Clear();
