@@ -273,6 +273,10 @@ void TFrmBottom::CreateBarControls() {
     b->FontColor = 0xFFFFFF;
     b->FontSelColor = 0x00FFFF;
   }
+  // Moving over the bar itself (no control) clears the hint.
+  OnMouseMove = [](platform::Control*, platform::ShiftState, int, int) {
+    if (GameHint) GameHint->Clear();
+  };
   btnCharAttrib->SetVisible(false);
   BtnSelMagic->SetVisible(false);
 
