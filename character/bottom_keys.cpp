@@ -248,7 +248,7 @@ void TFrmBottom::HandleGameKeyUp(uint16_t key, platform::ShiftState shift) {
     if (IsLetter(key, 'H')) return btnProcessionClick();
     if (IsLetter(key, 'G')) return btnGuildClick();
     if (IsLetter(key, 'J')) return sbthailfellowClick();
-    if (IsLetter(key, 'Y')) return CallEntry(BottomBarEntries.ToggleRankingBoard);
+    if (IsLetter(key, 'Y')) return CallEntry(CharacterEntries.ToggleRankingsWindow);
     if (IsLetter(key, 'T')) return bitEmporiaClick();
     if (IsLetter(key, 'C')) {
       if (frmHistory) frmHistory->ToggleFromBar();

@@ -281,11 +281,9 @@ struct TBottomBarEntries {
   // Window buttons (the bar's own part, the chat line's focus, follows).
   platform::Entry<void()> ButtonWearClick, BtnMagicClick, KwButton3Click, KwButton5Click, KwButton1Click,
       KwButton2Click, btnQuestClick, btnProcessionClick, btnGuildClick, sbthailfellowClick, bitEmporiaClick,
-      BtnSelMagicClick, btnCharAttribClick, BtnMonsterBookClick, BtnItemBookClick, BtnMiniGameClick;
+      BtnSelMagicClick, BtnMonsterBookClick, BtnItemBookClick, BtnMiniGameClick;
   // TfrmAuction.OpenMarket and placing the exchange window.
   platform::Entry<void()> OpenAuctionMarket;
-  // The ranking board's flip (top and place when shown).
-  platform::Entry<void()> ToggleRankingBoard;
   // The tools window: show the point-gated slot boxes (1 .. 4), toggle the
   // window (top when shown), load a settings slot (1 .. 4), show the model
   // after the bar flipped one of its options, the handlers other windows
@@ -307,6 +305,8 @@ struct TBottomBarEntries {
   platform::Entry<bool()> WearItemVisible, HotKeysLocked;
   platform::Entry<void(int32_t slot)> UseHaveItem;
   platform::Entry<void(int32_t slot, const TKwImage* mark)> SetKeyMark;
+  // The inventory window to (800 - its width, 0).
+  platform::Entry<void()> PlaceWearItemAtRight;
   platform::Entry<void(int label, const std::string& caption)> SetWearTimerCaption;
   platform::Entry<void(const std::string& hint)> SetExpRateHint;
   platform::Entry<void()> UpdateDrugCancelButton;
@@ -314,8 +314,6 @@ struct TBottomBarEntries {
   // label of a page (2 .. 6) and index.
   platform::Entry<bool()> MagicWindowVisible;
   platform::Entry<void(int page, int32_t index, const TKwImage* mark)> SetMagicSlotCorner;
-  // The stats window is repainted when it shows.
-  platform::Entry<void()> RepaintStatsWindow;
   // The guild window's experience bonus (TfrmGuild.SetExpBonus).
   platform::Entry<void(int32_t)> SetGuildExpBonus;
   // The play-area mouse (surface pixels).

@@ -4,6 +4,7 @@
 
 #include "character/character_entries.h"
 #include "character/frm_bottom.h"
+#include "character/frm_char_attrib.h"
 #include "engine/file_pgk.h"
 #include "engine/hundredths.h"
 #include "engine/kw_button.h"
@@ -467,7 +468,7 @@ void TFrmBottom::MessageProcess(const TNetMessage& msg) {
       const int32_t level = MsgGetInteger(msg, pos);
       pos = 9;
       const std::string text = ReadWordString(msg, pos);
-      CallEntry(BottomBarEntries.RepaintStatsWindow);
+      if (frmCharAttrib && frmCharAttrib->Visible() && frmCharAttrib->KwForm) frmCharAttrib->KwForm->Changed();
       SetSkillLevel(level);
       for (int i = 0; i < 4; ++i) UseMagicLabel(i)->SetCaption("");
       size_t at = 0;
@@ -601,7 +602,13 @@ void TFrmBottom::btnGuildClick() { CallEntry(BottomBarEntries.btnGuildClick); }
 void TFrmBottom::sbthailfellowClick() { CallEntry(BottomBarEntries.sbthailfellowClick); }
 void TFrmBottom::bitEmporiaClick() { CallEntry(BottomBarEntries.bitEmporiaClick); }
 void TFrmBottom::BtnSelMagicClick() { CallEntry(BottomBarEntries.BtnSelMagicClick); }
-void TFrmBottom::btnCharAttribClick() { CallEntry(BottomBarEntries.btnCharAttribClick); }
+void TFrmBottom::btnCharAttribClick() {
+  if (frmCharAttrib) {
+    frmCharAttrib->SetVisible(!frmCharAttrib->Visible());
+    if (frmCharAttrib->Visible()) BringToTop(frmCharAttrib, frmCharAttrib->KwForm);
+  }
+  CallEntry(BottomBarEntries.PlaceWearItemAtRight);
+}
 void TFrmBottom::BtnItemBookClick() { CallEntry(BottomBarEntries.BtnItemBookClick); }
 
 void TFrmBottom::ThenFocusChatLine(const platform::Entry<void()>& action) {

@@ -513,12 +513,12 @@ TEST_F(BottomBarTest, AltAndCtrlTables) {
   e.KwButton5Click = note("page 5");
   e.KwButton1Click = note("job");
   e.KwButton2Click = note("inventory toggle");
-  e.btnCharAttribClick = note("stats");
+  e.PlaceWearItemAtRight = note("stats");
   e.btnQuestClick = note("quest");
   e.btnProcessionClick = note("party");
   e.btnGuildClick = note("guild");
   e.sbthailfellowClick = note("friends");
-  e.ToggleRankingBoard = note("ranking");
+  CharacterEntries.ToggleRankingsWindow = note("ranking");
   e.bitEmporiaClick = note("shop");
   e.BtnSelMagicClick = note("options");
   e.ToolsAutoHitClick = note("auto hit");

@@ -32,6 +32,7 @@
 #include "tests/support/demo_bar.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
+#include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/demo_objects.h"
@@ -124,6 +125,8 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Honorary titles, the energy grade and the walking neighbour's equipment.
+  demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // The bar's arts in use, points, rates and chat of every channel.
