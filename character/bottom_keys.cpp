@@ -351,7 +351,7 @@ void TFrmBottom::lblShortcut0Click2(int32_t slot) {
   const TKeySlot* k = ShortcutKeyClass->GetKey(slot);
   if (!k || !k->Bound) return;
   if (k->PageType == 1) {
-    CallEntry(BottomBarEntries.UseHaveItem, k->Index);
+    CallEntry(BottomBarEntries.UseHaveItem, +k->Index);
   } else if (const uint8_t window = PageWindow(k->PageType)) {
     StoreArtDoubleClick(window, k->Index);
   }

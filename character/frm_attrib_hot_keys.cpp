@@ -51,7 +51,7 @@ void TFrmAttrib::HotKeyPress(int32_t k) {
   const TKeySlot* key = FKeyClass->GetKey(k);
   if (!key || !key->Bound || key->Index < 0) return;
   if (key->PageType == 1) {
-    CallEntry(BottomBarEntries.UseHaveItem, key->Index);
+    CallEntry(BottomBarEntries.UseHaveItem, +key->Index);
   } else if (const uint8_t window = ArtPageWindow(key->PageType)) {
     StoreArtDoubleClick(window, key->Index);
   }
@@ -61,9 +61,9 @@ void TFrmAttrib::OnFKeyChanged(int32_t k, TKeySlot* slot) {
   if (!slot) return;
   const TKwImage* mark = slot->Bound ? KeyMark(k) : nullptr;
   if (slot->PageType == 1 && slot->Index >= 0 && slot->Index < kBagSlots) {
-    CallEntry(BottomBarEntries.SetKeyMark, slot->Index, mark);
+    CallEntry(BottomBarEntries.SetKeyMark, +slot->Index, mark);
   } else if (slot->PageType >= 2 && slot->PageType <= 6 && slot->Index >= 0 && slot->Index < kArtSlots) {
-    CallEntry(BottomBarEntries.SetMagicSlotCorner, int(slot->PageType), slot->Index, mark);
+    CallEntry(BottomBarEntries.SetMagicSlotCorner, int(slot->PageType), +slot->Index, mark);
   }
 }
 

@@ -659,7 +659,7 @@ TEST_F(BottomBarTest, HotKeysBindMoveAndUse) {
   GameTick = GameTick + 100;
   attrib.HotKeyPress(2);
   EXPECT_EQ(+fkeys.GetKey(2)->PageType, 3);
-  EXPECT_EQ(fkeys.GetKey(2)->Index, 4);
+  EXPECT_EQ(+fkeys.GetKey(2)->Index, 4);
   EXPECT_EQ(marks.back(), (Mark{3, 4, f7}));
   EXPECT_EQ(SentOf(CM_KEYF5F12).size(), 1u);
   // Again over basic slot 6: the old slot loses the mark first.
@@ -696,7 +696,7 @@ TEST_F(BottomBarTest, HotKeysBindMoveAndUse) {
   GameTick = GameTick + 100;
   attrib.HotKeyPress(0);
   EXPECT_EQ(calls, std::vector<std::string>{"use 5"});
-  EXPECT_EQ(fkeys.GetKey(0)->Index, 5);
+  EXPECT_EQ(+fkeys.GetKey(0)->Index, 5);
   // A key bound to page 6 slot 3 double-clicks that slot.
   locked = false;
   HoverKeySlot = -1;
@@ -733,10 +733,10 @@ TEST_F(BottomBarTest, ShortcutSlotsBindSwapRefuseAndShowTheirIcon) {
     EXPECT_EQ(bar.lblShortcut0DragDrop(s.slot), s.accepted) << s.what;
     const TKeySlot* k = shortcuts.GetKey(s.slot);
     EXPECT_EQ(+k->PageType, s.page) << s.what;
-    EXPECT_EQ(k->Index, s.index) << s.what;
+    EXPECT_EQ(+k->Index, s.index) << s.what;
   }
   EXPECT_EQ(+shortcuts.GetKey(3)->PageType, 1) << "the swap's other half";
-  EXPECT_EQ(shortcuts.GetKey(3)->Index, 45);
+  EXPECT_EQ(+shortcuts.GetKey(3)->Index, 45);
   EXPECT_TRUE(SentOf(CM_KEYF5F12).empty()) << "bindings go with the next key send";
   // Icons and hints follow the bindings.
   EXPECT_NE(bar.ShortcutLabel(0)->Image, nullptr);
