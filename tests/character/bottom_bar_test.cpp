@@ -17,6 +17,7 @@
 #include "engine/client_state.h"
 #include "engine/drag_item.h"
 #include "engine/game_tick.h"
+#include "engine/kw_button.h"
 #include "engine/kw_color.h"
 #include "engine/kw_edit.h"
 #include "engine/kw_gauge.h"
@@ -34,6 +35,7 @@
 #include "shell/window_registry.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
+#include "tests/support/bottom_bar_art.h"
 #include "tests/support/demo_bar.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/fake_wire.h"
@@ -781,6 +783,21 @@ TEST_F(BottomBarTest, DemoServerStateAndEchoesFillTheBar) {
   EXPECT_EQ(Chat().back(), "kim> psst");
   EXPECT_EQ(Chat()[Chat().size() - 2], "me :hello");
   EXPECT_TRUE(demo_bar::EchoChat(std::string(1, char(CM_SAY)) + "\x05", "me").empty()) << "a cut say";
+}
+
+TEST_F(BottomBarTest, ButtonsTakeTheDemoFoldersLoosePictures) {
+  ASSERT_TRUE(bottom_bar_art::WriteLoosePictures(folder.Path().string()));
+  TFrmBottom other;
+  other.FormCreate();
+  for (TKwButton* b : {other.KwButton4, other.BtnCommand, other.BtnMiniGame, other.BtnMonsterBook,
+                       other.BtnAuction, other.ButtonWear, other.KwButton3}) {
+    ASSERT_TRUE(b->UpKwImage) << b->Name;
+    EXPECT_EQ(b->UpKwImage->Width, b->Width()) << b->Name;
+  }
+  EXPECT_EQ(other.BtnMiniGame->Width(), 44);
+  EXPECT_FALSE(bar.KwButton4->UpKwImage) << "no pictures: the button keeps its place and size";
+  EXPECT_EQ(bar.KwButton4->Width(), 23);
+  EXPECT_TRUE(other.KwButton2->UpKwImage) << "the bar draws its own";
 }
 
 // ---- Capture --------------------------------------------------------------
