@@ -294,9 +294,6 @@ struct TBottomBarEntries {
   platform::Entry<void()> ToolsAutoHitClick, ToolsTarget2Click, ToolsTarget4Click;
   // The automation's attack ends (TFrmM.StopAutoAttack).
   platform::Entry<void()> StopAutoAttack;
-  // The automation's two pending-art latches (MysteryArtSent for the art of
-  // the fourth art box, ArtSelectSent for the third).
-  platform::Entry<void()> ClearMysteryArtSent, ClearArtSelectSent;
   // The main form's next display mode (the inventory window's place after
   // it is the frame's).
   platform::Entry<void()> SwitchDisplayMode;

@@ -5,6 +5,7 @@
 #include "character/character_entries.h"
 #include "character/frm_bottom.h"
 #include "character/frm_char_attrib.h"
+#include "engine/client_state.h"
 #include "engine/file_pgk.h"
 #include "engine/hundredths.h"
 #include "engine/kw_button.h"
@@ -479,8 +480,8 @@ void TFrmBottom::MessageProcess(const TNetMessage& msg) {
         at = comma == std::string::npos ? text.size() + 1 : comma + 1;
         if (name.empty()) break;
         UseMagicLabel(i)->SetCaption(name);
-        if (name == AutomationSettings.KwComboBox4) CallEntry(BottomBarEntries.ClearMysteryArtSent);
-        if (name == AutomationSettings.KwComboBox3) CallEntry(BottomBarEntries.ClearArtSelectSent);
+        if (name == AutomationSettings.KwComboBox4) MysteryArtSent = 0;
+        if (name == AutomationSettings.KwComboBox3) ArtSelectSent = 0;
       }
       return;
     }

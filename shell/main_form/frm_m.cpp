@@ -18,11 +18,14 @@
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "shell/play_names.h"
+#include "shell/automation_lists.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
+#include "shell/main_form/frame_world.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -100,6 +103,16 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   Name = "FrmM";
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
+  // The table's play-job calls, which tests may replace.
+  DispatchEntries.IsSearchReplyText = [](std::string_view text) { return IsSearchReplyText(text); };
+  DispatchEntries.IsSameMapOrRegion = [](std::string_view a, std::string_view b) { return IsSameMapOrRegion(a, b); };
+  DispatchEntries.LoadLastAttackArt = [this] { LoadLastAttackArt(); };
+  DispatchEntries.wg_objListClear = [] {
+    if (wg_objList) wg_objList->Clear();
+  };
+  DispatchEntries.wg_ItemListClear = [] {
+    if (wg_ItemList) wg_ItemList->Clear();
+  };
   Trace = DefaultTrace;
   // The play area: the routing gives it the mouse wherever no window is.
   PaintLabel = new TPaintLabel(this);
@@ -225,6 +238,7 @@ void TFrmM::FormCreate() {
   CharListEntries.CertificationPoints = []() -> int32_t {
     return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
   };
+  CharListEntries.ChallengeTargetId = []() -> int32_t { return ChallengeTargetId; };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -260,6 +274,7 @@ void TFrmM::FormDestroy() {
   GameHint = nullptr;
   FreeCharList();
   CharListEntries.CertificationPoints = nullptr;
+  CharListEntries.ChallengeTargetId = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -308,7 +323,10 @@ void TFrmM::FormDestroy() {
   if (DXDraw) DXDraw->Finalize();
 }
 
-void TFrmM::FormClose() { SetTimer2Enabled(false); }
+void TFrmM::FormClose() {
+  SetTimer2Enabled(false);
+  SaveLastAttackArt();
+}
 
 void TFrmM::Close() {
   if (closed_) return;
@@ -345,6 +363,7 @@ void TFrmM::ProcessPostedMessages() {
     const uint32_t msg = postedMessages_.front();
     postedMessages_.pop_front();
     if (msg == kFullScreenToggleMessage) ToggleFullScreen();
+    if (msg == kCloseFormMessage) Close();
   }
 }
 
@@ -637,6 +656,7 @@ void TFrmM::Timer2_dxTimer() {
   }
   // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
+  ReselectLastAttackArt();
   Timer2_dx1Timer();
 }
 
@@ -782,6 +802,7 @@ bool TFrmM::StillBeforePlay() {
 
 void TFrmM::Timer2_dx1Timer() {
   try {
+    RunPeriodicPlayJobs();
     // A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
@@ -798,6 +819,7 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
+    ResumeWalkJobs();
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
     // play on.
@@ -807,6 +829,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->TimerAutoPathMoveTimer();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
+      frame_world::UpdateOnly(GameTick);
       return;
     }
     // Surface check and recovery.
@@ -827,6 +850,7 @@ void TFrmM::Timer2_dx1Timer() {
         if (Trace) Trace("DXDRAW CanDraw recovered after initialize");
       } else {
         if (Trace) Trace("DXDRAW CanDraw false after initialize exit");
+        frame_world::UpdateOnly(GameTick);
         return;
       }
     }
@@ -836,6 +860,7 @@ void TFrmM::Timer2_dx1Timer() {
       if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
     }
     if (SoundManager) SoundManager->Update(GameTick);
+    frame_world::Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {
@@ -862,8 +887,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
-    // The area effects' ground cells (the scene is painted over them).
-    if (bottomVisible) DrawAreaEffects();
+    // The ground, the area effects' cells, the scene, roofs and labels.
+    frame_world::Paint(*this, bottomVisible, GameTick);
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -880,6 +905,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->UpdateOwnMarker();
       LastRadarMarkTick = GameTick;
     }
+    frame_world::Weather();
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -908,6 +934,7 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    frame_world::PurgeCaches(GameTick);
     DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
     DrawLoadingBanner();

@@ -54,6 +54,9 @@ extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
 // The message the title-bar double click posts to the form: the private
 // full-screen toggle.
 constexpr uint32_t kFullScreenToggleMessage = 1334;
+// The form's own close, posted so that it runs at the top of the event loop
+// and never inside the socket pump that asked for it.
+constexpr uint32_t kCloseFormMessage = 1335;
 
 class TFrmM : public platform::Form, public TKwFormHost {
  public:
@@ -179,6 +182,21 @@ class TFrmM : public platform::Form, public TKwFormHost {
   int32_t LastHitTick = 0;
   void SetMapMoveTarget(int32_t x, int32_t y);
   void StopAutoAttack();
+
+  // ---- Periodic play jobs (frm_m_play_jobs.cpp; state in play_jobs.h) ----
+  void SaveLastAttackArt();
+  void LoadLastAttackArt();
+  void ReselectLastAttackArt();
+  void AutoUseMysteryArt();
+  void AutoSelectArt();
+  void AutoHuntPickTarget();
+  void ReturnPointJob();
+  // The new-map handling, before the map loads: which walk to resume
+  // (frm_m_new_map.cpp), then the walk stopped quietly.
+  void PrepareWalkResume(const std::string& newMapTitle);
+  void ResumeWalkJobs();
+  // The frame's hunt, art and return jobs on their periods.
+  void RunPeriodicPlayJobs();
 
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;

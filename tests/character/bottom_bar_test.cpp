@@ -89,8 +89,6 @@ class BottomBarTest : public ::testing::Test {
     e.SwitchDisplayMode = [this] { calls.push_back("mode"); };
     e.SetWearTimerCaption = [this](int label, const std::string& s) { timers[size_t(label)] = s; };
     e.SetExpRateHint = [this](const std::string& s) { expHint = s; };
-    e.ClearMysteryArtSent = [this] { calls.push_back("mystery latch"); };
-    e.ClearArtSelectSent = [this] { calls.push_back("select latch"); };
     e.MagicWindowVisible = [this] { return magicShown; };
     e.HotKeysLocked = [this] { return locked; };
     e.SetKeyMark = [this](int32_t slot, const TKwImage* m) { marks.push_back({1, slot, m}); };
@@ -334,6 +332,7 @@ TEST_F(BottomBarTest, PoolGaugesLifeAndArtsInUse) {
   EXPECT_EQ(bar.Life, 77);
   EXPECT_EQ(bar.PgLife->Progress, 77);
 
+  MysteryArtSent = ArtSelectSent = 1;
   AutomationSettings.KwComboBox4 = "wind";
   AutomationSettings.KwComboBox3 = "fire";
   Receive(Id(SM_USEDMAGICSTRING).I32(1234).I32(0).WStr("fire,wind,,stone"));
@@ -343,7 +342,13 @@ TEST_F(BottomBarTest, PoolGaugesLifeAndArtsInUse) {
   EXPECT_EQ(bar.UseMagic4->GetCaption(), "");
   EXPECT_EQ(bar.PGSkillLevel1->Progress, 34);
   EXPECT_EQ(bar.PGSkillLevel2->Progress, 2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"select latch", "mystery latch"}));
+  EXPECT_EQ(MysteryArtSent, 0) << "the server reports the fourth box's art in use";
+  EXPECT_EQ(ArtSelectSent, 0);
+  MysteryArtSent = ArtSelectSent = 1;
+  Receive(Id(SM_USEDMAGICSTRING).I32(0).I32(0).WStr("stone"));
+  EXPECT_EQ(MysteryArtSent, 1) << "another art leaves the latches";
+  EXPECT_EQ(ArtSelectSent, 1);
+  MysteryArtSent = ArtSelectSent = 0;
 
   Receive(Id(200).U8(1));  // not the bar's
   Receive(Id(SM_ATTRIB_LIFE));  // too short: the reader gives 0

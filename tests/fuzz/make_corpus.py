@@ -123,6 +123,14 @@ def write_all():
                              + b"\x00\x02\x00\x01\x00\x02\x01Talk\x00\x00\x00\x00\x00",
             "many_entries": b"\x00\x00\x00\x00\x00\x00\x00\x0f" + b"\x01\x01\x00\x00\x00\x00\x00Q\x00\x00\x00\x00\x00" * 15,
         },
+        "play_names": {
+            # the first half is one name, the second the other
+            "tag_and_number": "[문파]홍길동(3)홍길동".encode("cp949"),
+            "bars_and_colons": b" |b:c a|b ",
+            "region_titles": "장성이남북서장성이남남동".encode("cp949"),
+            "open_tags": b"[<[<(((",
+            "blanks_only": b" \t\r\n \x00 ",
+        },
         "guide_names": {
             # the first half is a guide name, the second a candidate
             "turtle_both_ways": "거북이석거북이석상".encode("cp949"),
@@ -130,6 +138,22 @@ def write_all():
             "trail_bytes_as_signs": b"\x81\x7c\x81\x5ca|\x81\x41\x81\x5c",
             "blanks_only": b" \t\r\n | / \x00 ",
             "rename_message": b"\x2e" + le32(7001) + le16(4) + b"name" + b"\x00" * 9,
+        },
+        "pouch_refine_message": {
+            # first byte: id (% 3: 50, 51, 85) and, in bits 6 and 7, a drop
+            # of an inventory item on a workshop label and an execute
+            "pouch_open": bytes([0]) + b"\x07" + b"\x00" * 12 + b"\x05title" + b"\x00" * 15,
+            "refine_open_text_past_end": bytes([0]) + bytes([40]) + b"\x00" * 12 + b"\xff" + b"t" * 20
+            + le16(900) + b"npc",
+            "socket_open_then_drop_gem": bytes([0x41]) + bytes([41]) + b"\x00" * 12 + b"\x01t" + b"\x00" * 19
+            + le16(2) + b"hi",
+            "slot_filled_short_record": bytes([1]) + b"\x05\x00\x05blade",
+            "slot_out_of_range": bytes([1]) + b"\x50\x00\x03abc",
+            "slot_clear_all": bytes([1]) + b"\xff\x00",
+            "refine_price_answer": bytes([0x82]) + b"\x01\x01" + le32(100) + le32(2) + le32(3) + le32(4),
+            "socket_answer_cut": bytes([2]) + b"\x03\x01\x10",
+            "request_answer": bytes([2]) + b"\x02\x64",
+            "unknown_op": bytes([0xc2]) + b"\x09\x01",
         },
         "mini_map_message": {
             # SM_MapObject of each kind, a name that runs past the end, and

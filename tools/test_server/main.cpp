@@ -39,6 +39,7 @@
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
 #include "tests/support/demo_selection.h"
+#include "tests/support/demo_workshop.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
@@ -114,6 +115,9 @@ test_server::Script GateScript() {
   demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
+  // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
+  // they are said.
+  demo_workshop::AddWorkshopAnswers(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
@@ -131,7 +135,9 @@ test_server::Script GateScript() {
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // The bar's arts in use, points, rates and chat of every channel.
   demo_bar::AppendBarState(s);
-  // Items, map objects and a hover area on the map, and the totem's fight.
+  // Items, map objects and a hover area on the map, and the totem's fight;
+  // the automation tools' pick-up requests are answered.
+  demo_objects::AddPickUpAnswers(s);
   demo_objects::AppendGroundObjects(s);
   // Ground markers near the start, a countdown on the boar, chat lines for
   // the overlay, and the dungeon chooser on "던전".
