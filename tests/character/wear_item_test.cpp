@@ -223,6 +223,7 @@ TEST_F(WearItemTest, ASlotDrawnEmptyOnTheShownPageLosesItsKeys) {
 
 TEST_F(WearItemTest, FKeyMarksFollowTheirBagSlot) {
   CharacterEntries.SetKeyMark = [this](int32_t slot, const TKwImage* mark) { window.SetKeyMark(slot, mark); };
+  CharacterEntries.FKeyChanged = [](int32_t k, TKeySlot* s) { FrmAttrib->OnFKeyChanged(k, s); };
   FKeyClass->SetKey(1, 1, 1, 2);
   EXPECT_NE(Bag(2)->CornerImage, nullptr);
   FKeyClass->SetKey(1, 1, 1, 4);  // moved: the old slot loses its mark first

@@ -64,6 +64,24 @@ def write_all():
             "unknown_extension_huge_bmp": b"\x06" + bmp(70000, 70000, 24),
             "no_extension_garbage": b"\x07garbage\xff\xfe",
         },
+        "bottom_message": {
+            # one message body: the id byte, then its fields
+            "chat_blocked_form": bytes([4]) + le16(1) + le16(0) + le16(9) + b"[kim] :hi",
+            "attrib_base_zero_maxima": bytes([5]) + le16(0) + le32(5) + le32(0) + b"\x00" * 20,
+            "say_without_colon": bytes([12]) + le32(0) + le16(5) + b"hello",
+            "used_arts_commas": bytes([32]) + le32(1234) + le32(0) + le16(9) + b"a,,b,c,d,",
+            "centre_three_commas": bytes([54]) + le16(7) + b"\x01" + le16(7) + b"a,b,c,d",
+            "centre_event": bytes([54]) + le16(7) + b"\x01" + le16(11) + b"[EVENTUI]xy",
+            "support_negative": bytes([67]) + le32(0xFFFFFFFB),
+            "numbered_out_of_range": bytes([70, 200, 20, 2]) + b"%s",
+            "numbered_format_text": bytes([70, 17, 1, 6]) + b"%s%n%d",
+            "whisper": bytes([95, 3]) + b"kim" + bytes([4]) + b"psst",
+            "left_text_kinds": bytes([97]) + le16(3) + b"\x05" + le16(2) + b"hi",
+            "ticket_cut_short": bytes([119, 1, 2]),
+            "exp_rate": bytes([120]) + b"".join(le32(v) for v in range(17)),
+            "drug_time_tab": bytes([121, 5]) + b"a\tbcd" + le32(3) + le32(4),
+            "word_string_past_end": bytes([12]) + le32(0) + le16(65535) + b"x",
+        },
         "frm_bottom_chat": {
             # byte 0: options team/outcry/guild/notice/normal (bits 0..4), notice colour (bit 5);
             # bytes 1..4: fore and back colour; then the text

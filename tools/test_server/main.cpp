@@ -29,6 +29,7 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_banners.h"
+#include "tests/support/demo_bar.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
 #include "tests/support/demo_char_attrib.h"
@@ -123,6 +124,8 @@ test_server::Script GateScript() {
   // under its name, and the world goes on from there.
   auto roster = std::make_shared<demo_selection::Roster>();
   demo_selection::AppendSelection(s, roster);
+  // Says and whispers come back to the bar; the last key set is kept.
+  demo_bar::AddBarAnswers(s, std::make_shared<demo_bar::KeySet>(), [roster] { return roster->Chosen(); });
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
@@ -130,6 +133,8 @@ test_server::Script GateScript() {
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
+  // The bar's arts in use, points, rates and chat of every channel.
+  demo_bar::AppendBarState(s);
   // Items, map objects and a hover area on the map, and the totem's fight;
   // the automation tools' pick-up requests are answered.
   demo_objects::AddPickUpAnswers(s);
