@@ -19,6 +19,9 @@ extern uint16_t HoverNameColor;
 // Read by the frame; written by their owners (connection, play input, world).
 extern uint8_t CloseRequested;
 extern std::string HoverCaption;
+// GameTick until which HoverCaption stays while nothing is under the mouse
+// (2147483647 while a window's label set it, 0 cleared).
+extern int32_t HoverCaptionUntil;
 // The own character's tile, written by its per-tick update.
 extern int32_t OwnCharX, OwnCharY;
 // The own character, set by each new map: 0 and empty until the first one
@@ -27,6 +30,8 @@ extern int32_t OwnCharId;
 extern std::string OwnCharName;
 // The tile under the mouse, computed by the play area's drag-over handler.
 extern int32_t MouseTileX, MouseTileY;
+// The last mouse position over the play area, in surface pixels.
+extern int32_t PlayMouseX, PlayMouseY;
 // What lies under the mouse in the world (0 = nothing), set by the world
 // container's hit test.
 extern int32_t HoverCharId, HoverItemId, HoverObjectId, HoverVirtualObjectId;
