@@ -36,6 +36,7 @@
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
@@ -112,6 +113,8 @@ test_server::Script GateScript() {
   demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
+  // The own character's steps, clicks, hits and pick-ups on the demo map.
+  demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
@@ -121,6 +124,9 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // The own character's look: movement state 0, so its steps go at their
+  // usual pace.
+  s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
