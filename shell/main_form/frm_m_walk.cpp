@@ -106,6 +106,12 @@ TMagicRecord* ArtInUse() {
 
 int32_t CertificationPoints() { return TFrmGameToolsNew::CertificationPoints(); }
 
+void UncheckPartyLeaderAttack() {
+  AutomationSettings.KwCheckBox_PartyLeaderAttack = false;
+  // The tools window shows the model as it now stands.
+  if (FrmGameToolsNew) FrmGameToolsNew->ShowModel();
+}
+
 void ShellChat(const std::string& utf8) {
   if (FrmBottom) FrmBottom->AddChat(CpText(utf8), MakeRGB555(22, 22, 0), 0);
 }
@@ -263,14 +269,14 @@ void TFrmM::FollowPartyLeaderAttack(int32_t tick) {
     const int32_t points = CertificationPoints();
     if (points < 3000) {
       StopAutoAttack();
-      AutomationSettings.KwCheckBox_PartyLeaderAttack = false;
+      UncheckPartyLeaderAttack();
       ShellChat("인증점수가 부족합니다 인증점수:" + std::to_string(points) + "/3000");
       return;
     }
     int32_t leaderScore = 0;
     if (!PlayCalls.PartyMemberScore(leaderId, leaderScore) || leaderScore < 30000) {
       StopAutoAttack();
-      AutomationSettings.KwCheckBox_PartyLeaderAttack = false;
+      UncheckPartyLeaderAttack();
       ShellChat("파티장 인증점수가 30000점 이상이어야 합니다");
       return;
     }

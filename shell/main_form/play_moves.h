@@ -31,6 +31,8 @@ bool IsRangedArt(int32_t kind);
 TMagicRecord* ArtInUse();
 // Support points plus ticket points.
 int32_t CertificationPoints();
+// Party mode off, in the model and the tools window.
+void UncheckPartyLeaderAttack();
 // A chat line in the shell's colour (22, 22, 0); UTF-8 source text.
 void ShellChat(const std::string& utf8);
 

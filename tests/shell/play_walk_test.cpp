@@ -253,6 +253,26 @@ TEST_F(Walk, TheFrameStepsOnlyInMovementStatesZeroAndTwo) {
   EXPECT_EQ(TakeSent(), std::vector<std::string>{Turn(2)});
 }
 
+TEST_F(Walk, TheFrameRunsTheAttackTheWalkStepAndTheDeferredClick) {
+  AddOwn(5, 5, 0);
+  Add(500, 3, 6, 5);
+  PutArt(arts.MagicList, 0, "blade", 1);
+  UseArt("blade");
+  bar->SupportPoints = 1000;
+  frm->AutoHuntTargetId = 500;
+  frm->SetMapMoveTarget(5, 4);
+  PendingClick = BuildClickRecord(CM_CLICK, 3, 0, 600, 2);
+  PendingClickTick = GameTick - 10;
+  frm->Timer2_dx1Timer();
+  const TClickRecord click = BuildClickRecord(CM_CLICK, 3, 0, 600, 2);
+  // The attack first, then the map walk's step (which ends the attack),
+  // then the click record.
+  EXPECT_EQ(TakeSent(), (std::vector<std::string>{Hit(2, 500), Move(0, 5, 4, 1000),
+                                                  std::string(click.begin(), click.end())}));
+  EXPECT_EQ(Own()->Y, 4);
+  EXPECT_EQ(frm->AutoHuntTargetId, 0);
+}
+
 // ---- The automatic attack --------------------------------------------------------
 
 class AutoAttack : public PlayWorld {
