@@ -326,7 +326,7 @@ TEST_F(PlayInput, DropsOntoThePlayArea) {
   keys.SetKey(2, 1, 2, 3);
   ShortcutKeyClass = &keys;
   EXPECT_TRUE(drop(28, 2, 0, 0, 0).empty());
-  EXPECT_EQ(keys.GetKey(2)->Bound, 0);
+  EXPECT_EQ(+keys.GetKey(2)->Bound, 0);
   ShortcutKeyClass = nullptr;
   // Anything else is ignored.
   EXPECT_TRUE(drop(2, 1, 0, 0, 0).empty());
