@@ -257,8 +257,6 @@ class TFrmM : public platform::Form, public TKwFormHost {
   struct {
     // The booth window: ask to visit the named character's stall.
     platform::Entry<void(const std::string& name)> SendVisitBooth;
-    // The other player's equipment window shows this character anew.
-    platform::Entry<void(int32_t id)> ResetViewedUser;
     // The refine window drops the item it is working on.
     platform::Entry<void()> CancelItemProcess;
     // The automatic hunt: the pair of characters may not fight.

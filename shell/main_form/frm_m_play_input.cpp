@@ -10,6 +10,7 @@
 
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_wear_item_user.h"
 #include "character/item_list.h"
 #include "character/key_table.h"
 #include "character/window_codes.h"
@@ -393,7 +394,7 @@ bool TFrmM::ViewCharEquipment(int32_t id) {
   uint8_t m[6] = {CM_WEARITEMUSER, 1};
   PutInteger(m + 2, id);
   Send(m, sizeof m);
-  PlayCalls.ResetViewedUser(id);
+  if (frmWearItemUser) frmWearItemUser->ResetUser(id);
   if (frmHistory) frmHistory->listHistorygogo(c->Name);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "character/frm_wear_item_user.h"
 #include "character/item_list.h"
 #include "character/key_table.h"
 #include "character/window_codes.h"
@@ -344,8 +345,9 @@ TEST_F(PlayInput, RightPressWithAltOnAPlayerViewsItsEquipmentElseWalks) {
   monster->PixelX = 7 * 32 + 16;
   monster->PixelY = 5 * 24 + 12;
   monster->Feature.Humanoid = 1;  // drawn from layers: hit by its box too
-  int32_t reset = 0;
-  frm->PlayCalls.ResetViewedUser = [&](int32_t id) { reset = id; };
+  TfrmWearItemUser viewer;
+  viewer.ViewedCharId = 9;
+  frmWearItemUser = &viewer;
   TfrmHistory history;
   frmHistory = &history;
   frm->AutoHuntTargetId = 500;
@@ -354,7 +356,7 @@ TEST_F(PlayInput, RightPressWithAltOnAPlayerViewsItsEquipmentElseWalks) {
   frm->PaintLabelMouseDown(platform::MouseButton::Right, 0, player->PixelX, player->PixelY);
   EXPECT_EQ(HoverCharId, 501);
   EXPECT_EQ(TakeSent(), std::vector<std::string>{Bytes({CM_WEARITEMUSER, 1}) + W32(501)});
-  EXPECT_EQ(reset, 501);
+  EXPECT_EQ(viewer.ViewedCharId, 501);
   EXPECT_EQ(clipboard.text, "rival");
   EXPECT_EQ(frm->RightButtonWalk, 0);
   EXPECT_EQ(frm->AutoHuntTargetId, 0);
@@ -366,7 +368,9 @@ TEST_F(PlayInput, RightPressWithAltOnAPlayerViewsItsEquipmentElseWalks) {
   EXPECT_EQ(frm->RightButtonWalk, 1);
   frm->PaintLabelMouseUp(platform::MouseButton::Right, 0, monster->PixelX, monster->PixelY);
   EXPECT_EQ(frm->RightButtonWalk, 0);
+  EXPECT_EQ(viewer.ViewedCharId, 501);
   frmHistory = nullptr;
+  frmWearItemUser = nullptr;
 }
 
 // ---- Through routed input events --------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "tests/support/demo_banners.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
+#include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/demo_objects.h"
@@ -127,6 +128,8 @@ test_server::Script GateScript() {
   // The own character's look: movement state 0, so its steps go at their
   // usual pace.
   s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
+  // Honorary titles, the energy grade and the walking neighbour's equipment.
+  demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
