@@ -304,7 +304,10 @@ void TFrmM::FormDestroy() {
   if (DXDraw) DXDraw->Finalize();
 }
 
-void TFrmM::FormClose() { SetTimer2Enabled(false); }
+void TFrmM::FormClose() {
+  SetTimer2Enabled(false);
+  SaveLastAttackArt();
+}
 
 void TFrmM::Close() {
   if (closed_) return;
@@ -339,6 +342,7 @@ void TFrmM::ProcessPostedMessages() {
     const uint32_t msg = postedMessages_.front();
     postedMessages_.pop_front();
     if (msg == kFullScreenToggleMessage) ToggleFullScreen();
+    if (msg == kCloseFormMessage) Close();
   }
 }
 
@@ -617,6 +621,7 @@ void TFrmM::Timer2_dxTimer() {
   }
   // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
+  ReselectLastAttackArt();
   Timer2_dx1Timer();
 }
 
@@ -762,6 +767,7 @@ bool TFrmM::StillBeforePlay() {
 
 void TFrmM::Timer2_dx1Timer() {
   try {
+    RunPeriodicPlayJobs();
     // A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
@@ -779,6 +785,7 @@ void TFrmM::Timer2_dx1Timer() {
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
     FollowPartyLeaderAttack(GameTick);
+    ResumeWalkJobs();
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
     // play on.

@@ -55,6 +55,9 @@ extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
 // The message the title-bar double click posts to the form: the private
 // full-screen toggle.
 constexpr uint32_t kFullScreenToggleMessage = 1334;
+// The form's own close, posted so that it runs at the top of the event loop
+// and never inside the socket pump that asked for it.
+constexpr uint32_t kCloseFormMessage = 1335;
 
 class TFrmM : public platform::Form, public TKwFormHost {
  public:
@@ -259,14 +262,21 @@ class TFrmM : public platform::Form, public TKwFormHost {
     platform::Entry<void(const std::string& name)> SendVisitBooth;
     // The refine window drops the item it is working on.
     platform::Entry<void()> CancelItemProcess;
-    // The automatic hunt: the pair of characters may not fight.
-    platform::Entry<bool(const TCharClass& own, const TCharClass& target)> IsProtectedPair;
-    // The party window: the leader's id when the named member is in a party
-    // led by someone else (0 otherwise), and a member's certification score
-    // (false when the id names no member).
-    platform::Entry<int32_t(const std::string& ownName)> PartyLeaderOf;
-    platform::Entry<bool(int32_t id, int32_t& score)> PartyMemberScore;
   } PlayCalls;
+
+  // ---- Periodic play jobs (frm_m_play_jobs.cpp; state in play_jobs.h) ----
+  void SaveLastAttackArt();
+  void LoadLastAttackArt();
+  void ReselectLastAttackArt();
+  void AutoUseMysteryArt();
+  void AutoSelectArt();
+  void AutoHuntPickTarget();
+  void ReturnPointJob();
+  // The new-map handling, before the map loads: which walk to resume.
+  void PrepareWalkResume(const std::string& newMapTitle);
+  void ResumeWalkJobs();
+  // The frame's hunt, art and return jobs on their periods.
+  void RunPeriodicPlayJobs();
 
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;

@@ -28,6 +28,7 @@
 #include "shell/game_hint.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/play_jobs.h"
 #include "shell/main_form/play_moves.h"
 #include "shell/main_form/quest_guide.h"
 #include "world/back_screen.h"
@@ -98,6 +99,13 @@ void TFrmM::SurfaceTile(int px, int py, int32_t& tx, int32_t& ty) {
 
 void TFrmM::BindPlayAreaHandlers() {
   using platform::Control;
+  // The play jobs' hunt follows through the program's main form.
+  PlayJobEntries.StartFollow = [](int32_t x, int32_t y) {
+    if (FrmM) FrmM->StartFollow(x, y);
+  };
+  PlayJobEntries.StopFollow = [] {
+    if (FrmM) FrmM->StopFollow();
+  };
   PaintLabel->OnMouseDown = [this](Control*, platform::MouseButton b, platform::ShiftState s, int x, int y) {
     PaintLabelMouseDown(b, s, x, y);
   };

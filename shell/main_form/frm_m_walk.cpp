@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "shell/automation_settings.h"
 #include "shell/main_form/frm_game_tools_new.h"
 #include "shell/main_form/frm_m.h"
+#include "shell/main_form/play_jobs.h"
 #include "shell/main_form/play_moves.h"
 #include "shell/person_bat.h"
 #include "world/char_list.h"
@@ -185,7 +187,7 @@ bool TFrmM::StartAutoAttack(int32_t id) {
   if (!own || own->Feature.Posture == 3 || !CharList) return false;
   std::string name;
   if (TCharClass* c = CharList->GetChar(id)) {
-    if (c->Feature.Posture == 3 || PlayCalls.IsProtectedPair(*own, *c)) return false;
+    if (c->Feature.Posture == 3 || IsProtectedPair(own, c)) return false;
     name = c->Name;
   } else {
     TDynamicObject* o = CharList->GetDynamicObject(id);
@@ -251,7 +253,7 @@ void TFrmM::FollowPartyLeaderAttack(int32_t tick) {
   }
   TCharClass* own = OwnChar();
   if (!own) return;
-  if (target && PlayCalls.IsProtectedPair(*own, *target)) {
+  if (target && IsProtectedPair(own, target)) {
     StopAutoAttack();
     return;
   }
@@ -259,9 +261,10 @@ void TFrmM::FollowPartyLeaderAttack(int32_t tick) {
 
   // Party mode: the own character hits what its party's leader hits. These
   // gates are the client's own; the server decides what a hit does.
-  const int32_t leaderId =
-      AutomationSettings.KwCheckBox_PartyLeaderAttack ? PlayCalls.PartyLeaderOf(OwnCharName) : 0;
-  if (leaderId != 0) {
+  const std::optional<TPartyView> party = AutomationSettings.KwCheckBox_PartyLeaderAttack && PlayJobEntries.Party
+                                               ? PlayJobEntries.Party()
+                                               : std::nullopt;
+  if (party && party->OwnIsMember && !party->LeaderName.empty() && party->LeaderName != OwnCharName) {
     if (!target) {
       StopAutoAttack();
       return;
@@ -273,14 +276,18 @@ void TFrmM::FollowPartyLeaderAttack(int32_t tick) {
       ShellChat("인증점수가 부족합니다 인증점수:" + std::to_string(points) + "/3000");
       return;
     }
-    int32_t leaderScore = 0;
-    if (!PlayCalls.PartyMemberScore(leaderId, leaderScore) || leaderScore < 30000) {
+    if (!party->LeaderHasRecord || party->LeaderPoints < 30000) {
       StopAutoAttack();
       UncheckPartyLeaderAttack();
       ShellChat("파티장 인증점수가 30000점 이상이어야 합니다");
       return;
     }
-    TCharClass* leader = CharList->GetChar(leaderId);
+    TCharClass* leader = nullptr;
+    for (const auto& c : CharList->chars.list)
+      if (c->Name == party->LeaderName) {
+        leader = c.get();
+        break;
+      }
     if (!leader || !IsLeaderHittingTarget(*leader, *target)) {
       StopAutoAttack();
       return;

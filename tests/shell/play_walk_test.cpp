@@ -8,6 +8,7 @@
 
 #include "character/window_codes.h"
 #include "shell/art_clock.h"
+#include "shell/main_form/play_jobs.h"
 #include "world/grid_geometry.h"
 #include "tests/shell/play_world_fixture.h"
 
@@ -364,10 +365,8 @@ TEST_F(AutoAttack, PartyModeGates) {
   TCharClass* target = Add(500, 3, 6, 5);
   TCharClass* leader = Add(300, 1, 5, 6, 0, "lead");
   int32_t leaderScore = 30000;
-  frm->PlayCalls.PartyLeaderOf = [](const std::string& name) { return name == "me" ? 300 : 0; };
-  frm->PlayCalls.PartyMemberScore = [&](int32_t id, int32_t& score) {
-    score = leaderScore;
-    return id == 300;
+  PlayJobEntries.Party = [&]() -> std::optional<TPartyView> {
+    return TPartyView{true, "lead", true, leaderScore};
   };
   AutomationSettings.KwCheckBox_PartyLeaderAttack = true;
   auto leaderHits = [&](bool hitting) {
@@ -423,13 +422,13 @@ TEST_F(AutoAttack, PartyModeGates) {
   EXPECT_EQ(frm->FollowTargetX, 3);
   EXPECT_EQ(frm->FollowTargetY, 8);
   EXPECT_TRUE(TakeSent().empty());
+  PlayJobEntries.Party = nullptr;
 }
 
 TEST_F(AutoAttack, StartRefusesTheDeadAndProtectedAndWhileWalkingToTheTarget) {
   AddOwn(5, 5, 0);
   TCharClass* m = Add(500, 3, 6, 5);
-  frm->PlayCalls.IsProtectedPair = [](const TCharClass&, const TCharClass& t) { return t.Id == 501; };
-  Add(501, 1, 7, 5);
+  Add(501, 1, 7, 5)->Feature.StatusBits = 1;  // a protected player
   EXPECT_FALSE(frm->StartAutoAttack(501));
   EXPECT_FALSE(frm->StartAutoAttack(12345));  // nothing with that id
   frm->WalkToTarget = true;
