@@ -260,8 +260,6 @@ class TFrmM : public platform::Form, public TKwFormHost {
   struct {
     // The booth window: ask to visit the named character's stall.
     platform::Entry<void(const std::string& name)> SendVisitBooth;
-    // The refine window drops the item it is working on.
-    platform::Entry<void()> CancelItemProcess;
   } PlayCalls;
 
   // ---- Periodic play jobs (frm_m_play_jobs.cpp; state in play_jobs.h) ----
@@ -272,7 +270,8 @@ class TFrmM : public platform::Form, public TKwFormHost {
   void AutoSelectArt();
   void AutoHuntPickTarget();
   void ReturnPointJob();
-  // The new-map handling, before the map loads: which walk to resume.
+  // The new-map handling, before the map loads: which walk to resume
+  // (frm_m_new_map.cpp), then the walk stopped quietly.
   void PrepareWalkResume(const std::string& newMapTitle);
   void ResumeWalkJobs();
   // The frame's hunt, art and return jobs on their periods.

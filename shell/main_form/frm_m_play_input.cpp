@@ -10,6 +10,7 @@
 
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_update_item_level.h"
 #include "character/frm_wear_item_user.h"
 #include "character/item_list.h"
 #include "character/key_table.h"
@@ -227,7 +228,7 @@ void TFrmM::PaintLabelDragDrop(platform::DragObject* source, int, int) {
   target.Key = uint16_t(PaintLabel->Tag);
   switch (item->SourceWindow) {
     case kWindowBag:
-      PlayCalls.CancelItemProcess();
+      if (FrmUPdateItemLevel) FrmUPdateItemLevel->CancelProcess();
       if (target.Id == 0 && HaveItemClass && !HaveItemClass->CanDiscard(from.SourceSlot)) {
         if (FrmBottom) FrmBottom->AddChat(CpText("바닥에 놓을 수 없는 아이템 입니다"), MakeRGB555(22, 22, 0), 0);
         return;

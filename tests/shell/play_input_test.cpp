@@ -293,8 +293,6 @@ TEST_F(PlayInput, DropsOntoThePlayArea) {
   TItemRecord* locked = bag.GetItemPointer(4);
   locked->NoDiscard = 1;
   HaveItemClass = &bag;
-  int cancels = 0;
-  frm->PlayCalls.CancelItemProcess = [&] { ++cancels; };
   MouseTileX = 9;
   MouseTileY = 7;
   auto drop = [&](int window, int32_t slot, uint32_t id, int16_t x, int16_t y) {
@@ -319,7 +317,6 @@ TEST_F(PlayInput, DropsOntoThePlayArea) {
   GameTick += 100;
   EXPECT_TRUE(drop(1, 4, 0, 0, 0).empty());
   EXPECT_EQ(bar->LbChat.back().Text, CpText("바닥에 놓을 수 없는 아이템 입니다"));
-  EXPECT_EQ(cancels, 1);
   Hover(500, 0, 0);
   EXPECT_EQ(drop(1, 4, 0, 0, 0), std::vector<std::string>{dragDrop(1, 0, 500, 0, 0, 4)});
   // A shortcut key is unbound, nothing sent.

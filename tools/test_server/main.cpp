@@ -39,6 +39,7 @@
 #include "tests/support/demo_people.h"
 #include "tests/support/demo_play.h"
 #include "tests/support/demo_selection.h"
+#include "tests/support/demo_workshop.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
@@ -116,6 +117,9 @@ test_server::Script GateScript() {
   demo_chat::AddChatLog(s);
   // The own character's steps, clicks, hits and pick-ups on the demo map.
   demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
+  // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
+  // they are said.
+  demo_workshop::AddWorkshopAnswers(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
