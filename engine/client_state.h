@@ -19,9 +19,6 @@ extern uint16_t HoverNameColor;
 // Read by the frame; written by their owners (connection, play input, world).
 extern uint8_t CloseRequested;
 extern std::string HoverCaption;
-// GameTick until which HoverCaption stays while nothing is under the mouse
-// (2147483647 while a window's label set it, 0 cleared).
-extern int32_t HoverCaptionUntil;
 // The own character's tile, written by its per-tick update.
 extern int32_t OwnCharX, OwnCharY;
 // The own character, set by each new map: 0 and empty until the first one
