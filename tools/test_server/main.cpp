@@ -38,6 +38,7 @@
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/demo_workshop.h"
 #include "tests/support/demo_world.h"
@@ -115,6 +116,8 @@ test_server::Script GateScript() {
   demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
+  // The own character's steps, clicks, hits and pick-ups on the demo map.
+  demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
   // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
   // they are said.
   demo_workshop::AddWorkshopAnswers(s);
@@ -129,6 +132,9 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // The own character's look: movement state 0, so its steps go at their
+  // usual pace.
+  s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
   // Honorary titles, the energy grade and the walking neighbour's equipment.
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
