@@ -108,6 +108,11 @@ void FillStartupEntries() {
     FrmLogOn->Entries.mainMessageProcess = [](TNetMessage& msg) {
       if (FrmM) FrmM->MessageProcess(msg);
     };
+  // A message the chain failed on is shown in the game window's error box.
+  if (FrmLogOn && FrmM)
+    FrmLogOn->Entries.reportHandlerError = [](const std::string& line) {
+      if (FrmM) FrmM->ShowClientError(line);
+    };
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {
