@@ -18,6 +18,7 @@
 #include "engine/kw_label.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
+#include "platform/byte_order.h"
 #include "shell/area_effects.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/main_dispatch.h"
@@ -357,12 +358,12 @@ void LockMoveTime(TFrmM&, const TNetMessage& m) {
 // and the client's clock.
 void NetState(TFrmM&, const TNetMessage& m) {
   if (!FrmLogOn) return;
-  TNetMessage answer;
-  MsgAddByte(answer, CM_NETSTATE);
-  MsgAddInteger(answer, WrapAdd(Int(m, 1), 1));
-  MsgAddInteger(answer, Int(m, 5));
-  MsgAddInteger(answer, GameTick);
-  FrmLogOn->SendData(answer);
+  uint8_t answer[13];
+  answer[0] = CM_NETSTATE;
+  platform::WriteLe32(answer + 1, uint32_t(WrapAdd(Int(m, 1), 1)));
+  platform::WriteLe32(answer + 5, uint32_t(Int(m, 5)));
+  platform::WriteLe32(answer + 9, uint32_t(GameTick.load()));
+  FrmLogOn->SendData(int32_t(sizeof answer), answer);
 }
 
 void NoEffect(TFrmM&, const TNetMessage&) {}

@@ -70,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static const std::vector<std::string> population = Population();
   static TNetMessage msg;
+  // As MsgAssign leaves it (every byte past the body zero), zeroing only
+  // what the last message wrote, so that a run stays quick.
+  static int32_t dirty = 0;
+  auto assign = [](const uint8_t* body, int32_t length) {
+    if (dirty > length) std::memset(msg.Data + length, 0, size_t(dirty - length));
+    if (length) std::memcpy(msg.Data, body, size_t(length));
+    msg.Size = uint16_t(length);
+    dirty = length;
+  };
 
   GameTick = 1000;
   OwnCharId = 5;
@@ -79,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CharList->hoverAreas.Clear();
   ClearAreaEffects();
   for (const std::string& body : population) {
-    MsgAssign(msg, body.data(), int32_t(body.size()));
+    assign(reinterpret_cast<const uint8_t*>(body.data()), int32_t(body.size()));
     form->MessageProcess(msg);
   }
 
@@ -90,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = std::min<size_t>(data[i + 1], size - i - 2);
     const uint8_t* body = data + i + 2;
     i += 2 + length;
-    MsgAssign(msg, body, int32_t(length));
+    assign(body, int32_t(length));
     if (selector % 2 == 0) {
       // The id byte always there, as a received message always has one.
       msg.Data[0] = kWorldIds[(selector / 2) % std::size(kWorldIds)];
-      if (msg.Size == 0) msg.Size = 1;
+      if (msg.Size == 0) msg.Size = dirty = 1;
     }
     form->MessageProcess(msg);
     ++messages;

@@ -119,6 +119,8 @@ test_server::Script GateScript() {
   auto roster = std::make_shared<demo_selection::Roster>();
   demo_selection::AppendSelection(s, roster);
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
+  // The net state probed every ten seconds from here on, each answer checked.
+  s.NetStateProbe(test_server::kNetStateProbeMs, 0);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
   // Support points for every page and slot of the automation tools.
