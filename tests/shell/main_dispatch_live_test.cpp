@@ -14,13 +14,12 @@
 #include "engine/game_tick.h"
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
-#include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "platform/ini_file.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_presenter.h"
+#include "tests/support/live_gate_login.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
@@ -30,7 +29,6 @@ namespace {
 
 using test_server::Body;
 using test_server::Chunks;
-using test_server::Port;
 using test_server::Script;
 
 constexpr int32_t kYid = 626262;
@@ -51,9 +49,7 @@ class WorldRowsLive : public ::testing::Test {
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     animation_tables::WriteActionTables(folder.Path().string());
     ASSERT_TRUE(server.Start());
-    folder.Write("addr.txt", "Main,10.9.8.7,7000,Alpha\r\n");
-    ClientIni = new platform::IniFile(".\\ClientIni.ini");
-    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
+    login = std::make_unique<test_support::LiveGateLogin>(loop, clock, server);
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
     frm->FormCreate();
@@ -61,56 +57,30 @@ class WorldRowsLive : public ::testing::Test {
     frm->DispatchEntries.TCharListNAME_Add = [](int32_t id, const std::string&, int32_t) {
       if (id == kFailingId) throw std::runtime_error("nearby list refused");
     };
-    form = std::make_unique<TFrmLogOn>(loop);
-    previous = FrmLogOn;
-    FrmLogOn = form.get();
-    form->BalanceEndpointHost = "127.0.0.1";
-    form->BalanceEndpointPort = server.BalancePort();
-    form->Login.arguments = [] { return std::vector<std::string>{}; };
-    form->hooks.showModalBox = [](const std::string&, const std::string&) {};
-    form->hooks.closeMainForm = [] {};
-    form->FormCreate();
-    form->Entries.mainMessageProcess = [this](TNetMessage& m) { frm->MessageProcess(m); };
-    form->Entries.reportHandlerError = [this](const std::string& line) { frm->ShowClientError(line); };
-    ctl = static_cast<TLoginControlState*>(form->Controls());
+    TFrmLogOn& form = login->Form();
+    form.Entries.mainMessageProcess = [this](TNetMessage& m) { frm->MessageProcess(m); };
+    form.Entries.reportHandlerError = [this](const std::string& line) { frm->ShowClientError(line); };
   }
   void TearDown() override {
-    form.reset();
-    FrmLogOn = previous;
+    login.reset();
     frm.reset();
     FrmM = nullptr;
     server.Stop();
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
-    delete ClientIni;
-    ClientIni = nullptr;
     GameTick = 0;
     OwnCharId = 0;
-  }
-  bool Drive(const std::function<bool()>& done, uint32_t maxMs = 30000) {
-    for (uint32_t t = 0; t < maxMs && !done(); t += 10) {
-      clock->Advance(10);
-      GameTick = static_cast<int32_t>(platform::NowMs() / 10);
-      for (int i = 0; i < 2; ++i) loop.RunOnce(1);
-    }
-    return done();
   }
 
   test_support::ScratchProgramFolder folder{"world_rows_live"};
   platform::ScopedFakeClock clock{100000};
   test_server::TestServer server;
   platform::EventLoop loop;
+  std::unique_ptr<test_support::LiveGateLogin> login;
   std::unique_ptr<TFrmM> frm;
-  std::unique_ptr<TFrmLogOn> form;
-  TFrmLogOn* previous = nullptr;
-  TLoginControlState* ctl = nullptr;
 };
 
 TEST_F(WorldRowsLive, TheWorldFollowsTheServerAndTheProbeIsAnswered) {
   OwnCharId = 5;
-  Script balance;
-  balance.Expect(CM_LOGIN);
-  balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(kYid));
-  server.Queue(Port::kBalance, balance);
   Script gate;
   gate.Expect(CM_IDPASS);
   gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
@@ -122,15 +92,9 @@ TEST_F(WorldRowsLive, TheWorldFollowsTheServerAndTheProbeIsAnswered) {
                  Show(kFailingId, 1, 1, 1, "Refused"), Show(8, 16, 10, 3, "Bear"), Body(SM_HIDE).Int(7)},
                 Chunks::Random(7, 99));
   gate.NetStateProbe(50, 2);
-  server.Queue(Port::kGate, gate);
-
-  form->ShowLogin();
-  ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
-  ctl->edits[TLoginControls::kEdID].text = "player1";
-  ctl->edits[TLoginControls::kEdPass].text = "secret99";
-  uint16_t enter = 13;
-  form->EdPassKeyDown(enter);
-  ASSERT_TRUE(Drive([&] { return CharList->GetChar(8) && server.NetStateAnswers(1) == 2; }));
+  login->QueueScripts(kYid, gate);
+  ASSERT_TRUE(login->TypeLogin());
+  ASSERT_TRUE(login->Drive([&] { return CharList->GetChar(8) && server.NetStateAnswers(1) == 2; }));
 
   const TCharClass* own = CharList->GetChar(5);
   const TCharClass* wolf = CharList->GetChar(6);
