@@ -1,6 +1,6 @@
 // World messages through the main form's table: 10,000 mixed messages per
 // iteration over 200 characters on the main form's own world (moves,
-// turns, motions, bars, effects, state and name-colour changes, damage
+// turns, motions, bars, effects of the demo's libraries, state and name-colour changes, damage
 // texts, second motions, and a leave with its re-appearance), reported per
 // message, beside the same messages only read field by field with the
 // bounded readers.
@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "engine/client_state.h"
+#include "engine/file_pgk.h"
 #include "engine/game_tick.h"
 #include "net/message_catalogue.h"
 #include "platform/paths.h"
 #include "shell/main_form/frm_m.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/data_fixtures.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/test_server.h"
@@ -49,6 +52,14 @@ struct BenchWorld {
     std::fclose(std::fopen((dir_ + "/Log").c_str(), "w"));
     if (!scene_art::WriteIconLibraries(dir_)) std::abort();
     animation_tables::WriteActionTables(dir_);
+    // The effect libraries the messages name, as a game folder holds them.
+    {
+      const std::vector<uint8_t> eft = fixtures::WritePgk("eft.pgk", demo_effects::EffectArchiveEntries());
+      std::FILE* f = std::fopen((dir_ + "/eft.pgk").c_str(), "wb");
+      std::fwrite(eft.data(), 1, eft.size(), f);
+      std::fclose(f);
+    }
+    OpenGlobalArchives();
     form = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = form.get();
     form->FormCreate();
@@ -64,7 +75,12 @@ struct BenchWorld {
         case 1: body = Body(SM_TURN).Int(id).Word(uint16_t(i % 8)).Word(x).Word(y); break;
         case 2: body = Body(SM_MOTION).Int(id).Word(30); break;
         case 3: body = Body(SM_STRUCTED).Int(id).Byte(1).Byte(uint8_t(i % 100)); break;
-        case 4: body = Body(SM_Effect).Int(id).Word(uint16_t(1 + i % 300)).Byte(uint8_t(i % 3)); break;
+        case 4: {
+          static constexpr uint16_t kEffects[] = {demo_effects::kHitEffect, demo_effects::kHealEffect,
+                                                  demo_effects::kMarkEffect};
+          body = Body(SM_Effect).Int(id).Word(kEffects[i % 3]).Byte(uint8_t(i % 3));
+          break;
+        }
         case 5: body = Body(SM_CHANGEFEATURE_State).Int(id).Byte(uint8_t(i % 2)); break;
         case 6: body = Body(SM_SAYDAMEGE).Int(id).Byte(0).WordStr("char:" + std::to_string(i)); break;
         case 7: body = Body(SM_CHANGEFEATURE_NameColor).Int(id).Word(uint16_t(i)).Word(0); break;
@@ -81,6 +97,7 @@ struct BenchWorld {
   ~BenchWorld() {
     form.reset();
     FrmM = nullptr;
+    CloseGlobalArchives();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
