@@ -49,11 +49,11 @@ class WorldRowsLive : public ::testing::Test {
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
     animation_tables::WriteActionTables(folder.Path().string());
     ASSERT_TRUE(server.Start());
-    login = std::make_unique<test_support::LiveGateLogin>(loop, clock, server);
     frm = std::make_unique<TFrmM>(std::make_unique<platform::FakePresenter>());
     FrmM = frm.get();
-    frm->FormCreate();
+    frm->FormCreate();  // opens the settings file as ClientIni
     ASSERT_NE(CharList, nullptr);
+    login = std::make_unique<test_support::LiveGateLogin>(loop, clock, server);
     frm->DispatchEntries.TCharListNAME_Add = [](int32_t id, const std::string&, int32_t) {
       if (id == kFailingId) throw std::runtime_error("nearby list refused");
     };
@@ -65,6 +65,8 @@ class WorldRowsLive : public ::testing::Test {
     login.reset();
     frm.reset();
     FrmM = nullptr;
+    delete ClientIni;
+    ClientIni = nullptr;
     server.Stop();
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
     GameTick = 0;

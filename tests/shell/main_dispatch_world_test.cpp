@@ -462,7 +462,7 @@ TEST_F(WorldRows, AreaEffectsKeepTheirSlotByKeyAndDropASeventeenth) {
   EXPECT_EQ(+AreaEffects[2].Used, 0);
   Send(AreaBody(3, 105, 80));  // the key is in slot 5: updated there
   EXPECT_EQ(+AreaEffects[5].Style, 3);
-  EXPECT_EQ(AreaEffects[5].EndTick, 1080u);
+  EXPECT_EQ(+AreaEffects[5].EndTick, 1080u);
   EXPECT_EQ(+AreaEffects[2].Used, 0);
   Send(AreaBody(1, 200));  // a new key takes the free slot
   EXPECT_EQ(+AreaEffects[2].Key, 200);

@@ -18,7 +18,10 @@ LiveGateLogin::LiveGateLogin(platform::EventLoop& loop, platform::ScopedFakeCloc
                              test_server::TestServer& server)
     : loop_(loop), clock_(clock), server_(server) {
   std::ofstream(platform::ProgramDir() + "/addr.txt", std::ios::binary) << "Main,10.9.8.7,7000,Alpha\r\n";
-  ClientIni = new platform::IniFile(".\\ClientIni.ini");
+  if (!ClientIni) {
+    ClientIni = new platform::IniFile(".\\ClientIni.ini");
+    ownsIni_ = true;
+  }
   GameTick = static_cast<int32_t>(platform::NowMs() / 10);
   form_ = std::make_unique<TFrmLogOn>(loop);
   previous_ = FrmLogOn;
@@ -34,8 +37,10 @@ LiveGateLogin::LiveGateLogin(platform::EventLoop& loop, platform::ScopedFakeCloc
 LiveGateLogin::~LiveGateLogin() {
   form_.reset();
   FrmLogOn = previous_;
-  delete ClientIni;
-  ClientIni = nullptr;
+  if (ownsIni_) {
+    delete ClientIni;
+    ClientIni = nullptr;
+  }
 }
 
 void LiveGateLogin::QueueScripts(int32_t yid, test_server::Script gate) {

@@ -17,8 +17,9 @@ namespace test_support {
 
 class LiveGateLogin {
  public:
-  // `server` is started; the program folder gets the server list and the
-  // settings file (ClientIni, freed again by the destructor).
+  // `server` is started; the program folder gets the server list, and the
+  // settings file is opened as ClientIni unless one is (then freed again by
+  // the destructor).
   LiveGateLogin(platform::EventLoop& loop, platform::ScopedFakeClock& clock, test_server::TestServer& server);
   ~LiveGateLogin();
   LiveGateLogin(const LiveGateLogin&) = delete;
@@ -41,6 +42,7 @@ class LiveGateLogin {
   test_server::TestServer& server_;
   std::unique_ptr<TFrmLogOn> form_;
   TFrmLogOn* previous_ = nullptr;
+  bool ownsIni_ = false;
 };
 
 }  // namespace test_support
