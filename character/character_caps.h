@@ -11,3 +11,6 @@ inline constexpr int64_t kMaxMagicBaseCacheBytes = 1 << 20;
 // Check marks written in front of an item's name in its hint; the server's
 // count is not trusted to be small.
 inline constexpr int32_t kMaxItemHintMarks = 16;
+// Titles the stats window lists from the server's title message; later
+// lines are dropped.
+inline constexpr int32_t kMaxDesignationTitles = 200;

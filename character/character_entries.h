@@ -64,6 +64,12 @@ struct TCharacterEntries {
   // current-title label KwLabelDesignation.
   TCharacterEntry<void(const std::vector<std::string>&)> SetDesignationList;
   TCharacterEntry<void(const std::string&)> SetDesignation;
+  // The job window's Job: 1 alchemist, 2 elixir maker, 3 tailor, 4
+  // craftsman, 0 none.
+  TCharacterEntry<int32_t()> Job;
+  // The rankings window: shown when hidden (then brought to the front and
+  // placed by kind 5), else hidden.
+  TCharacterEntry<void()> ToggleRankingsWindow;
   // TfrmWearItemUser.SetUserInfo: (character id, name, the 61-byte
   // appearance record, guild name).
   TCharacterEntry<void(int32_t, const std::string&, const std::array<uint8_t, 61>&, const std::string&)>

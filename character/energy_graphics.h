@@ -5,7 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "net/net_message.h"
+#include "platform/forms.h"
+
 class TKwImage;
+class TPaintLabel;
 
 struct TEnergyFrameRange {
   int32_t FirstFrame;
@@ -18,7 +22,30 @@ TEnergyFrameRange EnergyFrameRange(int32_t grade);
 
 class TenergyGraphicsclass {
  public:
-  TenergyGraphicsclass();
+  // Makes the two hot spots, one on the main form and one on the bar (the
+  // same screen place, the bar's reaching above its top edge); either
+  // owner may be absent.
+  TenergyGraphicsclass(platform::WinControl* mainForm = nullptr, platform::WinControl* bar = nullptr);
+  ~TenergyGraphicsclass();
+  TenergyGraphicsclass(const TenergyGraphicsclass&) = delete;
+  TenergyGraphicsclass& operator=(const TenergyGraphicsclass&) = delete;
+
+  // The main form's hot spot, for a main form made after the bar's object.
+  void AttachMainForm(platform::WinControl* mainForm);
+  // Both hot spots above their siblings.
+  void BringToFront();
+  // The bar was shown: nothing to do.
+  void Show() {}
+  // SM_PowerLevel: sub 3 sets the grade and its name and prints them.
+  void MessageProcess(const TNetMessage& msg);
+  // Left asks the server to raise the grade, right to lower it.
+  void MouseDown(platform::MouseButton button);
+  void ShowHint();
+  void RequestRaise();
+  void RequestLower();
+
+  TPaintLabel* MainHotSpot = nullptr;  // 36 x 36 at (382, 465) of the main form
+  TPaintLabel* BarHotSpot = nullptr;   // 36 x 36 at (382, -18) of the bar
 
   void SetGrade(int32_t g);
   // Steps the animation when more than 15 ticks passed since the last step.
@@ -39,6 +66,7 @@ class TenergyGraphicsclass {
   std::function<TKwImage*(int32_t)> GetEnergyImage;
 
  private:
+  TPaintLabel* MakeHotSpot(platform::WinControl* owner, int top);
   TKwImage* FrameImage(int32_t frame) const {
     return GetEnergyImage ? GetEnergyImage(frame) : nullptr;
   }

@@ -238,7 +238,7 @@ void TFrmBottom::FormCreate() {
   BuildBarBackground(*KwForm->BackImage);
   KwForm->HasBackImage = true;
   // The energy indicator belongs to the bar.
-  if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass();
+  if (!energyGraphicsclass) energyGraphicsclass = new TenergyGraphicsclass(nullptr, this);
   // Along the bottom edge.
   SetBounds(0, 600 - Height(), Width(), Height());
   // The chat-display options start on in every run.

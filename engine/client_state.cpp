@@ -25,6 +25,12 @@ int32_t CameraPinX = 0, CameraPinY = 0;
 int32_t CameraPinUntil = 0;
 uint8_t CameraOffsetKnown = 0;
 int32_t CameraOffsetX = 0, CameraOffsetY = 0;
+std::string ToolsSettingsChar;
+uint8_t BookRouteResume = 0;
+int32_t BookRouteRetryTick = 0, BookRouteRetries = 0;
+uint8_t AutoPathResume = 0;
+int32_t AutoPathResumeX = 0, AutoPathResumeY = 0;
+int32_t AutoPathRetryTick = 0, AutoPathRetries = 0;
 std::vector<TChatOverlayLine> ChatOverlayLines;
 uint8_t ChatOverlayOn = 0;
 

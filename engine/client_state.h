@@ -55,6 +55,17 @@ extern int32_t CameraPinUntil;          // tick
 extern uint8_t CameraOffsetKnown;
 extern int32_t CameraOffsetX, CameraOffsetY;  // pixels
 
+// The character whose automation settings were loaded last (empty at
+// start): a new map of the same character does not load them again.
+extern std::string ToolsSettingsChar;
+// Walks to resume once a new map is entered: the monster book's route and
+// the whole-map window's plain walk, each with its next try and its count.
+extern uint8_t BookRouteResume;
+extern int32_t BookRouteRetryTick, BookRouteRetries;
+extern uint8_t AutoPathResume;
+extern int32_t AutoPathResumeX, AutoPathResumeY;
+extern int32_t AutoPathRetryTick, AutoPathRetries;
+
 // The prestige gourd on the play area: shown and filled (0 .. 10000) as
 // the quest window reports it; the main form draws it and runs its widget.
 extern uint8_t GourdVisible;

@@ -133,9 +133,15 @@ class TKwImage {
   // anything else as BMP. Never raises; a missing or unreadable file loads
   // the fallback picture ".\UI\item\missing_image.bmp" and gives false.
   bool LoadFromFile(const std::string& path);
+  // The same for a name written in UTF-8 (the program's own pictures with
+  // names in characters the code page lacks), which reaches the disk as it
+  // stands.
+  bool LoadFromFileUtf8(const std::string& utf8Path);
   // Any BMP the bitmap class reads, converted through LoadFromGraphic.
   // Raise std::runtime_error on a bad file.
   void LoadFromBitmapFile(const std::string& path);
+  // LoadFromFile on a resolved disk path; `name` is the game name.
+  bool LoadFromDiskPath(const std::string& diskPath, const std::string& name);
   // A BMP at the start of bytes (archive entries, sheets). Raises on a bad
   // BMP. The second form reports how many bytes the BMP occupied (its
   // file-size field, bounded by the buffer).

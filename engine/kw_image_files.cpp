@@ -208,20 +208,33 @@ bool TKwImage::LoadPictureFromMemory(std::span<const uint8_t> bytes) {
 // ---------------------------------------------------------------- by name
 
 bool TKwImage::LoadFromFile(const std::string& path) {
+  return LoadFromDiskPath(path.empty() ? std::string() : platform::ResolvePath(path), path);
+}
+
+bool TKwImage::LoadFromFileUtf8(const std::string& utf8Path) {
+  return LoadFromDiskPath(utf8Path.empty() ? std::string() : platform::ResolvePathUtf8(utf8Path), utf8Path);
+}
+
+bool TKwImage::LoadFromDiskPath(const std::string& diskPath, const std::string& path) {
   const std::string ext = LowerExt(path);
-  if (path.empty() || !platform::PathExists(path)) {
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !platform::IsRegularFile(diskPath)) {
+    LoadFallback(*this, path);
+    return false;
+  }
+  if (!platform::ReadWholeFile(diskPath, bytes)) {
+    platform::LogToStderr("picture " + path + " cannot be read: the file cannot be opened");
     LoadFallback(*this, path);
     return false;
   }
   if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
     platform::Bitmap scratch;
-    if (LoadBitmapWithGdiPlus(path, &scratch)) return LoadFromGraphic(scratch);
+    if (LoadBitmapWithGdiPlus(bytes, &scratch)) return LoadFromGraphic(scratch);
     platform::LogToStderr("picture " + path + " cannot be read: not a picture of its kind");
     LoadFallback(*this, path);
     return false;
   }
   try {
-    std::vector<uint8_t> bytes = ReadGameFile(path);
     if (bytes.size() < 54) throw std::runtime_error("Not a valid bitmap file");
     const uint16_t bpp = ReadLe16(bytes.data() + 28);
     const uint32_t compression = ReadLe32(bytes.data() + 30);

@@ -107,7 +107,9 @@ std::string NormalizeGamePath(std::string_view gamePath) {
   return out;
 }
 
-std::string ResolvePath(std::string_view gamePath) {
+namespace {
+
+std::string Resolve(std::string_view gamePath, bool utf8Components) {
   std::string norm = NormalizeGamePath(gamePath);
   bool absolute = !norm.empty() && norm[0] == '/';
   std::string base = absolute ? std::string() : ProgramDir();
@@ -124,7 +126,7 @@ std::string ResolvePath(std::string_view gamePath) {
       if (next == norm.size()) break;
       continue;
     }
-    std::string utf8 = IsAscii(comp) ? comp : ToUtf8(comp, CodePage::CP949);
+    std::string utf8 = IsAscii(comp) || utf8Components ? comp : ToUtf8(comp, CodePage::CP949);
     std::string folder = cur.empty() ? "/" : cur;
     std::string real = (comp == "..") ? comp : MatchInFolder(folder, utf8);
     cur = (cur == "/" ? std::string() : cur) + "/" + real;
@@ -133,6 +135,11 @@ std::string ResolvePath(std::string_view gamePath) {
   if (cur.empty()) cur = "/";
   return cur;
 }
+
+}  // namespace
+
+std::string ResolvePath(std::string_view gamePath) { return Resolve(gamePath, false); }
+std::string ResolvePathUtf8(std::string_view utf8GamePath) { return Resolve(utf8GamePath, true); }
 
 bool PathExists(std::string_view gamePath) {
   struct stat st {};

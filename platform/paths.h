@@ -27,6 +27,11 @@ std::string NormalizeGamePath(std::string_view gamePath);
 // so the result also serves to create the file.
 std::string ResolvePath(std::string_view gamePath);
 
+// The same for a name whose components are UTF-8 already (the program's
+// own pictures named in characters the code page lacks): they reach the
+// disk as they stand.
+std::string ResolvePathUtf8(std::string_view utf8GamePath);
+
 // True when the resolved file or folder exists.
 bool PathExists(std::string_view gamePath);
 

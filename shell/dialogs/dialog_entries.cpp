@@ -1,5 +1,7 @@
 #include "shell/dialogs/dialog_entries.h"
 
+#include "engine/kw_list_box.h"
+
 #include <exception>
 
 #include "engine/file_pgk.h"
@@ -72,6 +74,22 @@ std::string CpFormat(const char* utf8Pattern, std::initializer_list<std::string>
   }
   out += platform::CpText(pattern.substr(from));
   return out;
+}
+
+// The held picture of each piece goes first.
+void LoadListScrollPictures(TKwListBox* list, const char* backName) {
+  TKwImage held, normal;
+  LoadUiPicture(backName, normal);
+  list->SetScrollBackImage(&normal);
+  LoadUiPicture("通用下拉菜单_上_弹起.bmp", held);
+  LoadUiPicture("通用下拉菜单_上_按下.bmp", normal);
+  list->SetScrollUpImages(&held, &normal);
+  LoadUiPicture("通用下拉菜单_滑钮_弹起.bmp", held);
+  LoadUiPicture("通用下拉菜单_滑钮_按下.bmp", normal);
+  list->SetScrollDownImages(&held, &normal);
+  LoadUiPicture("通用下拉菜单_下_弹起.bmp", held);
+  LoadUiPicture("通用下拉菜单_下_按下.bmp", normal);
+  list->SetScrollTrackImages(&held, &normal);
 }
 
 void LoadOkCancelPictures(TKwButton* ok, TKwButton* cancel) {

@@ -128,6 +128,10 @@ void LoadUiPicture(const char* name, TKwImage& image);
 class TKwButton;
 void LoadButtonPictures(TKwButton* button, const char* up, const char* down, const char* mouse,
                         const char* disabled);
+// The scroll bar of a kit list from the user-interface archive: the common
+// drop-down up, thumb and down pieces over the named background.
+class TKwListBox;
+void LoadListScrollPictures(TKwListBox* list, const char* backName);
 // The common OK and Cancel pictures.
 void LoadOkCancelPictures(TKwButton* ok, TKwButton* cancel);
 // A press on a dialog's background: the left button starts moving it, any

@@ -47,22 +47,6 @@ std::string SpecialWindowText(const TNetMessage& msg) {
   return GetWordString(msg.Data + kSpecialTextAt, size_t(msg.Size - kSpecialTextAt));
 }
 
-// The scroll pieces of the text box's list: the held picture first.
-void LoadScrollPictures(TKwListBox* list) {
-  TKwImage held, normal;
-  LoadUiPicture("温馨提示_下拉条底框.bmp", normal);
-  list->SetScrollBackImage(&normal);
-  LoadUiPicture("通用下拉菜单_上_弹起.bmp", held);
-  LoadUiPicture("通用下拉菜单_上_按下.bmp", normal);
-  list->SetScrollUpImages(&held, &normal);
-  LoadUiPicture("通用下拉菜单_滑钮_弹起.bmp", held);
-  LoadUiPicture("通用下拉菜单_滑钮_按下.bmp", normal);
-  list->SetScrollDownImages(&held, &normal);
-  LoadUiPicture("通用下拉菜单_下_弹起.bmp", held);
-  LoadUiPicture("通用下拉菜单_下_按下.bmp", normal);
-  list->SetScrollTrackImages(&held, &normal);
-}
-
 void LoadBack(TKwForm* form, const char* archiveName, const char* fileName) {
   form->BackImage = std::make_unique<TKwImage>();
   if (archiveName) LoadUiPicture(archiveName, *form->BackImage);
@@ -105,7 +89,7 @@ void TfrmMsgBoxTemp::FormCreate() {
   Register();
   SetBounds(0, 0, Width(), Height());
   LoadBack(KwForm, "温馨提示窗口.bmp", ".\\UI\\NEWUI\\popup.bmp");
-  LoadScrollPictures(KwListBox1);
+  LoadListScrollPictures(KwListBox1, "温馨提示_下拉条底框.bmp");
   LoadButtonPictures(KwButton1, "温馨提示_确认_弹起.bmp", "温馨提示_确认_按下.bmp", "温馨提示_确认_鼠标.bmp",
                      "温馨提示_确认_禁止.bmp");
   KwButton1->SetBounds(155, 264, 65, 17);

@@ -339,6 +339,7 @@ void TFrmM::ProcessPostedMessages() {
     const uint32_t msg = postedMessages_.front();
     postedMessages_.pop_front();
     if (msg == kFullScreenToggleMessage) ToggleFullScreen();
+    if (msg == kCloseFormMessage) Close();
   }
 }
 

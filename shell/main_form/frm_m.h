@@ -54,6 +54,9 @@ extern uint8_t SurfaceFirstInit;   // 1 until the first surface-ready event
 // The message the title-bar double click posts to the form: the private
 // full-screen toggle.
 constexpr uint32_t kFullScreenToggleMessage = 1334;
+// The form's own close, posted so that it runs at the top of the event loop
+// and never inside the socket pump that asked for it.
+constexpr uint32_t kCloseFormMessage = 1335;
 
 class TFrmM : public platform::Form, public TKwFormHost {
  public:

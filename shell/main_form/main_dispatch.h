@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "net/net_message.h"
 #include "platform/entry.h"
@@ -36,6 +37,45 @@ struct Entries {
   platform::Entry<void(int32_t id)> TCharListNAME_Delete;
 
   // ---- Map entry, text and window rows -----------------------------------
+  using Message = void(const TNetMessage&);
+  template <class S>
+  using E = platform::Entry<S>;
+
+  // The play jobs' text rules and the map change's calls into them.
+  E<bool(std::string_view text)> IsSearchReplyText;
+  E<bool(std::string_view a, std::string_view b)> IsSameMapOrRegion;
+  E<void()> LoadLastAttackArt;
+  E<void()> wg_objListClear;   // Twg_objList.Clear
+  E<void()> wg_ItemListClear;  // Twg_ItemList.Clear
+
+  // Social windows.
+  E<Message> FrmExchangeMessageProcess;  // TFrmExchange.MessageProcess
+  E<void()> FrmExchangeHide;
+  E<Message> frmNPCTradeMessageProcess;  // TfrmNPCTrade.MessageProcess
+  E<Message> FrmbatListMessageProcess;   // TFrmbatList.MessageProcess
+  E<void()> FrmbatListHide;
+  E<Message> HailFellowclassMessageProcess;      // THailFellowclass.MessageProcess
+  E<Message> frmGuildMessageProcess;             // TfrmGuild.MessageProcess
+  E<Message> FrmEmailMessageProcess;             // TFrmEmail.MessageProcess
+  E<Message> frmProcessionMessageProcess;        // TfrmProcession.MessageProcess
+  E<Message> frmBillboardchartsMessageProcess;   // TfrmBillboardcharts.MessageProcess
+  E<Message> FrmBoothMessageProcess;             // TFrmBooth.MessageProcess
+  E<void()> CharListNAMEClear;                   // TCharListNAME.Clear (the nearby list)
+
+  // Market windows.
+  E<Message> frmEmporiaMessageProcess;      // TfrmEmporia.MessageProcess
+  E<Message> frmAuctionMessageProcess;      // TfrmAuction.MessageProcess
+  E<Message> FrmMonsterBookMessageProcess;  // TFrmMonsterBook.MessageProcess
+  E<Message> FrmItemBookMessageProcess;     // TFrmItemBook.MessageProcess
+  E<void()> FrmMonsterBookKeepRoute;        // sets the book's keep-route flag
+
+  // Pastime windows.
+  E<Message> FrmMuMagicOfferShowOffer;      // TFrmMuMagicOffer.ShowOffer
+  E<void()> FrmMuMagicOfferHide;
+  E<Message> frmItemHelpShowServerItem;     // TfrmItemHelp.ShowServerItem
+  E<Message> frmQuestMessageProcess;        // TfrmQuest.MessageProcess
+  E<Message> frmSkillMessageProcess;        // TfrmSkill.MessageProcess
+  E<Message> FrmMiniGameMessageProcess;     // TFrmMiniGame.MessageProcess
 };
 
 class Table {

@@ -10,8 +10,11 @@
 #include "shell/main_form/startup.h"
 
 #include "character/character_entries.h"
+#include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
+#include "character/frm_char_attrib.h"
+#include "character/frm_wear_item_user.h"
 #include "character/frm_chat.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
@@ -50,7 +53,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
     {"TFrmMuMagicOffer", "FrmMuMagicOffer", nullptr},
-    {"TfrmWearItemUser", "frmWearItemUser", nullptr},
+    {"TfrmWearItemUser", "frmWearItemUser", &CreateFrmWearItemUser},
     {"TfrmQuest", "frmQuest", nullptr},
     {"TFrmMonsterBook", "FrmMonsterBook", nullptr},
     {"TFrmItemBook", "FrmItemBook", nullptr},
@@ -64,7 +67,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmHailFellow", "FrmHailFellow", nullptr},
     {"TfrmEmailRead", "frmEmailRead", nullptr},
     {"TfrmNPCTrade", "frmNPCTrade", nullptr},
-    {"TfrmCharAttrib", "frmCharAttrib", nullptr},
+    {"TfrmCharAttrib", "frmCharAttrib", &CreateFrmCharAttrib},
     {"TfrmItemHelp", "frmItemHelp", nullptr},
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
     {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
@@ -113,6 +116,15 @@ void FillStartupEntries() {
     FrmLogOn->Entries.reportHandlerError = [](const std::string& line) {
       if (FrmM) FrmM->ShowClientError(line);
     };
+  // The energy indicator, made with the bar: its hot spot over the play
+  // area and its frames from the attribute window's energy library.
+  if (energyGraphicsclass) {
+    if (FrmM) energyGraphicsclass->AttachMainForm(FrmM);
+    energyGraphicsclass->GetEnergyImage = [](int32_t i) -> TKwImage* {
+      return FrmAttrib ? FrmAttrib->GetEnergyImage(i) : nullptr;
+    };
+    energyGraphicsclass->BringToFront();
+  }
   // The character-state messages end the chain at the attribute window.
   if (FrmLogOn && FrmAttrib)
     FrmLogOn->Entries.attribMessageProcess = [](TNetMessage& msg) {

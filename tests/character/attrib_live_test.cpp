@@ -4,13 +4,20 @@
 // new item name is asked once and the server's answers fill the item texts.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
+#include "character/frm_char_attrib.h"
+#include "character/frm_wear_item_user.h"
 #include "character/item_list.h"
 #include "character/item_text.h"
+#include "engine/kw_label.h"
+#include "engine/kw_list_box.h"
 #include "character/magic_list.h"
 #include "character/window_codes.h"
 #include "engine/drag_item.h"
@@ -21,6 +28,7 @@
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
 #include "shell/main_form/frm_m.h"
+#include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/live_gate_login.h"
@@ -53,16 +61,23 @@ class AttribLive : public ::testing::Test {
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
     GameTick = 0;
   }
-  void LogInWithTheDemoCharacter() {
+  void LogInWithTheDemoCharacter(const std::function<void(Script&)>& more = {}) {
     Script gate;
     gate.Expect(CM_IDPASS);
     gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
     gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
     demo_character::AppendCharacter(gate);
+    if (more) more(gate);
     login->QueueScripts(kYid, gate);
     ASSERT_TRUE(login->TypeLogin());
     const std::vector<std::string> names = demo_character::ItemNames();
-    ASSERT_TRUE(Drive([&] { return ItemTextClass->Count() == int32_t(names.size()) && server.ScriptsDone(); }));
+    // A script with more to do runs on past the item texts.
+    ASSERT_TRUE(Drive([&] { return ItemTextClass->Count() == int32_t(names.size()) && (more || server.ScriptsDone()); }));
+  }
+  // Past every send interval, so that the next request goes out.
+  void Later() {
+    clock->Advance(1000);
+    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
   }
   bool Drive(const std::function<bool()>& done, uint32_t maxMs = 30000) { return login->Drive(done, maxMs); }
 
@@ -175,6 +190,61 @@ TEST_F(AttribLive, DemoCharacterArrivesAfterTheGateLogin) {
   for (const auto& m : server.Received(1))
     if (m.Id() == CM_ITEMTEXT) asked.push_back(m.body.substr(2));
   EXPECT_EQ(asked, names);
+}
+
+TEST_F(AttribLive, TitlesGradeAndAViewedNeighbourComeFromTheDemoServer) {
+  TfrmCharAttrib stats(loop);
+  stats.FormCreate();
+  TfrmWearItemUser viewed;
+  viewed.FormCreate();
+  TenergyGraphicsclass orb;
+  // The main form's stage would hand SM_PowerLevel to the orb.
+  form->Entries.mainMessageProcess = [&](TNetMessage& m) {
+    if (m.Data[0] == SM_PowerLevel) orb.MessageProcess(m);
+  };
+  // The connection stays open, answering, until the test is done.
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  LogInWithTheDemoCharacter([finished](Script& s) {
+    demo_char_attrib::AppendCharAttrib(s);
+    s.WaitUntil([finished] { return finished->load(); }, 60000);
+  });
+  ASSERT_TRUE(Drive([&] { return stats.KwLabelDesignation->GetCaption() == demo_char_attrib::Titles().front(); }));
+  EXPECT_EQ(stats.listDesignation->Items, demo_char_attrib::Titles());
+
+  // Two raises and a lower, each answered with the grade's name.
+  for (int press : {1, 1, 2}) {
+    Later();
+    if (press == 1) orb.RequestRaise();
+    else orb.RequestLower();
+    const int32_t want = orb.Grade + (press == 1 ? 1 : -1);
+    ASSERT_TRUE(Drive([&] { return orb.Grade == want; })) << press;
+  }
+  EXPECT_EQ(orb.GradeName, demo_char_attrib::GradeName(1));
+
+  // A title chosen on the list comes back as the current one.
+  Later();
+  stats.SendSelectDesignation(demo_char_attrib::Titles()[2]);
+  ASSERT_TRUE(Drive([&] { return stats.KwLabelDesignation->GetCaption() == demo_char_attrib::Titles()[2]; }));
+
+  // Viewing the walking neighbour.
+  viewed.ResetUser(demo_char_attrib::kViewedId);
+  uint8_t ask[6] = {CM_WEARITEMUSER, 1};
+  const int32_t id = demo_char_attrib::kViewedId;
+  std::memcpy(ask + 2, &id, 4);
+  Later();
+  ASSERT_TRUE(form->SendData(6, ask));
+  ASSERT_TRUE(Drive([&] { return viewed.HasInfo && UserWearItemClass->Stats.Age == 3456; }));
+  EXPECT_TRUE(viewed.Visible());
+  EXPECT_EQ(viewed.KwLabeluserName->GetCaption(), "Mira");
+  EXPECT_EQ(viewed.KwLabelGuildName->GetCaption(), "Wanderers");
+  int shown = 0;
+  for (const TKwILabel* l : viewed.WearLabels) shown += l->Visible();
+  EXPECT_GE(shown, 1);
+  EXPECT_EQ(viewed.StatLabels[1]->GetCaption(), "34.56");
+  finished->store(true);
+  EXPECT_TRUE(Drive([&] { return server.ScriptsDone(); }));
+  viewed.FormDestroy();
+  stats.FormDestroy();
 }
 
 }  // namespace

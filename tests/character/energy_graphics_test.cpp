@@ -4,7 +4,15 @@
 
 #include <map>
 
+#include "character/frm_bottom.h"
+#include "engine/game_tick.h"
+#include "engine/kw_color.h"
 #include "engine/kw_image.h"
+#include "engine/paint_label.h"
+#include "platform/codepage.h"
+#include "shell/game_hint.h"
+#include "shell/window_registry.h"
+#include "tests/support/fake_wire.h"
 
 namespace {
 
@@ -86,6 +94,129 @@ TEST(EnergyGraphicsTest, DrawsTheCurrentFrameAtItsPlace) {
   e.UpdateAnimation(16);
   e.Draw(&back);
   EXPECT_EQ(back.Row(467)[378], 156);
+}
+
+
+// ---- The hot spots and the server's grade message ---------------------------
+
+using platform::CpText;
+
+TNetMessage PowerLevel(int sub, int grade, const std::string& name) {
+  TNetMessage m;
+  MsgAddByte(m, 87);
+  MsgAddByte(m, uint8_t(sub));
+  MsgAddByte(m, uint8_t(grade));
+  MsgAddString(m, name);
+  return m;
+}
+
+class EnergyIndicatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    history.FormCreate();
+    frmHistory = &history;
+    bar.FormCreate();
+    FrmBottom = &bar;
+    GameHint = &hint;
+    bar.LbChat.clear();
+  }
+  void TearDown() override {
+    GameHint = nullptr;
+    FrmBottom = nullptr;
+    frmHistory = nullptr;
+    KwFormNeighbours = TKwFormNeighbours{};
+  }
+  std::vector<std::string> Chat() const {
+    std::vector<std::string> out;
+    for (const TChatLine& l : bar.LbChat) {
+      EXPECT_EQ(l.Fg, KwRGB(11, 11, 3));
+      EXPECT_EQ(l.Bg, 0);
+      out.push_back(l.Text);
+    }
+    return out;
+  }
+  TfrmHistory history;
+  TFrmBottom bar;
+  TGameHint hint;
+};
+
+TEST_F(EnergyIndicatorTest, GradeMessagePrintsAndSetsTheGrade) {
+  platform::Form main(nullptr);
+  TenergyGraphicsclass e(&main, nullptr);
+  const std::string name = CpText("조화경");
+  struct Case {
+    int sub, grade;
+    std::vector<std::string> lines;
+    int wantGrade, wantGraded, wantFrame;
+  } cases[] = {
+      {3, 12, {CpText("원기등급:") + name}, 12, 1, 55},
+      {3, 22, {CpText("원기등급:") + name, CpText("가장 높은 원기상태:") + name}, 22, 1, 156},
+      {3, 21, {CpText("원기등급:") + name}, 21, 1, 145},
+      {3, 0, {CpText("가장 낮은 원기 상태")}, 0, 0, 75},
+      {3, 30, {CpText("원기등급:") + name, CpText("가장 높은 원기상태:") + name}, 30, 1, 75},
+  };
+  for (const Case& c : cases) {
+    bar.LbChat.clear();
+    e.MessageProcess(PowerLevel(c.sub, c.grade, name));
+    EXPECT_EQ(Chat(), c.lines) << c.grade;
+    EXPECT_EQ(e.Grade, c.wantGrade);
+    EXPECT_EQ(e.Graded, c.wantGraded);
+    EXPECT_EQ(e.Frame, c.wantFrame);
+    EXPECT_EQ(e.GradeName, name);
+  }
+  // Another sub changes nothing and prints nothing.
+  e.MessageProcess(PowerLevel(3, 5, name));
+  bar.LbChat.clear();
+  e.MessageProcess(PowerLevel(2, 9, CpText("다른")));
+  EXPECT_TRUE(bar.LbChat.empty());
+  EXPECT_EQ(e.Grade, 5);
+  EXPECT_EQ(e.GradeName, name);
+}
+
+TEST_F(EnergyIndicatorTest, PressesAskForARaiseOrALower) {
+  test_support::SentDataCapture sent;
+  platform::Form main(nullptr);
+  TenergyGraphicsclass e(&main, &bar);
+  ASSERT_NE(e.MainHotSpot, nullptr);
+  ASSERT_NE(e.BarHotSpot, nullptr);
+  EXPECT_EQ(e.MainHotSpot->Left(), 382);
+  EXPECT_EQ(e.MainHotSpot->Top(), 465);
+  EXPECT_EQ(e.BarHotSpot->Top(), -18);
+  EXPECT_EQ(e.MainHotSpot->Width(), 36);
+  const platform::ShiftState none{};
+  e.MainHotSpot->OnMouseDown(e.MainHotSpot, platform::MouseButton::Left, none, 1, 1);
+  GameTick += 100;  // past the message's send interval
+  e.BarHotSpot->OnMouseDown(e.BarHotSpot, platform::MouseButton::Right, none, 1, 1);
+  GameTick += 100;
+  e.MainHotSpot->OnMouseDown(e.MainHotSpot, platform::MouseButton::Middle, none, 1, 1);
+  EXPECT_EQ(sent.Messages(), (std::vector<std::string>{std::string("\x05\x01", 2), std::string("\x05\x02", 2)}));
+}
+
+TEST_F(EnergyIndicatorTest, HintTellsToClickUntilAGradeIsKnown) {
+  platform::Form main(nullptr);
+  TenergyGraphicsclass e(&main, nullptr);
+  e.MainHotSpot->OnMouseMove(e.MainHotSpot, {}, 3, 3);
+  EXPECT_EQ(hint.Text(), CpText("높이거나 낮히려면 클릭"));
+  e.MessageProcess(PowerLevel(3, 4, CpText("초입경")));
+  e.MainHotSpot->OnMouseMove(e.MainHotSpot, {}, 3, 3);
+  EXPECT_EQ(hint.Text(), CpText("초입경"));
+  e.MainHotSpot->OnMouseLeave(e.MainHotSpot);
+  EXPECT_EQ(hint.Text(), "");
+}
+
+TEST(EnergyGraphicsTest, FramesAreDrawnWithoutAColourKey) {
+  TKwImage frame(4, 4);
+  frame.Clear(0);
+  frame.Row(1)[1] = 500;
+  TenergyGraphicsclass e;
+  e.GetEnergyImage = [&](int32_t) -> TKwImage* { return &frame; };
+  e.SetGrade(3);
+  TKwImage back(800, 600);
+  back.Clear(77);
+  e.Draw(&back);
+  EXPECT_EQ(back.Row(467)[378], 0);  // the frame's black covers the screen
+  EXPECT_EQ(back.Row(468)[379], 500);
+  EXPECT_EQ(back.Row(467)[382], 77);
 }
 
 }  // namespace

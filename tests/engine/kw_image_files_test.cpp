@@ -296,6 +296,19 @@ TEST_F(ProgramFolder, LoadFromFileChoosesTheReaderByExtension) {
   EXPECT_EQ(im.Bits, fixtures::PatternImage(6, 2).Bits);
 }
 
+TEST_F(ProgramFolder, Utf8NamedPicturesLoadByTheirOwnName) {
+  PutFallback();
+  Put("UI/etc/角色信息窗口.bmp", fixtures::WriteBmpOf(fixtures::PatternImage(6, 2)));
+  TKwImage im;
+  EXPECT_TRUE(im.LoadFromFileUtf8(".\\UI\\etc\\角色信息窗口.bmp"));
+  EXPECT_EQ(im.Bits, fixtures::PatternImage(6, 2).Bits);
+  // The code-page reading of the same bytes names no file: the fallback.
+  EXPECT_FALSE(im.LoadFromFile(".\\UI\\etc\\角色信息窗口.bmp"));
+  EXPECT_TRUE(IsFallback(im));
+  EXPECT_FALSE(im.LoadFromFileUtf8(".\\UI\\etc\\없는.bmp"));
+  EXPECT_TRUE(IsFallback(im));
+}
+
 TEST_F(ProgramFolder, MissingOrBrokenFilesLoadTheFallback) {
   PutFallback();
   Put("broken.bmp", {'B', 'M', 1, 2, 3});

@@ -54,6 +54,14 @@ TEST_F(PathsTest, CodePageNamesBecomeUtf8OnDisk) {
   EXPECT_TRUE(platform::PathExists(cp));
 }
 
+TEST_F(PathsTest, Utf8NamesReachTheDiskAsTheyStand) {
+  // Simplified characters the code page lacks, in a mixed-case folder.
+  Touch("UI/Etc/角色信息窗口.bmp");
+  EXPECT_EQ(platform::ResolvePathUtf8(".\\ui\\etc\\角色信息窗口.bmp"), dir_ + "/UI/Etc/角色信息窗口.bmp");
+  // Read as code-page bytes the same name is another file.
+  EXPECT_FALSE(platform::PathExists(".\\UI\\Etc\\角色信息窗口.bmp"));
+}
+
 TEST(IsSafeBareName, Table) {
   struct Row { std::string name; bool ok; } rows[] = {
       {"MonsterBookBase_1.sdb", true}, {"\xC7\xD1.sdb", true}, {"", false}, {".", false}, {"..", false},

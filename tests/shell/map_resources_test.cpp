@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/string_db.h"
 #include "platform/file_lock.h"
 #include "shell/main_form/map_resource_step.h"
+#include "tests/support/client_trace_lines.h"
 #include "tests/support/data_fixtures.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
@@ -44,11 +46,8 @@ std::vector<uint8_t> EntryOf(const std::vector<fixtures::PgkEntry>& entries, con
 class MapResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRuntime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    lockDir_ = folder.Outside() / "runtime";
-    std::filesystem::create_directories(lockDir_);
-    ::setenv("XDG_RUNTIME_DIR", lockDir_.c_str(), 1);
-    MapResourceLockWaitMs = 100;
+    lock_.emplace(folder, 100);
+    lockDir_ = lock_->Path();
     entries_ = world_art::DemoMapArchiveEntries();
     std::vector<fixtures::PgkEntry> all = entries_;
     all.push_back({"other.til", EntryOf(entries_, kDemo.TileFile)});
@@ -78,24 +77,10 @@ class MapResourcesTest : public ::testing::Test {
     delete MapPgk;
     MapPgk = savedMapPgk_;
     SetLastMapResources("", "", "");
-    MapResourceLockWaitMs = 5000;
-    if (savedRuntime_.empty())
-      ::unsetenv("XDG_RUNTIME_DIR");
-    else
-      ::setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
+    lock_.reset();
   }
 
-  // The trace lines written so far and not yet taken, without their time
-  // stamps and with every "ms=<n>" as "ms=#".
-  std::vector<std::string> TakeTrace() {
-    const std::string text = folder.Read("Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log");
-    std::vector<std::string> out;
-    const std::vector<std::string> lines = sdb::SplitLines(text);
-    for (size_t i = traceTaken_; i < lines.size(); ++i)
-      out.push_back(std::regex_replace(lines[i].substr(24), std::regex("ms=-?[0-9]+"), "ms=#"));
-    traceTaken_ = lines.size();
-    return out;
-  }
+  std::vector<std::string> TakeTrace() { return trace_.Take(); }
   void NewDemoMap(const std::string& tile = kDemo.TileFile) {
     NewMapResourceStep(kDemo.MapFile, kDemo.ObjectFile, tile, kDemo.RoofFile, kDemo.StartX, kDemo.StartY);
   }
@@ -106,11 +91,11 @@ class MapResourcesTest : public ::testing::Test {
   }
 
   test_support::ScratchProgramFolder folder{"map_resources"};
+  std::optional<test_support::ScopedMapLockFolder> lock_;
   std::filesystem::path lockDir_;
-  std::string savedRuntime_;
+  test_support::ClientTraceLines trace_{folder};
   std::vector<fixtures::PgkEntry> entries_;
   Tfilepgk* savedMapPgk_ = nullptr;
-  size_t traceTaken_ = 0;
 };
 
 TEST(MapResourceNames, RememberedFormIsTheTrimmedLowerCaseFileName) {

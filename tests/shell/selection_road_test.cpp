@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/client_state.h"
+#include "engine/file_pgk.h"
 #include "engine/game_tick.h"
 #include "engine/kw_button.h"
 #include "engine/kw_combo_box.h"
@@ -34,7 +36,13 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
+#include "world/map.h"
 #include "tests/support/animation_tables.h"
+#include "tests/support/client_trace_lines.h"
+#include "tests/support/data_fixtures.h"
+#include "tests/support/demo_map.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/world_art.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/input_events.h"
@@ -59,6 +67,11 @@ class SelectionRoad : public ::testing::Test {
     ASSERT_TRUE(login_art::WriteLoginArt(folder.Path().string()));
     ASSERT_TRUE(selection_art::WriteLoosePictures(folder.Path().string()));
     ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+    // The map the demo server's entry names, in the map archive.
+    std::vector<fixtures::PgkEntry> maps = world_art::DemoMapArchiveEntries();
+    maps.push_back({demo_map::kDemoMap.MapFile, demo_map::WriteDemoMap()});
+    ASSERT_TRUE(fixtures::WriteBytes(folder.File("map.pgk"), fixtures::WritePgk("map.pgk", maps)));
+    savedMapPgk_ = std::exchange(MapPgk, new Tfilepgk(".\\map.pgk", false));
     animation_tables::WriteActionTables(folder.Path().string());
     SurfaceFirstInit = 1;
     auto p = std::make_unique<platform::FakePresenter>();
@@ -77,9 +90,14 @@ class SelectionRoad : public ::testing::Test {
     main->FormDestroy();
     main.reset();
     FrmM = nullptr;
+    delete MapPgk;
+    MapPgk = savedMapPgk_;
     server.Stop();
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
     GameTick = 0;
+    OwnCharId = 0;
+    OwnCharName.clear();
+    ToolsSettingsChar.clear();
   }
   // The three windows of the road from the start-up table, then its entries.
   void CreateWindows() {
@@ -126,6 +144,8 @@ class SelectionRoad : public ::testing::Test {
   std::string Trace() const { return folder.Read("Log/ClientLoginTrace_" + std::to_string(::getpid()) + ".log"); }
 
   test_support::ScratchProgramFolder folder{"selection_road"};
+  test_support::ScopedMapLockFolder lockFolder{folder, 100};
+  Tfilepgk* savedMapPgk_ = nullptr;
   test_server::TestServer server;
   std::unique_ptr<TFrmM> main;
   platform::FakePresenter* presenter = nullptr;
@@ -221,6 +241,10 @@ TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
   const std::string trace = Trace();
   EXPECT_NE(trace.find("SELECT click char=Ranger server=Demo"), std::string::npos);
   EXPECT_NE(trace.find("SM_WINDOW selchar MyHide done"), std::string::npos);
+  // The main stage entered the map the server named.
+  EXPECT_NE(trace.find("SM_NEWMAP FrmBottom visible total_ms="), std::string::npos);
+  EXPECT_EQ(Map->FileName, demo_map::kDemoMap.MapFile);
+  EXPECT_EQ(OwnCharName, "Ranger");
   // The server saw each request once, byte for byte.
   std::vector<std::string> requests;
   for (const auto& m : server.Received(1))

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint8_t kSmWindow = 1;
 constexpr uint8_t kSmMessage = 2;
+constexpr uint8_t kSmEventString = 26;
 constexpr int kMaxCharacters = 5;
 
 // A string[20] field of a client record at `offset`.
@@ -118,8 +119,11 @@ std::vector<std::string> Roster::Answer(const std::string& body) {
       auto it = find(ShortField(body, 1));
       if (it == characters_.end() || it->rename || ShortField(body, 22) != kServerName) return {};
       chosen_ = it->name;
+      // The arrival, then the village's greeting flashed over the play area.
       return {test_server::Body(kSmWindow).Byte(3).Byte(0),
-              new_map_message::Body(new_map_message::DemoArrival(it->name, it->id))};
+              new_map_message::Body(new_map_message::DemoArrival(it->name, it->id)),
+              test_server::Body(kSmEventString).Byte(3).Raw(std::string(7, '\0'))
+                  .WordStr(platform::CpText("데모 마을에 오신 것을 환영합니다"))};
     }
     default:
       return {};

@@ -31,6 +31,7 @@
 #include "tests/support/demo_banners.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
+#include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
 #include "tests/support/demo_objects.h"
@@ -123,6 +124,8 @@ test_server::Script GateScript() {
   s.NetStateProbe(test_server::kNetStateProbeMs, 0);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // Honorary titles, the energy grade and the walking neighbour's equipment.
+  demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
   // Items, map objects and a hover area on the map, and the totem's fight.
