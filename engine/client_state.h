@@ -36,17 +36,6 @@ extern int32_t CommandLockUntil;
 // Set once a new map is centred: the own character's next update moves the
 // camera and the map centre onto it at once, then clears it.
 extern uint8_t CameraSnapPending;
-// The character whose automation settings were loaded last (empty at
-// start): a new map of the same character does not load them again.
-extern std::string ToolsSettingsChar;
-// What a new map leaves for the re-walk jobs of the frame: the book's
-// route or the whole-map window's walk to pick up again after arrival,
-// with the tick of the next try and the tries made.
-extern uint8_t BookRouteResume;
-extern int32_t BookRouteRetryTick, BookRouteRetries;
-extern uint8_t AutoPathResume;
-extern int32_t AutoPathResumeX, AutoPathResumeY;
-extern int32_t AutoPathRetryTick, AutoPathRetries;
 
 // Camera pin after a new map (written by the new-map handling).
 extern uint8_t CameraPinned;
