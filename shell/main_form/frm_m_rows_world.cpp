@@ -76,26 +76,41 @@ void Show(TFrmM& form, const TNetMessage& m) {
   const std::string nameText = WordString(m, 72);
   CharList->AddChar(nameText, id, Word(m, 5), Word(m, 7), Word(m, 9), feature);
   if (feature.Race == 1) form.DispatchEntries.TCharListNAME_Add(id, nameText, 0);
+  // The own character is not one of the automation's targets here (the
+  // packed appearance below enters it all the same).
+  if (id != OwnCharId) form.DispatchEntries.wg_objListAdd(nameText, feature.Race, id);
 }
 
-void Show2(TFrmM&, const TNetMessage& m) {
+// Tells the automation's list about a character that moved or changed,
+// unless it is the own one.
+void ListOther(TFrmM& form, const TCharClass& c) {
+  if (!c.IsOwn()) form.DispatchEntries.wg_objListAdd(c.Name, c.Feature.Race, c.Id);
+}
+
+void Show2(TFrmM& form, const TNetMessage& m) {
   if (!CharList) return;
-  CharList->AddChar(WordString(m, 25), Int(m, 1), Word(m, 5), Word(m, 7), Word(m, 9), PackedFeatureAt(m, 11));
+  const int32_t id = Int(m, 1);
+  const TCharFeature feature = PackedFeatureAt(m, 11);
+  const std::string nameText = WordString(m, 25);
+  CharList->AddChar(nameText, id, Word(m, 5), Word(m, 7), Word(m, 9), feature);
+  form.DispatchEntries.wg_objListAdd(nameText, feature.Race, id);
 }
 
 void Hide(TFrmM& form, const TNetMessage& m) {
   const int32_t id = Int(m, 1);
   if (CharList) CharList->RemoveChar(id);
   form.DispatchEntries.TCharListNAME_Delete(id);
+  form.DispatchEntries.wg_objListRemove(id);
 }
 
 // SM_MOVE, SM_TURN, SM_SETPOSITION: the message's direction and cell.
 template <int32_t kCode>
-void Place(TFrmM&, const TNetMessage& m) {
+void Place(TFrmM& form, const TNetMessage& m) {
   TCharClass* c = Char(m);
   if (!c) return;
   const TCharFeature feature = c->Feature;
   c->MessageProcess(kCode, Word(m, 5), Word(m, 7), Word(m, 9), feature, 0);
+  if (kCode == SM_MOVE) ListOther(form, *c);
 }
 
 void Motion(TFrmM&, const TNetMessage& m) {
@@ -135,7 +150,7 @@ int32_t FirstUsedArtKind() {
   return rec.Kind;
 }
 
-void ChangeFeature(TFrmM&, const TNetMessage& m) {
+void ChangeFeature(TFrmM& form, const TNetMessage& m) {
   const int32_t id = Int(m, 1);
   const TCharFeature feature = FeatureAt(m, 5);
   TCharClass* c = CharList ? CharList->GetChar(id) : nullptr;
@@ -144,17 +159,19 @@ void ChangeFeature(TFrmM&, const TNetMessage& m) {
     return;
   }
   c->MessageProcess(SM_CHANGEFEATURE, c->Direction, c->X, c->Y, feature, 0);
+  ListOther(form, *c);
   if (c->IsOwn()) {
     const int32_t kind = feature.Posture == 1 ? FirstUsedArtKind() : 0;
     MinSendInterval[CM_MOVE] = OwnMoveInterval(feature.Posture, kind, c->Feature.Title);
   }
 }
 
-void ChangeFeature2(TFrmM&, const TNetMessage& m) {
+void ChangeFeature2(TFrmM& form, const TNetMessage& m) {
   TCharClass* c = Char(m);
   if (!c) return;
   const TCharFeature feature = PackedFeatureAt(m, 5);
   c->MessageProcess(SM_CHANGEFEATURE, c->Direction, c->X, c->Y, feature, 0);
+  ListOther(form, *c);
 }
 
 void ChangeState(TFrmM&, const TNetMessage& m) {
@@ -306,14 +323,18 @@ void AreaEffect(TFrmM&, const TNetMessage& m) { ApplyAreaEffectMessage(m.Data, m
 
 // ---- ground items, map objects, hover areas ------------------------------------
 
-void ShowItem(TFrmM&, const TNetMessage& m) {
+void ShowItem(TFrmM& form, const TNetMessage& m) {
   if (!CharList) return;
-  CharList->AddItem(ShortString20(m, 5), uint8_t(Byte(m, 33)), Int(m, 1), Word(m, 26), Word(m, 28), Word(m, 30),
-                    Byte(m, 32));
+  const std::string name = ShortString20(m, 5);
+  const int32_t kind = Byte(m, 33), id = Int(m, 1), x = Word(m, 26), y = Word(m, 28), shape = Word(m, 30),
+                dye = Byte(m, 32);
+  CharList->AddItem(name, uint8_t(kind), id, x, y, shape, dye);
+  form.DispatchEntries.wg_ItemListAdd(name, kind, id, x, y, shape, dye);
 }
 
-void HideItem(TFrmM&, const TNetMessage& m) {
+void HideItem(TFrmM& form, const TNetMessage& m) {
   if (CharList) CharList->RemoveItem(Int(m, 1));
+  form.DispatchEntries.wg_ItemListRemove(Int(m, 1));
 }
 
 void ShowObject(TFrmM&, const TNetMessage& m) {

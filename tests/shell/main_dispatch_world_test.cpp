@@ -55,6 +55,7 @@ struct WorldRows : ::testing::Test {
   std::unique_ptr<test_support::SentDataCapture> wire;
   std::unique_ptr<TNetMessage> msg = std::make_unique<TNetMessage>();
   std::vector<std::string> nearby;  // what the party window's list was told
+  std::vector<std::string> lists;   // what the automation's two lists were told
   int32_t savedMoveInterval = MinSendInterval[CM_MOVE];
 
   void SetUp() override {
@@ -67,6 +68,17 @@ struct WorldRows : ::testing::Test {
     frm->DispatchEntries.TCharListNAME_Delete = [this](int32_t id) {
       nearby.push_back("delete " + std::to_string(id));
     };
+    frm->DispatchEntries.wg_objListAdd = [this](const std::string& name, int32_t kind, int32_t id) {
+      lists.push_back("obj add " + name + " " + std::to_string(kind) + " " + std::to_string(id));
+    };
+    frm->DispatchEntries.wg_objListRemove = [this](int32_t id) { lists.push_back("obj remove " + std::to_string(id)); };
+    frm->DispatchEntries.wg_ItemListAdd = [this](const std::string& name, int32_t kind, int32_t id, int32_t x,
+                                                 int32_t y, int32_t shape, int32_t dye) {
+      lists.push_back("item add " + name + " " + std::to_string(kind) + " " + std::to_string(id) + " " +
+                      std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(shape) + " " +
+                      std::to_string(dye));
+    };
+    frm->DispatchEntries.wg_ItemListRemove = [this](int32_t id) { lists.push_back("item remove " + std::to_string(id)); };
     FrmM = frm.get();
     frm->FormCreate();
     ASSERT_NE(CharList, nullptr) << "the main form makes the world";
@@ -152,6 +164,31 @@ TEST_F(WorldRows, AppearMoveTurnAndLeaveReachTheWorldAndTheNearbyList) {
   EXPECT_EQ(Char(5), nullptr);
   EXPECT_NE(Char(6), nullptr);
   EXPECT_EQ(nearby.back(), "delete 5");
+}
+
+TEST_F(WorldRows, TheAutomationsListsLeaveOutTheOwnCharacterExceptForThePackedAppearance) {
+  using L = std::vector<std::string>;
+  OwnCharId = 5;
+  Send(ShowBody(5, 0, 1, 1, Feature61({{0, 1}}), "Own"));
+  Send(ShowBody(6, 0, 2, 2, Feature61({{0, 3}}), "Wolf"));
+  EXPECT_EQ(lists, (L{"obj add Wolf 3 6"})) << "the own appearance stays out";
+  lists.clear();
+  Send(PlaceBody(SM_MOVE, 5, 2, 1, 1));
+  Send(PlaceBody(SM_MOVE, 6, 2, 2, 2));
+  Send(Body(SM_CHANGEFEATURE).Int(5).Raw(Feature61({{0, 1}})));
+  Send(Body(SM_CHANGEFEATURE).Int(6).Raw(Feature61({{0, 4}})));
+  Send(Body(SM_CHANGEFEATURE2).Int(5).Raw(std::string(14, '\x01')));
+  Send(Body(SM_CHANGEFEATURE2).Int(6).Raw(std::string(14, '\x03')));
+  Send(PlaceBody(SM_TURN, 6, 2, 2, 2));  // a turn is not reported
+  EXPECT_EQ(lists, (L{"obj add Wolf 3 6", "obj add Wolf 4 6", "obj add Wolf 3 6"}));
+  lists.clear();
+  Send(Body(SM_HIDE).Int(5));
+  Send(Body(SM_SHOW2).Int(5).Word(0).Word(1).Word(1).Raw(std::string(1, '\x01') + std::string(13, '\0')).WordStr("Own"));
+  EXPECT_EQ(lists, (L{"obj remove 5", "obj add Own 1 5"})) << "the packed appearance enters the own one too";
+  lists.clear();
+  Send(Body(SM_SHOWITEM).Int(40).ShortStr("Sword", 20).Word(5).Word(6).Word(12).Byte(3).Byte(1));
+  Send(Body(SM_HIDEITEM).Int(40));
+  EXPECT_EQ(lists, (L{"item add Sword 1 40 5,6 12 3", "item remove 40"}));
 }
 
 TEST_F(WorldRows, ThePackedAppearanceFillsItsFourteenPositions) {
