@@ -35,3 +35,5 @@ void SetPrestigeGourd(uint8_t visible, int32_t value) {
   GourdVisible = visible;
   GourdValue = std::clamp(value, 0, 10000);
 }
+
+uint8_t MysteryArtSent = 0, ArtSelectSent = 0, ToolUseSent = 0;

@@ -71,3 +71,9 @@ extern std::vector<TChatOverlayLine> ChatOverlayLines;
 // While 1 the frame draws the chat overlay; a press on a chat row of the
 // bottom bar switches it.
 extern uint8_t ChatOverlayOn;
+
+// The play jobs' latches: set once a job's art or use request went out,
+// cleared by the reports that show it took effect (the bottom bar's used-art
+// labels, the own character's feature change). They have no expiry: a
+// resend could switch off an art the server did switch on.
+extern uint8_t MysteryArtSent, ArtSelectSent, ToolUseSent;

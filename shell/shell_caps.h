@@ -12,3 +12,8 @@ inline constexpr size_t kMaxQueuedRequests = 20;
 // trace line per burst.
 inline constexpr size_t kMaxCentreQueue = 32;
 inline constexpr size_t kMaxNoticeQueue = 16;
+
+// The automation tools' lists of ground items and characters seen on the
+// current map: past the cap the oldest record goes.
+inline constexpr size_t kMaxToolGroundItems = 2048;
+inline constexpr size_t kMaxToolObjects = 2048;

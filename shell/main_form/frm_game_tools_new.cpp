@@ -357,6 +357,11 @@ void TFrmGameToolsNew::BuildControls() {
 
 void TFrmGameToolsNew::FormCreate() {
   if (!BeginCreate()) return;
+  // The lists the dispatcher feeds live as long as the window.
+  itemList_ = std::make_unique<Twg_ItemList>();
+  objList_ = std::make_unique<Twg_objList>();
+  wg_ItemList = itemList_.get();
+  wg_objList = objList_.get();
   BuildControls();
   KwForm->Color = 0;
   Register();
@@ -406,10 +411,20 @@ void TFrmGameToolsNew::FormCreate() {
   RefreshPointLabels();
   Hide();
   OnShow = [this](platform::Control*) { FormShow(); };
+  // The engine's tick runs from creation, shown or hidden.
+  timerLoop_ = &platform::EventLoop::Main();
+  Timer1 = timerLoop_->AddTimer(kTimer1Interval, [this] { Timer1Timer(); });
 }
 
 void TFrmGameToolsNew::FormDestroy() {
   if (!BeginDestroy()) return;
+  if (timerLoop_ && Timer1) timerLoop_->RemoveTimer(Timer1);
+  Timer1 = 0;
+  timerLoop_ = nullptr;
+  if (wg_ItemList == itemList_.get()) wg_ItemList = nullptr;
+  if (wg_objList == objList_.get()) wg_objList = nullptr;
+  itemList_.reset();
+  objList_.reset();
   Unregister();
 }
 
@@ -820,6 +835,7 @@ void TFrmGameToolsNew::FormShow() {
 }
 
 void TFrmGameToolsNew::CloseClick() {
+  Engine.StampAll(ToolClockMs());
   Hide();
   CallEntry(CharacterEntries.FocusChatLine);
 }

@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@
 
 #include "engine/kw_game_window.h"
 #include "platform/entry.h"
+#include "platform/event_loop.h"
+#include "shell/automation_lists.h"
 
 class TKwButton;
 class TKwCheckBox;
@@ -44,6 +48,21 @@ struct TGameToolsEntries {
   // The certification points in the party leader's member record, when the
   // party window has a leader with a record.
   platform::Entry<std::optional<int32_t>()> PartyLeaderPoints;
+  // The crafting window's job: (kind, level); unset means no job.
+  platform::Entry<std::optional<std::pair<int32_t, int32_t>>()> CraftJob;
+};
+
+// The automation engine's timing state: nine stamps (kNeverStamp until
+// first set), five refill flags and the shout index.
+struct TToolsEngineState {
+  enum Gauge { Energy, InPower, OutPower, Magic, Life, kGauges };
+  std::array<int64_t, kGauges> UseStamp{kNeverStamp, kNeverStamp, kNeverStamp, kNeverStamp, kNeverStamp};
+  int64_t PickStamp = kNeverStamp, ShoutStamp = kNeverStamp, PatrolStamp = kNeverStamp,
+          PeriodicStamp = kNeverStamp;
+  std::array<int32_t, kGauges> RefillFlag{};
+  int32_t ShoutIndex = 0;
+  // Every stamp := now (the close button).
+  void StampAll(int64_t now);
 };
 extern TGameToolsEntries GameToolsEntries;
 
@@ -83,6 +102,26 @@ class TFrmGameToolsNew : public TKwGameWindow {
   void KwCheckBox_autoHItClick() { SelectAttackMode(KwCheckBox_autoHIt); }
   void KwCheckBox_target3Click();
   void ApplyListBoxStyle();
+
+  // ---- The automation engine (frm_game_tools_engine.cpp)
+  static constexpr uint32_t kTimer1Interval = 100;
+  // One tick of the 100 ms timer: labels, killer rule, log expiry, then,
+  // while play runs, patrol, shout, periodic use, refills and pick-up.
+  void Timer1Timer();
+  // Uses an inventory item or an art of that name; true when sent.
+  bool UseItemByName(const std::string& name);
+  // At most one pick-up request per run.
+  void AutoPickUp();
+  void PatrolStep();
+  void ShoutLine(const std::string& text);
+  bool IsPickListed(std::string_view itemName) const;
+  // The pick-up interval for the support points.
+  static int64_t PickUpInterval(int32_t supportPoints);
+  TToolsEngineState Engine;
+  TListConsole ToolLog;
+  // The patrol's draw 0..7 (a seeded source by default; tests set it).
+  std::function<int32_t()> PatrolRandom;
+  platform::TimerId Timer1 = 0;
 
   // ---- Pages
   void TabClick(int page);
@@ -146,7 +185,15 @@ class TFrmGameToolsNew : public TKwGameWindow {
   int page_ = PageEat;
   bool showing_ = false;  // ShowModel runs: changes come from the model
   std::vector<std::unique_ptr<TKwImage>> images_;
+  // The lists the window's life holds (wg_ItemList, wg_objList).
+  std::unique_ptr<Twg_ItemList> itemList_;
+  std::unique_ptr<Twg_objList> objList_;
+  platform::EventLoop* timerLoop_ = nullptr;
 };
+
+// The tile distance of the tools and the hunt: 1000 when an axis differs by
+// more than 255, else the straight-line distance rounded half to even.
+int32_t ToolTileDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 extern TFrmGameToolsNew* FrmGameToolsNew;
 

@@ -302,7 +302,10 @@ void TFrmM::FormDestroy() {
   if (DXDraw) DXDraw->Finalize();
 }
 
-void TFrmM::FormClose() { SetTimer2Enabled(false); }
+void TFrmM::FormClose() {
+  SetTimer2Enabled(false);
+  SaveLastAttackArt();
+}
 
 void TFrmM::Close() {
   if (closed_) return;
@@ -632,6 +635,7 @@ void TFrmM::Timer2_dxTimer() {
   }
   // The stage strip's layout and countdown.
   if (FrmStageChallenge) FrmStageChallenge->UpdateTimerText(GameTick);
+  ReselectLastAttackArt();
   Timer2_dx1Timer();
 }
 
@@ -777,6 +781,7 @@ bool TFrmM::StillBeforePlay() {
 
 void TFrmM::Timer2_dx1Timer() {
   try {
+    RunPeriodicPlayJobs();
     // A fixed window never grows past the surface.
     if (CurrentDisplayMode == 0 && (ClientW() > 800 || ClientH() > 600))
       DXDraw->SetClientSize(std::min(ClientW(), 800), std::min(ClientH(), 600));
@@ -793,6 +798,7 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
+    ResumeWalkJobs();
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
     // play on.

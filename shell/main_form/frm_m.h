@@ -183,6 +183,20 @@ class TFrmM : public platform::Form, public TKwFormHost {
   void SetMapMoveTarget(int32_t x, int32_t y);
   void StopAutoAttack();
 
+  // ---- Periodic play jobs (frm_m_play_jobs.cpp; state in play_jobs.h) ----
+  void SaveLastAttackArt();
+  void LoadLastAttackArt();
+  void ReselectLastAttackArt();
+  void AutoUseMysteryArt();
+  void AutoSelectArt();
+  void AutoHuntPickTarget();
+  void ReturnPointJob();
+  // The new-map handling, before the map loads: which walk to resume.
+  void PrepareWalkResume(const std::string& newMapTitle);
+  void ResumeWalkJobs();
+  // The frame's hunt, art and return jobs on their periods.
+  void RunPeriodicPlayJobs();
+
   // ---- Frame state -------------------------------------------------------
   int32_t LastHuntJobTick = 0;
   int32_t LastArtJobTick = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
 #include "character/frm_bottom.h"
 #include "engine/client_state.h"
@@ -204,6 +205,11 @@ void Forward(TFrmM& form, const TNetMessage& msg) {
   (Calls(form).*Member)(msg);
 }
 
+// The energy orb above the bar shows the grade the server answers.
+void PowerLevel(TFrmM&, const TNetMessage& msg) {
+  if (energyGraphicsclass) energyGraphicsclass->MessageProcess(msg);
+}
+
 }  // namespace
 
 bool ChatLineShown(const std::string& text, const platform::Entry<bool(std::string_view)>& isSearchReply) {
@@ -250,6 +256,7 @@ void AddWindowRows(Table& table) {
   table.Set(SM_Billboardcharts, 1, Forward<&Entries::frmBillboardchartsMessageProcess>);
   table.Set(SM_Emporia, 1, Forward<&Entries::frmEmporiaMessageProcess>);
   table.Set(SM_money, 5, Money);
+  table.Set(SM_PowerLevel, 4, PowerLevel);
   table.Set(SM_ItemInputWindows, 1, Forward<&Entries::frmNPCTradeMessageProcess>);
   table.Set(SM_MsgBoxTemp, 1, MsgBoxTemp);
   table.Set(SM_Booth, 1, Forward<&Entries::FrmBoothMessageProcess>);

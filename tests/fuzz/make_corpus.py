@@ -115,6 +115,14 @@ def write_all():
                              + b"\x00\x02\x00\x01\x00\x02\x01Talk\x00\x00\x00\x00\x00",
             "many_entries": b"\x00\x00\x00\x00\x00\x00\x00\x0f" + b"\x01\x01\x00\x00\x00\x00\x00Q\x00\x00\x00\x00\x00" * 15,
         },
+        "play_names": {
+            # the first half is one name, the second the other
+            "tag_and_number": "[문파]홍길동(3)홍길동".encode("cp949"),
+            "bars_and_colons": b" |b:c a|b ",
+            "region_titles": "장성이남북서장성이남남동".encode("cp949"),
+            "open_tags": b"[<[<(((",
+            "blanks_only": b" \t\r\n \x00 ",
+        },
         "guide_names": {
             # the first half is a guide name, the second a candidate
             "turtle_both_ways": "거북이석거북이석상".encode("cp949"),

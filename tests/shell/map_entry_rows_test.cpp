@@ -5,6 +5,8 @@
 // rules with the block list, the window fan-out, the exit, the traces
 // before play and the map change that lets nothing in until it is done.
 #include <gtest/gtest.h>
+
+#include "character/energy_graphics.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -598,10 +600,10 @@ TEST_F(MapEntryTest, QuantityDialogHidesWithTheExchangeOnlyWhenShown) {
 
 TEST_F(MapEntryTest, GroupTakesTheWindowIdsOfTheMainStage) {
   // The world group's ids are the rest of the main stage's; the depository,
-  // item-upgrade and energy windows' rows come with those windows.
+  // item-upgrade windows' rows come with those windows.
   const std::set<int> worldIds = {10, 11, 13, 15, 16, 18, 22, 27, 28, 30, 33, 37, 46, 47, 48, 49, 56,
                                   65, 77, 78, 79, 84, 90, 94, 104, 105, 107, 108, 109, 113, 114, 116, 117, 118, 133};
-  const std::set<int> withTheirWindows = {SM_LOGITEM, SM_UPDATAITEM, SM_PowerLevel};
+  const std::set<int> withTheirWindows = {SM_LOGITEM, SM_UPDATAITEM};
   main_dispatch::Table mine;
   main_dispatch::AddWindowRows(mine);
   std::set<int> expected;
@@ -611,6 +613,18 @@ TEST_F(MapEntryTest, GroupTakesTheWindowIdsOfTheMainStage) {
   for (int id = 0; id < 256; ++id)
     if (mine.Has(uint8_t(id))) got.insert(id);
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(MapEntryTest, GradeMessageReachesTheEnergyOrb) {
+  TenergyGraphicsclass orb;
+  TenergyGraphicsclass* saved = energyGraphicsclass;
+  energyGraphicsclass = &orb;
+  Send(Body(SM_PowerLevel).Byte(3).Byte(5).Str("five"));
+  EXPECT_EQ(orb.Grade, 5);
+  EXPECT_EQ(orb.GradeName, "five");
+  Send(Body(SM_PowerLevel).Byte(3).Byte(6));  // no room for the name's length: dropped
+  EXPECT_EQ(orb.Grade, 5);
+  energyGraphicsclass = saved;
 }
 
 TEST_F(MapEntryTest, GameExitClosesTheFormOnceAtTheTopOfTheLoop) {

@@ -2,6 +2,12 @@
 
 #include "tests/support/object_art.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/codepage.h"
+#include "tests/support/demo_banners.h"
+
 namespace demo_objects {
 
 using test_server::Body;
@@ -93,6 +99,27 @@ void AppendGroundObjects(test_server::Script& script) {
   script.Pause(1500);
   // A demo player passing by picks up a potion.
   script.Send(HideItemBody(kPickedUpItemId));
+}
+
+std::vector<std::string> PickUpAnswer(const std::string& body, std::vector<int32_t>& taken) {
+  if (body.size() != 9 || uint8_t(body[0]) != 6 || uint8_t(body[1]) != 3 || body[2] != 0 || body[7] != 0 ||
+      body[8] != 0)
+    return {};
+  int32_t id = 0;
+  for (int i = 0; i < 4; ++i) id |= int32_t(uint8_t(body[size_t(3 + i)])) << (8 * i);
+  if (id == kPickedUpItemId || std::find(taken.begin(), taken.end(), id) != taken.end()) return {};
+  for (const TDemoItem& i : Items()) {
+    if (i.Id != id || i.Kind != 2) continue;
+    taken.push_back(id);
+    return {HideItemBody(id),
+            demo_banners::ChatMessageBody(0x7FE0, 0, platform::CpText("주웠습니다: ") + i.Name)};
+  }
+  return {};
+}
+
+void AddPickUpAnswers(test_server::Script& script) {
+  auto taken = std::make_shared<std::vector<int32_t>>();
+  script.Respond({6}, [taken](const std::string& body) { return PickUpAnswer(body, *taken); });
 }
 
 }  // namespace demo_objects

@@ -59,6 +59,12 @@ struct TDemoItem {
 const std::vector<TDemoItem>& Items();
 // The item a demo player picks up a while after the items arrive.
 inline constexpr int32_t kPickedUpItemId = 7003;
+// The answer to a pick-up request (CM_CLICK [6][3 play area][0][i32 id][u16
+// 0]) for a kind-2 demo item still on the ground: its SM_HIDEITEM and a
+// chat line naming it. Anything else gets no answer.
+std::vector<std::string> PickUpAnswer(const std::string& body, std::vector<int32_t>& taken);
+// From here on, every pick-up request is answered so.
+void AddPickUpAnswers(test_server::Script& script);
 
 struct TDemoObject {
   int32_t Id;  // ends in the scene-object digit: (id - 10000) mod 10 = 5

@@ -128,7 +128,9 @@ test_server::Script GateScript() {
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
-  // Items, map objects and a hover area on the map, and the totem's fight.
+  // Items, map objects and a hover area on the map, and the totem's fight;
+  // the automation tools' pick-up requests are answered.
+  demo_objects::AddPickUpAnswers(s);
   demo_objects::AppendGroundObjects(s);
   // Ground markers near the start, a countdown on the boar, chat lines for
   // the overlay, and the dungeon chooser on "던전".
