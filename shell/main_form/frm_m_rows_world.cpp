@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "character/frm_bottom.h"
+#include "character/frm_char_attrib.h"
 #include "character/magic_list.h"
 #include "engine/client_state.h"
 #include "engine/game_tick.h"
@@ -20,6 +21,8 @@
 #include "net/message_catalogue.h"
 #include "platform/byte_order.h"
 #include "shell/area_effects.h"
+#include "shell/automation_lists.h"
+#include "shell/automation_settings.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/main_dispatch.h"
 #include "world/char_feature.h"
@@ -78,39 +81,39 @@ void Show(TFrmM& form, const TNetMessage& m) {
   if (feature.Race == 1) form.DispatchEntries.TCharListNAME_Add(id, nameText, 0);
   // The own character is not one of the automation's targets here (the
   // packed appearance below enters it all the same).
-  if (id != OwnCharId) form.DispatchEntries.wg_objListAdd(nameText, feature.Race, id);
+  if (id != OwnCharId) ToolListsShowChar(nameText, feature.Race, id);
 }
 
 // Tells the automation's list about a character that moved or changed,
 // unless it is the own one.
-void ListOther(TFrmM& form, const TCharClass& c) {
-  if (!c.IsOwn()) form.DispatchEntries.wg_objListAdd(c.Name, c.Feature.Race, c.Id);
+void ListOther(const TCharClass& c) {
+  if (!c.IsOwn()) ToolListsShowChar(c.Name, c.Feature.Race, c.Id);
 }
 
-void Show2(TFrmM& form, const TNetMessage& m) {
+void Show2(TFrmM&, const TNetMessage& m) {
   if (!CharList) return;
   const int32_t id = Int(m, 1);
   const TCharFeature feature = PackedFeatureAt(m, 11);
   const std::string nameText = WordString(m, 25);
   CharList->AddChar(nameText, id, Word(m, 5), Word(m, 7), Word(m, 9), feature);
-  form.DispatchEntries.wg_objListAdd(nameText, feature.Race, id);
+  ToolListsShowChar(nameText, feature.Race, id);
 }
 
 void Hide(TFrmM& form, const TNetMessage& m) {
   const int32_t id = Int(m, 1);
   if (CharList) CharList->RemoveChar(id);
   form.DispatchEntries.TCharListNAME_Delete(id);
-  form.DispatchEntries.wg_objListRemove(id);
+  ToolListsHideChar(id);
 }
 
 // SM_MOVE, SM_TURN, SM_SETPOSITION: the message's direction and cell.
 template <int32_t kCode>
-void Place(TFrmM& form, const TNetMessage& m) {
+void Place(TFrmM&, const TNetMessage& m) {
   TCharClass* c = Char(m);
   if (!c) return;
   const TCharFeature feature = c->Feature;
   c->MessageProcess(kCode, Word(m, 5), Word(m, 7), Word(m, 9), feature, 0);
-  if (kCode == SM_MOVE) ListOther(form, *c);
+  if (kCode == SM_MOVE) ListOther(*c);
 }
 
 void Motion(TFrmM&, const TNetMessage& m) {
@@ -150,28 +153,44 @@ int32_t FirstUsedArtKind() {
   return rec.Kind;
 }
 
-void ChangeFeature(TFrmM& form, const TNetMessage& m) {
+// The own character's change, before it is applied: the stats window
+// shows it, and the play jobs' latches whose request it answers open again.
+void OwnFeatureChanging(uint8_t state) {
+  if (frmCharAttrib && frmCharAttrib->Visible()) frmCharAttrib->RefreshLabels();
+  if (state != 2) ToolUseSent = 0;
+  if (state != 1 || !FrmBottom) return;
+  auto shows = [](const TKwLabel* label, const std::string& art) { return label && label->GetCaption() == art; };
+  const std::string& art = AutomationSettings.KwComboBox3;
+  if (!shows(FrmBottom->UseMagic2, art) && !shows(FrmBottom->UseMagic3, art)) ArtSelectSent = 0;
+  const std::string& mystery = AutomationSettings.KwComboBox4;
+  if (!shows(FrmBottom->UseMagic2, mystery) && !shows(FrmBottom->UseMagic3, mystery) &&
+      !shows(FrmBottom->UseMagic4, mystery))
+    MysteryArtSent = 0;
+}
+
+void ChangeFeature(TFrmM&, const TNetMessage& m) {
   const int32_t id = Int(m, 1);
   const TCharFeature feature = FeatureAt(m, 5);
+  if (id == OwnCharId) OwnFeatureChanging(feature.Posture);
   TCharClass* c = CharList ? CharList->GetChar(id) : nullptr;
   if (!c) {
     if (TItemClass* item = CharList ? CharList->GetItem(id) : nullptr) item->SetShape(Word(m, 32), Byte(m, 34));
     return;
   }
   c->MessageProcess(SM_CHANGEFEATURE, c->Direction, c->X, c->Y, feature, 0);
-  ListOther(form, *c);
+  ListOther(*c);
   if (c->IsOwn()) {
     const int32_t kind = feature.Posture == 1 ? FirstUsedArtKind() : 0;
     MinSendInterval[CM_MOVE] = OwnMoveInterval(feature.Posture, kind, c->Feature.Title);
   }
 }
 
-void ChangeFeature2(TFrmM& form, const TNetMessage& m) {
+void ChangeFeature2(TFrmM&, const TNetMessage& m) {
   TCharClass* c = Char(m);
   if (!c) return;
   const TCharFeature feature = PackedFeatureAt(m, 5);
   c->MessageProcess(SM_CHANGEFEATURE, c->Direction, c->X, c->Y, feature, 0);
-  ListOther(form, *c);
+  ListOther(*c);
 }
 
 void ChangeState(TFrmM&, const TNetMessage& m) {
@@ -323,18 +342,18 @@ void AreaEffect(TFrmM&, const TNetMessage& m) { ApplyAreaEffectMessage(m.Data, m
 
 // ---- ground items, map objects, hover areas ------------------------------------
 
-void ShowItem(TFrmM& form, const TNetMessage& m) {
+void ShowItem(TFrmM&, const TNetMessage& m) {
   if (!CharList) return;
   const std::string name = ShortString20(m, 5);
   const int32_t kind = Byte(m, 33), id = Int(m, 1), x = Word(m, 26), y = Word(m, 28), shape = Word(m, 30),
                 dye = Byte(m, 32);
   CharList->AddItem(name, uint8_t(kind), id, x, y, shape, dye);
-  form.DispatchEntries.wg_ItemListAdd(name, kind, id, x, y, shape, dye);
+  ToolListsShowItem(name, uint8_t(kind), id, x, y, shape, dye);
 }
 
-void HideItem(TFrmM& form, const TNetMessage& m) {
+void HideItem(TFrmM&, const TNetMessage& m) {
   if (CharList) CharList->RemoveItem(Int(m, 1));
-  form.DispatchEntries.wg_ItemListRemove(Int(m, 1));
+  ToolListsHideItem(Int(m, 1));
 }
 
 void ShowObject(TFrmM&, const TNetMessage& m) {

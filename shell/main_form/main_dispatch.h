@@ -35,14 +35,6 @@ struct Entries {
   // added (id, name text, 0), one that leaves is taken off.
   platform::Entry<void(int32_t id, const std::string& nameText, int32_t kind)> TCharListNAME_Add;
   platform::Entry<void(int32_t id)> TCharListNAME_Delete;
-  // The automation's lists of the characters and ground items in sight
-  // (Twg_objList.Add / Remove, Twg_ItemList.Add / Remove).
-  platform::Entry<void(const std::string& name, int32_t kind, int32_t id)> wg_objListAdd;
-  platform::Entry<void(int32_t id)> wg_objListRemove;
-  platform::Entry<void(const std::string& name, int32_t kind, int32_t id, int32_t x, int32_t y, int32_t shape,
-                       int32_t dye)>
-      wg_ItemListAdd;
-  platform::Entry<void(int32_t id)> wg_ItemListRemove;
 
   // ---- Map entry, text and window rows -----------------------------------
   using Message = void(const TNetMessage&);

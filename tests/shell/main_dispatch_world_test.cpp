@@ -18,6 +18,8 @@
 #include "net/frm_log_on.h"
 #include "net/message_catalogue.h"
 #include "shell/area_effects.h"
+#include "shell/automation_lists.h"
+#include "shell/automation_settings.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/main_dispatch.h"
 #include "tests/support/animation_tables.h"
@@ -55,7 +57,8 @@ struct WorldRows : ::testing::Test {
   std::unique_ptr<test_support::SentDataCapture> wire;
   std::unique_ptr<TNetMessage> msg = std::make_unique<TNetMessage>();
   std::vector<std::string> nearby;  // what the party window's list was told
-  std::vector<std::string> lists;   // what the automation's two lists were told
+  Twg_objList objs;  // the automation's lists, as the tools window makes them
+  Twg_ItemList items;
   int32_t savedMoveInterval = MinSendInterval[CM_MOVE];
 
   void SetUp() override {
@@ -68,17 +71,8 @@ struct WorldRows : ::testing::Test {
     frm->DispatchEntries.TCharListNAME_Delete = [this](int32_t id) {
       nearby.push_back("delete " + std::to_string(id));
     };
-    frm->DispatchEntries.wg_objListAdd = [this](const std::string& name, int32_t kind, int32_t id) {
-      lists.push_back("obj add " + name + " " + std::to_string(kind) + " " + std::to_string(id));
-    };
-    frm->DispatchEntries.wg_objListRemove = [this](int32_t id) { lists.push_back("obj remove " + std::to_string(id)); };
-    frm->DispatchEntries.wg_ItemListAdd = [this](const std::string& name, int32_t kind, int32_t id, int32_t x,
-                                                 int32_t y, int32_t shape, int32_t dye) {
-      lists.push_back("item add " + name + " " + std::to_string(kind) + " " + std::to_string(id) + " " +
-                      std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(shape) + " " +
-                      std::to_string(dye));
-    };
-    frm->DispatchEntries.wg_ItemListRemove = [this](int32_t id) { lists.push_back("item remove " + std::to_string(id)); };
+    wg_objList = &objs;
+    wg_ItemList = &items;
     FrmM = frm.get();
     frm->FormCreate();
     ASSERT_NE(CharList, nullptr) << "the main form makes the world";
@@ -92,6 +86,8 @@ struct WorldRows : ::testing::Test {
     wire.reset();
     frm.reset();
     FrmM = nullptr;
+    wg_objList = nullptr;
+    wg_ItemList = nullptr;
     ClearAreaEffects();
     GameTick = 0;
     OwnCharId = 0;
@@ -167,28 +163,83 @@ TEST_F(WorldRows, AppearMoveTurnAndLeaveReachTheWorldAndTheNearbyList) {
 }
 
 TEST_F(WorldRows, TheAutomationsListsLeaveOutTheOwnCharacterExceptForThePackedAppearance) {
-  using L = std::vector<std::string>;
   OwnCharId = 5;
   Send(ShowBody(5, 0, 1, 1, Feature61({{0, 1}}), "Own"));
   Send(ShowBody(6, 0, 2, 2, Feature61({{0, 3}}), "Wolf"));
-  EXPECT_EQ(lists, (L{"obj add Wolf 3 6"})) << "the own appearance stays out";
-  lists.clear();
-  Send(PlaceBody(SM_MOVE, 5, 2, 1, 1));
-  Send(PlaceBody(SM_MOVE, 6, 2, 2, 2));
-  Send(Body(SM_CHANGEFEATURE).Int(5).Raw(Feature61({{0, 1}})));
-  Send(Body(SM_CHANGEFEATURE).Int(6).Raw(Feature61({{0, 4}})));
-  Send(Body(SM_CHANGEFEATURE2).Int(5).Raw(std::string(14, '\x01')));
-  Send(Body(SM_CHANGEFEATURE2).Int(6).Raw(std::string(14, '\x03')));
-  Send(PlaceBody(SM_TURN, 6, 2, 2, 2));  // a turn is not reported
-  EXPECT_EQ(lists, (L{"obj add Wolf 3 6", "obj add Wolf 4 6", "obj add Wolf 3 6"}));
-  lists.clear();
+  EXPECT_FALSE(objs.Contains(5)) << "the own appearance stays out";
+  ASSERT_TRUE(objs.Contains(6));
+  EXPECT_EQ(objs.Items().back().Name, "Wolf");
+  EXPECT_EQ(+objs.Items().back().Kind, 3);
+
+  // Moves and changes of others put them back; the own ones do not.
+  struct Case {
+    std::string body;
+    int32_t id;
+    bool listed;
+  } cases[] = {{PlaceBody(SM_MOVE, 6, 2, 2, 2), 6, true},
+               {PlaceBody(SM_MOVE, 5, 2, 1, 1), 5, false},
+               {PlaceBody(SM_TURN, 6, 2, 2, 2), 6, false},
+               {Body(SM_CHANGEFEATURE).Int(6).Raw(Feature61({{0, 4}})), 6, true},
+               {Body(SM_CHANGEFEATURE).Int(5).Raw(Feature61({{0, 1}})), 5, false},
+               {Body(SM_CHANGEFEATURE2).Int(6).Raw(std::string(14, '\x03')), 6, true},
+               {Body(SM_CHANGEFEATURE2).Int(5).Raw(std::string(14, '\x01')), 5, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(uint8_t(k.body[0])) + " " + std::to_string(k.id));
+    objs.Remove(k.id);
+    Send(k.body);
+    EXPECT_EQ(objs.Contains(k.id), k.listed);
+  }
+  Send(Body(SM_HIDE).Int(6));
+  EXPECT_FALSE(objs.Contains(6));
   Send(Body(SM_HIDE).Int(5));
   Send(Body(SM_SHOW2).Int(5).Word(0).Word(1).Word(1).Raw(std::string(1, '\x01') + std::string(13, '\0')).WordStr("Own"));
-  EXPECT_EQ(lists, (L{"obj remove 5", "obj add Own 1 5"})) << "the packed appearance enters the own one too";
-  lists.clear();
-  Send(Body(SM_SHOWITEM).Int(40).ShortStr("Sword", 20).Word(5).Word(6).Word(12).Byte(3).Byte(1));
+  EXPECT_TRUE(objs.Contains(5)) << "the packed appearance enters the own one too";
+
+  Send(Body(SM_SHOWITEM).Int(40).ShortStr("Sword", 20).Word(5).Word(6).Word(12).Byte(3).Byte(2));
+  Twg_ItemData* item = items.Find(40);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name, "Sword");
+  EXPECT_EQ(+item->Kind, 2);
+  EXPECT_EQ(item->X, 5);
+  EXPECT_EQ(item->Y, 6);
+  EXPECT_EQ(item->Shape, 12);
+  EXPECT_EQ(item->Colour, 3);
   Send(Body(SM_HIDEITEM).Int(40));
-  EXPECT_EQ(lists, (L{"item add Sword 1 40 5,6 12 3", "item remove 40"}));
+  EXPECT_EQ(items.Find(40), nullptr);
+}
+
+TEST_F(WorldRows, TheOwnCharactersChangeOpensThePlayJobsLatches) {
+  TFrmBottom bar;
+  bar.FormCreate();
+  FrmBottom = &bar;
+  AutomationSettings.KwComboBox3 = "Strike";
+  AutomationSettings.KwComboBox4 = "Mystery";
+  OwnCharId = 5;
+  AddChar(5);
+  AddChar(6);
+  struct Case {
+    int32_t id;
+    uint8_t state;
+    const char *magic2, *magic4;
+    uint8_t toolUse, artSelect, mystery;  // after, all set before
+  } cases[] = {{5, 0, "", "", 0, 1, 1},           {5, 2, "", "", 1, 1, 1},
+               {5, 1, "", "", 0, 0, 0},           {5, 1, "Strike", "", 0, 1, 0},
+               {5, 1, "", "Mystery", 0, 0, 1},    {5, 1, "Mystery", "", 0, 0, 1},
+               {6, 0, "", "", 1, 1, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.id) + " " + std::to_string(k.state) + " " + k.magic2 + " " + k.magic4);
+    bar.UseMagic2->SetCaption(k.magic2);
+    bar.UseMagic4->SetCaption(k.magic4);
+    ToolUseSent = ArtSelectSent = MysteryArtSent = 1;
+    Send(Body(SM_CHANGEFEATURE).Int(k.id).Raw(Feature61({{0, 1}, {2, k.state}})));
+    EXPECT_EQ(+ToolUseSent, k.toolUse);
+    EXPECT_EQ(+ArtSelectSent, k.artSelect);
+    EXPECT_EQ(+MysteryArtSent, k.mystery);
+  }
+  ToolUseSent = ArtSelectSent = MysteryArtSent = 0;
+  AutomationSettings.KwComboBox3.clear();
+  AutomationSettings.KwComboBox4.clear();
+  FrmBottom = nullptr;
 }
 
 TEST_F(WorldRows, ThePackedAppearanceFillsItsFourteenPositions) {
