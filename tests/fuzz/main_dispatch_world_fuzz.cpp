@@ -1,11 +1,13 @@
 // Arbitrary server messages through the main form's table over a populated
 // world: each input is a run of messages, each [selector][u8 length][body];
 // an even selector sends one of the world rows' ids (selector / 2 picks
-// it), an odd one sends the body's own first byte as the id. Every run
+// it), an odd one sends the body's own first byte as the id (an id of the
+// map entry and window rows is passed over). Every run
 // starts from the same world (own character, others, an item, a map object,
 // a hover area, two area effects). Checked: the world's lists stay within
 // what the run could add, used area effects never have style 0, and the
 // move interval stays one of the state table's values.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -104,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The id byte always there, as a received message always has one.
       msg.Data[0] = kWorldIds[(selector / 2) % std::size(kWorldIds)];
       if (msg.Size == 0) msg.Size = dirty = 1;
+    } else if (main_dispatch::MainTable().Has(msg.Data[0]) &&
+               std::find(std::begin(kWorldIds), std::end(kWorldIds), msg.Data[0]) == std::end(kWorldIds)) {
+      continue;  // the map entry and window rows have targets of their own
     }
     form->MessageProcess(msg);
     ++messages;
