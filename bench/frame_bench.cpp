@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_rig.h"
 #include "character/frm_bottom.h"
 #include "engine/kw_font.h"
 #include "engine/kw_form.h"
@@ -26,27 +27,9 @@ namespace {
 
 struct Setup {
   explicit Setup(std::unique_ptr<platform::Presenter> p, int windows) {
-    scene_art::WriteIconLibraries(folder.Path().string());
-    animation_tables::WriteActionTables(folder.Path().string());
     presenter = p.get();
-    form = std::make_unique<TFrmM>(std::move(p));
-    form->Trace = nullptr;
-    form->FormCreate();
-    presenter->Initialize();
-    form->SetDisplayMode(0);
-    SurfaceFirstInit = 1;
-    form->DXDrawInitialize();
-    for (int i = 0; i < windows; ++i) {
-      auto f = std::make_unique<platform::Form>();
-      f->SetBounds(20 + i * 40, 20 + i * 30, 240, 180);
-      auto* kw = new TKwForm(f.get());
-      kw->Color = static_cast<uint32_t>(0x1234 + i);
-      kw->Loaded();
-      kw->Changed();
-      f->Show();
-      form->AddKwForm(f.get(), kw);
-      forms.push_back(std::move(f));
-    }
+    form = bench_rig::OpenForm(folder, std::move(p));
+    for (int i = 0; i < windows; ++i) bench_rig::AddWindow(*form, forms, "", 20 + i * 40, 20 + i * 30, 240, 180);
     form->Timer2_dxTimer();  // the first frame builds the window surfaces
   }
   ~Setup() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/bench_rig.h"
 #include "bench/search_grid.h"
 #include "engine/file_pgk.h"
 #include "engine/game_tick.h"
@@ -52,13 +53,7 @@ struct WorldScene {
     BackScreen = &screen;
     Map = &map;
     ObjectDataList = &objects;
-    fixtures::ObjectFixture tree;
-    tree.id = 1;
-    tree.width = 64;
-    tree.height = 96;
-    tree.py = -72;
-    tree.pixels = std::vector<uint16_t>(size_t(64 * 96), KwRGB(3, 18, 4));
-    objects.LoadFromBytes(fixtures::WriteZimObj3({tree}));
+    objects.LoadFromBytes(fixtures::WriteZimObj3({bench_rig::SolidObject(1, 64, 96, -72, KwRGB(3, 18, 4))}));
     map.Width = map.Height = 120;
     map.OriginX = map.OriginY = 0;
     map.CenterX = map.CenterY = 60;

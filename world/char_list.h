@@ -14,6 +14,7 @@
 // message that may remove the object; callers do not keep them across
 // frames.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@
 
 class TBackScreen;
 class TZimClass;
+class TNamePainter;
+struct TNamePassView;
 
 // What the container reads from the bottom bar, built above it (0 while
 // unset). The automation tools' options that change the hit test and the
@@ -41,6 +44,8 @@ class TZimClass;
 struct TCharListEntries {
   // Support points plus ticket points.
   platform::Entry<int32_t()> CertificationPoints;
+  // The stage challenge's target character (0 = none).
+  platform::Entry<int32_t()> ChallengeTargetId;
 };
 extern TCharListEntries CharListEntries;
 
@@ -67,6 +72,15 @@ class TCharDataListclass {
   void Remove(int32_t id);
   void Clear();
   int32_t Count() const { return int32_t(list.size()); }
+
+  // The character the guide arrow stands over: the challenge's target when
+  // there is one, else, while guide names are active, the nearest living,
+  // normally shown non-player whose name a guide names (the first listed
+  // on a tie); 0 for none.
+  int32_t GuideTargetId(int32_t challengeTargetId) const;
+  // Names, titles, counts, booth titles, markers and speech of the
+  // characters around the view centre (world/char_names.h).
+  void PaintNames(TNamePainter& painter, const TNamePassView& view);
 };
 
 class TCharList {
@@ -76,6 +90,8 @@ class TCharList {
   static constexpr int32_t kMaxItems = 4096;
   static constexpr int32_t kMaxObjects = 4096;
   static constexpr int32_t kMaxMagics = 512;
+  // The scene is painted in this many rows around the centre.
+  static constexpr int32_t kSceneRows = 40;
   // The booth sign is this picture of the marker library.
   static constexpr int32_t kSaleSignImage = 11;
   // The UI archive's entry whose presence lets the booth sign file load.
@@ -154,6 +170,8 @@ class TCharList {
   void PaintScene(int32_t tick);
   // Labels of map objects, markers and ground items (after the roofs).
   void PaintLabels(int32_t tick);
+  // The same through a painter of the caller's (the names' drawing calls).
+  void PaintLabels(TNamePainter& painter, int32_t tick);
   // One 4 x 4 dot per shown character onto the radar picture covering
   // w x h tiles around the own character.
   void PaintRadarDots(TKwImage& radar, int32_t w, int32_t h) const;
@@ -177,6 +195,9 @@ class TCharList {
   const TKwImage* SaleSignImage() const { return saleSign ? saleSign : &saleSignFile; }
 
   int32_t FCenterX = 0, FCenterY = 0;
+  std::array<std::vector<TItemClass*>, kSceneRows> FRowItems;
+  std::array<std::vector<TDynamicObject*>, kSceneRows> FRowObjects;
+  std::array<std::vector<TCharClass*>, kSceneRows> FRowChars;
   bool FCharsFullLogged = false, FItemsFullLogged = false, FObjectsFullLogged = false, FMagicsFullLogged = false;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/automation_settings.h"
 #include "world/back_screen.h"
 #include "world/char_list.h"
+#include "world/char_names.h"
 #include "world/guide_names.h"
 #include "world/map.h"
 #include "world/object_animation.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int32_t kRangeX = 23, kRangeY = 20;
 constexpr int32_t kRowsAbove = 17, kRowsBelow = 22;
 constexpr int32_t kRowCount = kRowsAbove + kRowsBelow + 1;  // 40
+static_assert(kRowCount == TCharList::kSceneRows);
 constexpr int32_t kMapObjectColumns = 19;
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
@@ -95,10 +97,14 @@ void TCharList::PaintScene(int32_t tick) {
       item->Draw(screen);
 
   // Each thing is put in its row once, in list order, so every row walks
-  // its own short lists rather than every list.
-  std::array<std::vector<TItemClass*>, kRowCount> rowItems;
-  std::array<std::vector<TDynamicObject*>, kRowCount> rowObjects;
-  std::array<std::vector<TCharClass*>, kRowCount> rowChars;
+  // its own short lists rather than every list. The lists keep their room
+  // from frame to frame.
+  auto& rowItems = FRowItems;
+  auto& rowObjects = FRowObjects;
+  auto& rowChars = FRowChars;
+  for (auto& r : rowItems) r.clear();
+  for (auto& r : rowObjects) r.clear();
+  for (auto& r : rowChars) r.clear();
   auto rowOf = [firstRow](int32_t y) { return int64_t(y) - firstRow; };
   for (const auto& item : items) {
     const int64_t r = rowOf(item->Y);
@@ -133,6 +139,11 @@ void TCharList::PaintScene(int32_t tick) {
 // ---------------------------------------------------------------- labels
 
 void TCharList::PaintLabels(int32_t tick) {
+  TNamePainter painter(BackScreen);
+  PaintLabels(painter, tick);
+}
+
+void TCharList::PaintLabels(TNamePainter& painter, int32_t tick) {
   (void)tick;
   if (!BackScreen) return;
   TBackScreen& screen = *BackScreen;
@@ -192,5 +203,13 @@ void TCharList::PaintLabels(int32_t tick) {
       screen.DrawCaption(px, py, item->Name, hovered ? HoverNameColor : white);
     }
   }
-  // 5. The characters' names, titles and speech follow with their painter.
+  // 5. The characters' names, titles and speech.
+  TNamePassView view;
+  view.CenterX = FCenterX;
+  view.CenterY = FCenterY;
+  view.SaleSign = SaleSignImage();
+  view.ChallengeTargetId = CharListEntries.ChallengeTargetId();
+  view.CertificationPoints = CharListEntries.CertificationPoints();
+  view.TitleStep = TitleClockStep();
+  chars.PaintNames(painter, view);
 }

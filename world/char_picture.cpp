@@ -298,6 +298,7 @@ void TCharPicture::ClearCaches() {
 }
 
 void TCharPicture::DropLibraries() {
+  FStamped = false;  // the next libraries are stamped at the next update
   for (TLibRef& ref : Libs) ref = TLibRef{};
   MonsterLib = MonsterOverlayLib = TLibRef{};
   MonsterImage = MonsterOverlayImage = nullptr;
@@ -317,6 +318,9 @@ void TCharPicture::Invalidate() { FComposed = false; }
 void TCharPicture::StampLibraries(int32_t tick) {
   TImageLibFileList* sprites = Sprites();
   if (!sprites) return;
+  if (FStamped && tick >= FStampTick && tick - FStampTick < kStampInterval) return;
+  FStamped = true;
+  FStampTick = tick;
   auto stamp = [&](const std::string& name) {
     if (name.empty()) return;
     if (TImageFiledata* e = sprites->Find(name)) e->LastUse = tick;

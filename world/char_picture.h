@@ -153,8 +153,11 @@ class TCharPicture {
   void DropLibraries();
   // The next paint recomposes even with the same image number.
   void Invalidate();
-  // Keeps the sprite cache from dropping the libraries held here.
+  // Keeps the sprite cache from dropping the libraries held here. The cache
+  // forgets a library only after minutes unused, so a stamp a second does
+  // as well as one a frame without a name lookup per layer per frame.
   void StampLibraries(int32_t tick);
+  static constexpr int32_t kStampInterval = 100;
 
   // Builds the composed picture for image number n; nothing is done (false)
   // while n, the lift and what the picture is made of are unchanged.
@@ -201,6 +204,8 @@ class TCharPicture {
   const TKwImage& BaseDrawn() const { return FBaseCrop; }
 
  private:
+  bool FStamped = false;
+  int32_t FStampTick = 0;
   struct TBox {
     int32_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;  // inclusive; empty when X1 < X0
     bool Empty() const { return X1 < X0 || Y1 < Y0; }

@@ -215,7 +215,12 @@ const TKwImage* TGuideArrow::Image() {
   return FHave ? &FImage : nullptr;
 }
 
-const TKwImage* GuideArrowImage() {
+namespace {
+TGuideArrow& ProgramArrow() {
   static TGuideArrow arrow;
-  return arrow.Image();
+  return arrow;
 }
+}  // namespace
+
+const TKwImage* GuideArrowImage() { return ProgramArrow().Image(); }
+void ForgetGuideArrowImage() { ProgramArrow().Forget(); }

@@ -101,6 +101,8 @@ class TGuideArrow {
  public:
   // None when no such file exists or it cannot be read.
   const TKwImage* Image();
+  // The next Image looks for the file again.
+  void Forget() { *this = TGuideArrow(); }
 
  private:
   bool FLoaded = false;
@@ -108,5 +110,7 @@ class TGuideArrow {
   TKwImage FImage;
 };
 
-// The program's one arrow.
+// The program's one arrow; Forget... makes its next use look again (a
+// test's new program folder).
 const TKwImage* GuideArrowImage();
+void ForgetGuideArrowImage();

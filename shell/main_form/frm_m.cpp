@@ -18,11 +18,14 @@
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/type_name.h"
+#include "shell/play_names.h"
+#include "shell/automation_lists.h"
 #include "platform/paths.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
 #include "shell/main_form/banners.h"
 #include "shell/main_form/frame_back_buffer.h"
+#include "shell/main_form/frame_world.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/window_registry.h"
 #include "engine/drag_item.h"
@@ -94,6 +97,16 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   Name = "FrmM";
   SetCaption("FrmM");
   SetBounds(0, 0, 801, 600);
+  // The table's play-job calls, which tests may replace.
+  DispatchEntries.IsSearchReplyText = [](std::string_view text) { return IsSearchReplyText(text); };
+  DispatchEntries.IsSameMapOrRegion = [](std::string_view a, std::string_view b) { return IsSameMapOrRegion(a, b); };
+  DispatchEntries.LoadLastAttackArt = [this] { LoadLastAttackArt(); };
+  DispatchEntries.wg_objListClear = [] {
+    if (wg_objList) wg_objList->Clear();
+  };
+  DispatchEntries.wg_ItemListClear = [] {
+    if (wg_ItemList) wg_ItemList->Clear();
+  };
   Trace = DefaultTrace;
   // The play area: the routing gives it the mouse wherever no window is.
   PaintLabel = new TPaintLabel(this);
@@ -219,6 +232,7 @@ void TFrmM::FormCreate() {
   CharListEntries.CertificationPoints = []() -> int32_t {
     return FrmBottom ? FrmBottom->SupportPoints + FrmBottom->TicketPoints : 0;
   };
+  CharListEntries.ChallengeTargetId = []() -> int32_t { return ChallengeTargetId; };
   // The battle HUD; its quiz lines go to the bottom bar.
   if (!PersonBat) PersonBat = new TPersonBat();
   PersonBatEntries.SetQuizChat = [](const std::string& text, uint16_t colour, uint16_t back) {
@@ -254,6 +268,7 @@ void TFrmM::FormDestroy() {
   GameHint = nullptr;
   FreeCharList();
   CharListEntries.CertificationPoints = nullptr;
+  CharListEntries.ChallengeTargetId = nullptr;
   delete ZimClass;
   ZimClass = nullptr;
   delete EtcZimClass;
@@ -808,6 +823,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->TimerAutoPathMoveTimer();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
+      frame_world::UpdateOnly(GameTick);
       return;
     }
     // Surface check and recovery.
@@ -828,6 +844,7 @@ void TFrmM::Timer2_dx1Timer() {
         if (Trace) Trace("DXDRAW CanDraw recovered after initialize");
       } else {
         if (Trace) Trace("DXDRAW CanDraw false after initialize exit");
+        frame_world::UpdateOnly(GameTick);
         return;
       }
     }
@@ -837,6 +854,7 @@ void TFrmM::Timer2_dx1Timer() {
       if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
     }
     if (SoundManager) SoundManager->Update(GameTick);
+    frame_world::Update(GameTick);
     // The equipment window docks at the top right and narrows the view.
     platform::Form* wear = KwFormNeighbours.FrmWearItem;
     if (wear && wear->Visible()) {
@@ -863,8 +881,8 @@ void TFrmM::Timer2_dx1Timer() {
       return;
     }
     if (!bottomVisible) BackBuffer->Clear();
-    // The area effects' ground cells (the scene is painted over them).
-    if (bottomVisible) DrawAreaEffects();
+    // The ground, the area effects' cells, the scene, roofs and labels.
+    frame_world::Paint(*this, bottomVisible, GameTick);
     // Over the scene: the battle HUD.
     if (bottomVisible && PersonBat) {
       SetPersonBatView();
@@ -881,6 +899,7 @@ void TFrmM::Timer2_dx1Timer() {
       FrmMiniMap->UpdateOwnMarker();
       LastRadarMarkTick = GameTick;
     }
+    frame_world::Weather();
     // The bar and the windows that sit on it.
     if (bottomVisible) {
       if (BarTopImage && !BarTopImage->IsEmpty())
@@ -909,6 +928,7 @@ void TFrmM::Timer2_dx1Timer() {
     // The edge picture left of the docked equipment window.
     if (wear && wear->Visible() && AttribEdgeImage && !AttribEdgeImage->IsEmpty())
       BackBuffer->DrawKeyed(AttribEdgeImage, BackBuffer->ViewWidth, 0);
+    frame_world::PurgeCaches(GameTick);
     DrawAutoHuntBanner();
     UpdateEventFlash(GameTick);
     DrawLoadingBanner();

@@ -191,7 +191,8 @@ class TFrmM : public platform::Form, public TKwFormHost {
   void AutoSelectArt();
   void AutoHuntPickTarget();
   void ReturnPointJob();
-  // The new-map handling, before the map loads: which walk to resume.
+  // The new-map handling, before the map loads: which walk to resume
+  // (frm_m_new_map.cpp), then the walk stopped quietly.
   void PrepareWalkResume(const std::string& newMapTitle);
   void ResumeWalkJobs();
   // The frame's hunt, art and return jobs on their periods.

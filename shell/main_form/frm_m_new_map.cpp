@@ -73,7 +73,8 @@ TNewMapFields ReadNewMap(const TNetMessage& msg) {
 // Which walk goes on once the new map is there: the monster book's route
 // when its marker lies on the map entered (or in its region), else a plain
 // whole-map walk that was under way towards the same map or region.
-void NoteWalksToResume(TFrmM& form, const Entries& e, const std::string& title) {
+void NoteWalksToResume(TFrmM& form, const std::string& title) {
+  const Entries& e = form.DispatchEntries;
   BookRouteResume = BookCoordMarkerOn && e.IsSameMapOrRegion(title, BookCoordMarkerMap);
   AutoPathResume = 0;
   if (!BookRouteResume && FrmMiniMap && FrmMiniMap->TimerAutoPathMoveEnabled() && !FrmMiniMap->AnyMode() &&
@@ -126,7 +127,7 @@ void NewMapSequence(TFrmM& form, const TNetMessage& msg) {
     FrmSelChar->MyHide();
     WriteLoginTrace(LogFormat("SM_NEWMAP FrmSelChar.MyHide ms=%d", ElapsedMs(t)));
   }
-  NoteWalksToResume(form, e, f.Title);
+  form.PrepareWalkResume(f.Title);
 
   if (CharList) CharList->Clear();
   e.wg_objListClear();
@@ -192,3 +193,5 @@ void NewMapSequence(TFrmM& form, const TNetMessage& msg) {
 }
 
 }  // namespace main_dispatch
+
+void TFrmM::PrepareWalkResume(const std::string& newMapTitle) { main_dispatch::NoteWalksToResume(*this, newMapTitle); }

@@ -450,35 +450,15 @@ void TFrmM::ReturnPointJob() {
 
 // ---- Walks resumed after a map change --------------------------------------------
 
-void TFrmM::PrepareWalkResume(const std::string& newMapTitle) {
-  TPlayJobState& s = PlayJobs;
-  s.BookRouteResume = BookCoordMarkerOn && IsSameMapOrRegion(newMapTitle, BookCoordMarkerMap);
-  s.AutoPathResume = 0;
-  if (s.BookRouteResume) {
-    s.BookRouteRetryTick = GameTick + kResumeRetryTicks;
-    s.BookRouteRetries = 0;
-    return;
-  }
-  if (FrmMiniMap && FrmMiniMap->TimerAutoPathMoveEnabled() && !FrmMiniMap->AnyMode() &&
-      IsSameMapOrRegion(FrmMiniMap->Title(), newMapTitle)) {
-    s.AutoPathResume = 1;
-    s.AutoPathResumeX = FrmMiniMap->TargetX;
-    s.AutoPathResumeY = FrmMiniMap->TargetY;
-    s.AutoPathRetryTick = GameTick + kResumeRetryTicks;
-    s.AutoPathRetries = 0;
-  }
-}
-
 void TFrmM::ResumeWalkJobs() {
-  TPlayJobState& s = PlayJobs;
   const std::string title = FrmMiniMap ? FrmMiniMap->Title() : std::string();
-  if (s.BookRouteResume) {
-    if (!BookCoordMarkerOn || !IsSameMapOrRegion(title, BookCoordMarkerMap)) s.BookRouteResume = 0;
-    else RetryWalk(s.BookRouteResume, s.BookRouteRetryTick, s.BookRouteRetries, BookCoordMarkerX, BookCoordMarkerY);
+  if (BookRouteResume) {
+    if (!BookCoordMarkerOn || !IsSameMapOrRegion(title, BookCoordMarkerMap)) BookRouteResume = 0;
+    else RetryWalk(BookRouteResume, BookRouteRetryTick, BookRouteRetries, BookCoordMarkerX, BookCoordMarkerY);
   }
-  if (s.AutoPathResume) {
-    if (!IsRegionMap(title)) s.AutoPathResume = 0;
-    else RetryWalk(s.AutoPathResume, s.AutoPathRetryTick, s.AutoPathRetries, s.AutoPathResumeX, s.AutoPathResumeY);
+  if (AutoPathResume) {
+    if (!IsRegionMap(title)) AutoPathResume = 0;
+    else RetryWalk(AutoPathResume, AutoPathRetryTick, AutoPathRetries, AutoPathResumeX, AutoPathResumeY);
   }
 }
 

@@ -21,11 +21,6 @@ struct TPlayJobState {
   std::string LastArtName;
   uint8_t LastArtPending = 0;
   int64_t LastArtNextTry = 0;  // tool clock ms; 0: at once
-  // The walks resumed after a map change (ticks and tries).
-  uint8_t BookRouteResume = 0;
-  int32_t BookRouteRetryTick = 0, BookRouteRetries = 0;
-  uint8_t AutoPathResume = 0;
-  int32_t AutoPathResumeX = 0, AutoPathResumeY = 0, AutoPathRetryTick = 0, AutoPathRetries = 0;
   // Where the hunt last set the follow walk to go.
   int32_t FollowTargetX = 0, FollowTargetY = 0;
 };

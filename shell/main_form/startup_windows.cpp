@@ -16,6 +16,8 @@
 #include "character/frm_char_attrib.h"
 #include "character/frm_wear_item_user.h"
 #include "character/frm_chat.h"
+#include "character/frm_depository.h"
+#include "character/frm_update_item_level.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -48,7 +50,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmSearch", "FrmSearch", &CreateFrmSearch},
     {"TFrmQuantity", "FrmQuantity", &CreateFrmQuantityRow},
     {"TFrmSound", "FrmSound", nullptr},
-    {"TFrmDepository", "FrmDepository", nullptr},
+    {"TFrmDepository", "FrmDepository", &CreateFrmDepository},
     {"TFrmMiniMap", "FrmMiniMap", &CreateFrmMiniMap},
     {"TFrmcMessageBox", "FrmcMessageBox", &CreateFrmcMessageBox},
     {"TFrmbatList", "FrmbatList", nullptr},
@@ -59,7 +61,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TFrmItemBook", "FrmItemBook", nullptr},
     {"TfrmProcession", "frmProcession", nullptr},
     {"TfrmBillboardcharts", "frmBillboardcharts", nullptr},
-    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", nullptr},
+    {"TFrmUPdateItemLevel", "FrmUPdateItemLevel", &CreateFrmUPdateItemLevel},
     {"TfrmEmporia", "frmEmporia", nullptr},
     {"TFrmNewMagic", "FrmNewMagic", nullptr},
     {"TFrmLittleMap", "FrmLittleMap", &CreateFrmLittleMap},

@@ -131,6 +131,22 @@ def write_all():
             "blanks_only": b" \t\r\n | / \x00 ",
             "rename_message": b"\x2e" + le32(7001) + le16(4) + b"name" + b"\x00" * 9,
         },
+        "pouch_refine_message": {
+            # first byte: id (% 3: 50, 51, 85) and, in bits 6 and 7, a drop
+            # of an inventory item on a workshop label and an execute
+            "pouch_open": bytes([0]) + b"\x07" + b"\x00" * 12 + b"\x05title" + b"\x00" * 15,
+            "refine_open_text_past_end": bytes([0]) + bytes([40]) + b"\x00" * 12 + b"\xff" + b"t" * 20
+            + le16(900) + b"npc",
+            "socket_open_then_drop_gem": bytes([0x41]) + bytes([41]) + b"\x00" * 12 + b"\x01t" + b"\x00" * 19
+            + le16(2) + b"hi",
+            "slot_filled_short_record": bytes([1]) + b"\x05\x00\x05blade",
+            "slot_out_of_range": bytes([1]) + b"\x50\x00\x03abc",
+            "slot_clear_all": bytes([1]) + b"\xff\x00",
+            "refine_price_answer": bytes([0x82]) + b"\x01\x01" + le32(100) + le32(2) + le32(3) + le32(4),
+            "socket_answer_cut": bytes([2]) + b"\x03\x01\x10",
+            "request_answer": bytes([2]) + b"\x02\x64",
+            "unknown_op": bytes([0xc2]) + b"\x09\x01",
+        },
         "mini_map_message": {
             # SM_MapObject of each kind, a name that runs past the end, and
             # SM_NEWMAP with its title at 114

@@ -421,18 +421,18 @@ TEST_F(PlayJobsTest, AWalkIsResumedInsideTheRegionOnly) {
   map.TargetX = 30;
   map.TargetY = 40;
   frm->PrepareWalkResume(CpText("장성이남남동"));
-  EXPECT_EQ(PlayJobs.AutoPathResume, 1);
-  EXPECT_EQ(PlayJobs.AutoPathResumeX, 30);
-  EXPECT_EQ(PlayJobs.AutoPathRetryTick, GameTick + 10);
+  EXPECT_EQ(AutoPathResume, 1);
+  EXPECT_EQ(AutoPathResumeX, 30);
+  EXPECT_EQ(AutoPathRetryTick, GameTick + 10);
   frm->PrepareWalkResume("Port");
-  EXPECT_EQ(PlayJobs.AutoPathResume, 0);
+  EXPECT_EQ(AutoPathResume, 0);
   // A hunt walk is not resumed; the book's marker comes first.
   map.HuntMode = true;
   frm->PrepareWalkResume(CpText("장성이남"));
-  EXPECT_EQ(PlayJobs.AutoPathResume, 0);
+  EXPECT_EQ(AutoPathResume, 0);
   SetBookCoordMarker(CpText("장성이남"), 5, 6, "");
   frm->PrepareWalkResume(CpText("장성이남남서"));
-  EXPECT_EQ(PlayJobs.BookRouteResume, 1);
+  EXPECT_EQ(BookRouteResume, 1);
   map.SetTimerAutoPathMove(false);
   map.KwILabel1 = nullptr;
 }
@@ -441,31 +441,36 @@ TEST_F(PlayJobsTest, ResumeGivesUpAfterTwentyTries) {
   platform::EventLoop loop;
   TFrmMiniMap map(loop);
   FrmMiniMap = &map;
-  PlayJobs.AutoPathResume = 0;
-  PlayJobs.BookRouteResume = 1;
-  PlayJobs.BookRouteRetryTick = GameTick;
+  // No grid to find a path on, whatever an earlier test loaded.
+  TcMaper noGrid;
+  TcMaper* savedGrid = cMaper;
+  cMaper = &noGrid;
+  AutoPathResume = 0;
+  BookRouteResume = 1;
+  BookRouteRetryTick = GameTick;
   TKwILabel title(nullptr);
   map.KwILabel1 = &title;
   title.SetCaption("Port");
   SetBookCoordMarker("Port", 30, 40, "");
   int ticks = 0;
-  while (PlayJobs.BookRouteResume && ticks < 1000) {
+  while (BookRouteResume && ticks < 1000) {
     frm->ResumeWalkJobs();
     GameTick = GameTick + 1;
     ++ticks;
   }
-  EXPECT_EQ(PlayJobs.BookRouteRetries, kResumeTries);
+  EXPECT_EQ(BookRouteRetries, kResumeTries);
   EXPECT_GE(ticks, 190);
   // A marker switched off ends the resume at once.
-  PlayJobs.BookRouteResume = 1;
+  BookRouteResume = 1;
   ClearBookCoordMarker();
   frm->ResumeWalkJobs();
-  EXPECT_EQ(PlayJobs.BookRouteResume, 0);
+  EXPECT_EQ(BookRouteResume, 0);
   // Outside the region the map window's walk is not resumed.
-  PlayJobs.AutoPathResume = 1;
+  AutoPathResume = 1;
   frm->ResumeWalkJobs();
-  EXPECT_EQ(PlayJobs.AutoPathResume, 0);
+  EXPECT_EQ(AutoPathResume, 0);
   map.KwILabel1 = nullptr;
+  cMaper = savedGrid;
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ uint16_t Word(const std::string& body, size_t at) { return uint16_t(uint8_t(body
 
 std::string HaveItemBody(int32_t slot, const TItemRecord* record) { return SlotItemBody(SM_HAVEITEM_list, slot, record); }
 std::string WearItemBody(int32_t slot, const TItemRecord* record) { return SlotItemBody(SM_WEARITEM, slot, record); }
+std::string LogItemBody(int32_t slot, const TItemRecord* record) { return SlotItemBody(SM_LOGITEM, slot, record); }
 std::string ItemUpdateBody(int32_t slot, uint8_t op, const std::string& tail) {
   return Body(SM_ITEM_UPDATE).Byte(0).Byte(uint8_t(slot)).Byte(op).Raw(tail);
 }

@@ -73,6 +73,7 @@ class ItemRules {
 // Bodies of the item messages the rules answer with.
 std::string HaveItemBody(int32_t slot, const TItemRecord* record);  // null: clear the slot
 std::string WearItemBody(int32_t slot, const TItemRecord* record);
+std::string LogItemBody(int32_t slot, const TItemRecord* record);  // a pouch slot
 std::string ItemUpdateBody(int32_t slot, uint8_t op, const std::string& tail);
 
 // The state, then an answer to each item-text question as it comes; item

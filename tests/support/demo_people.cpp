@@ -212,10 +212,21 @@ std::vector<TStep> Round() {
   return steps;
 }
 
+std::vector<std::string> LabelLookBodies(int32_t ownId) {
+  TCharFeature mira = char_art::GlowingPlayerFeature();
+  mira.Title = 3;
+  mira.CountValue = 42;
+  const std::string ownBytes = FeatureBytes(OwnLook());
+  TCharFeature own = ReadCharFeature(reinterpret_cast<const uint8_t*>(ownBytes.data()), ownBytes.size());
+  own.Title = 10;
+  return {char_art::ChangeFeatureBody(kMira, mira), char_art::ChangeFeatureBody(ownId, own)};
+}
+
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds) {
   for (const std::string& body : ArrivalBodies(ownId, ownName)) script.Send(body);
   // The players' full looks: Mira glows, Sela bears title 9, Dorin dressed.
   for (const std::string& body : char_art::DressingBodies(kMira, kSela, kDorin)) script.Send(body);
+  for (const std::string& body : LabelLookBodies(ownId)) script.Send(body);
   const std::vector<TStep> round = Round();
   for (int r = 0; r < rounds; ++r) {
     for (const TStep& step : round) {

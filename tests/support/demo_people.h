@@ -84,8 +84,12 @@ struct TStep {
 };
 std::vector<TStep> Round();
 
-// The arrival and the players' full looks (SM_CHANGEFEATURE: a glowing
-// player, a title-9 player, a dressed one), then `rounds` rounds of the
+// What the labels show besides names and guilds: Mira (glowing) with
+// title 3 and the count 42, the own character with title 10; each an
+// SM_CHANGEFEATURE.
+std::vector<std::string> LabelLookBodies(int32_t ownId);
+// The arrival, the players' full looks (SM_CHANGEFEATURE: a glowing player,
+// a title-9 player, a dressed one) and the labels' looks, then `rounds` rounds of the
 // timeline, each ending with the dressed player re-dyed.
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds);
 

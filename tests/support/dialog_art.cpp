@@ -22,22 +22,11 @@ TKwImage Picture(int w, int h, uint16_t fill) {
   return img;
 }
 
-void Frame(TKwImage& img, int x, int y, int w, int h, uint16_t c) {
-  for (int i = x; i < x + w; ++i) {
-    img.SetPixel(i, y, c);
-    img.SetPixel(i, y + h - 1, c);
-  }
-  for (int j = y; j < y + h; ++j) {
-    img.SetPixel(x, j, c);
-    img.SetPixel(x + w - 1, j, c);
-  }
-}
-
 // A dialog background: the panel, a double frame and a title band.
 std::vector<uint8_t> Background(int w, int h) {
   TKwImage img = Picture(w, h, PanelColor());
-  Frame(img, 0, 0, w, h, KwRGB(24, 22, 16));
-  Frame(img, 2, 2, w - 4, h - 4, KwRGB(12, 10, 6));
+  fixtures::DrawFrame(img, 0, 0, w, h, KwRGB(24, 22, 16));
+  fixtures::DrawFrame(img, 2, 2, w - 4, h - 4, KwRGB(12, 10, 6));
   for (int y = 4; y < std::min(h - 4, 16); ++y)
     for (int x = 4; x < w - 4; ++x) img.SetPixel(x, y, KwRGB(10, 8, 4));
   return fixtures::WriteBmpOf(img);
@@ -46,7 +35,7 @@ std::vector<uint8_t> Background(int w, int h) {
 // One state of a button: its hue scaled, a light frame, a tick or a cross.
 std::vector<uint8_t> Button(int w, int h, uint16_t hue, int percent, bool cross) {
   TKwImage img = Picture(w, h, percent < 0 ? KwRGB(12, 12, 12) : Scaled(hue, percent));
-  Frame(img, 0, 0, w, h, KwRGB(28, 28, 26));
+  fixtures::DrawFrame(img, 0, 0, w, h, KwRGB(28, 28, 26));
   const int cx = w / 2, cy = h / 2;
   for (int i = -4; i <= 4; ++i) {
     img.SetPixel(cx + i, cy + (cross ? i : (i < 0 ? -i : -i / 2)) / 2, KwRGB(31, 31, 31));

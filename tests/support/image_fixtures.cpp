@@ -317,6 +317,17 @@ TKwImage SolidPicture(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c) 
   return im;
 }
 
+void DrawFrame(TKwImage& img, int x, int y, int w, int h, uint16_t c) {
+  for (int i = x; i < x + w; ++i) {
+    img.SetPixel(i, y, c);
+    img.SetPixel(i, y + h - 1, c);
+  }
+  for (int j = y; j < y + h; ++j) {
+    img.SetPixel(x, j, c);
+    img.SetPixel(x + w - 1, j, c);
+  }
+}
+
 TKwImage BlankPicture(int w, int h, int px, int py) {
   TKwImage im;
   im.SetExactSize(w, h);

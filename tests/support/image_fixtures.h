@@ -78,6 +78,8 @@ void PutPixel(TKwImage& im, int x, int y, uint16_t c);
 // A w x h picture (width rounded up to 4, as made) of one colour with its
 // offsets.
 TKwImage SolidPicture(int32_t w, int32_t h, int32_t px, int32_t py, uint16_t c);
+// A one-pixel frame along the inside of the rectangle.
+void DrawFrame(TKwImage& img, int x, int y, int w, int h, uint16_t c);
 
 // Writes bytes to a disk path, creating folders; false on failure.
 bool WriteBytes(const std::string& diskPath, const std::vector<uint8_t>& bytes);

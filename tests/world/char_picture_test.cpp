@@ -825,6 +825,11 @@ TEST_F(CharPictureTest, AppearanceChangeDropsLibrariesAndCaches) {
   // Stamping keeps the held libraries in the cache.
   pic.StampLibraries(5000);
   EXPECT_EQ(sprites_.Find("a20.zim")->LastUse, 5000);
+  // Once a second is enough for a cache that keeps libraries for minutes.
+  pic.StampLibraries(5000 + TCharPicture::kStampInterval - 1);
+  EXPECT_EQ(sprites_.Find("a20.zim")->LastUse, 5000);
+  pic.StampLibraries(5000 + TCharPicture::kStampInterval);
+  EXPECT_EQ(sprites_.Find("a20.zim")->LastUse, 5000 + TCharPicture::kStampInterval);
   pic.Reset();
   EXPECT_TRUE(pic.Libs[0].Name.empty());
   EXPECT_EQ(pic.Base.Width, 160);

@@ -264,4 +264,19 @@ TEST(DemoPeople, ARoundPlayedThroughCharactersLeavesThemStandingAtTheirCells) {
   GameTick = saved;
 }
 
+TEST(DemoPeople, LabelLooksGiveTitlesThreeAndTenAndACount) {
+  const std::vector<std::string> bodies = LabelLookBodies(100001);
+  ASSERT_EQ(bodies.size(), 2u);
+  auto feature = [](const std::string& b) {
+    return ReadCharFeature(reinterpret_cast<const uint8_t*>(b.data()) + 5, b.size() - 5);
+  };
+  EXPECT_EQ(I32(bodies[0], 1), 200001);
+  EXPECT_EQ(+feature(bodies[0]).Title, 3);
+  EXPECT_EQ(+feature(bodies[0]).CountValue, 42);
+  EXPECT_NE(+feature(bodies[0]).GlowColors, 0) << "Mira keeps her glow";
+  EXPECT_EQ(I32(bodies[1], 1), 100001);
+  EXPECT_EQ(+feature(bodies[1]).Title, 10);
+  EXPECT_EQ(+feature(bodies[1]).Layers[9].Shape, 10) << "the own look otherwise";
+}
+
 }  // namespace

@@ -29,11 +29,13 @@
 #include "tests/support/demo_banners.h"
 #include "tests/support/gourd_art.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/label_art.h"
 #include "tests/support/object_art.h"
 #include "tests/support/pgk_packer.h"
 #include "tests/support/scene_art.h"
 #include "tests/support/selection_art.h"
 #include "tests/support/tools_art.h"
+#include "tests/support/workshop_art.h"
 #include "tests/support/world_art.h"
 #include "tests/support/updater_art.h"
 
@@ -49,6 +51,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   for (auto& f : tools_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : chat_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : char_attrib_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : workshop_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
   files.emplace_back("item1000.bmp", std::move(itemSheet));
   return files;
@@ -176,7 +179,8 @@ int main(int argc, char** argv) {
   // markers and the windows' miscellaneous pictures.
   if (!scene_art::WriteIconLibraries(root) || !scene_art::WriteLooseSceneArt(root) ||
       !scene_art::WriteBattleHudArt(root) || !attrib_art::WriteLooseLibraries(root) ||
-      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root)) {
+      !gourd_art::WriteGourdPictures(root) || !demo_banners::WriteMapIntroCards(root) ||
+      !label_art::WriteLabelArt(root)) {
     std::fprintf(stderr, "demo_folder: cannot write the icon and marker libraries\n");
     return 1;
   }
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
   if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
       !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) ||
       !tools_art::WriteLoosePictures(root) || !chat_art::WriteLoosePictures(root) ||
-      !char_attrib_art::WriteLoosePictures(root) ||
+      !char_attrib_art::WriteLoosePictures(root) || !workshop_art::WriteLoosePictures(root) ||
       !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;

@@ -38,6 +38,7 @@
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
 #include "tests/support/demo_selection.h"
+#include "tests/support/demo_workshop.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/table_stream.h"
 #include "tests/support/test_server.h"
@@ -113,6 +114,9 @@ test_server::Script GateScript() {
   demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
+  // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
+  // they are said.
+  demo_workshop::AddWorkshopAnswers(s);
   s.Expect(kGateLogin, {}, kPlayerDeadlineMs);
   s.Send(test_server::Body(kWindow).Byte(1).Byte(0));
   // The account's characters; choosing one brings the demo map's entry
