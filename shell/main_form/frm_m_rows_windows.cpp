@@ -5,6 +5,8 @@
 
 #include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
+#include "character/frm_depository.h"
+#include "character/frm_update_item_level.h"
 #include "character/frm_bottom.h"
 #include "engine/client_state.h"
 #include "engine/text_functions.h"
@@ -139,15 +141,19 @@ void ShowSpecialWindow(TFrmM& form, const TNetMessage& msg) {
   const Entries& e = Calls(form);
   if (FrmPassEtc) FrmPassEtc->HandleWindowMessage(msg);
   e.frmNPCTradeMessageProcess(msg);
+  if (FrmDepository) FrmDepository->MessageProcess(msg);
   e.FrmbatListMessageProcess(msg);
   if (FrmcMessageBox) FrmcMessageBox->HandleWindowMessage(msg);
   e.FrmMuMagicOfferShowOffer(msg);
+  if (FrmUPdateItemLevel) FrmUPdateItemLevel->MessageProcess(msg);
   e.frmEmporiaMessageProcess(msg);
 }
 
 void HideSpecialWindow(TFrmM& form, const TNetMessage& msg) {
   const int32_t kind = ByteAt(msg, 1);
-  if (kind == 9) {
+  if (kind == 7 || kind == 8) {
+    if (FrmDepository) FrmDepository->Hide();
+  } else if (kind == 9) {
     if (FrmcMessageBox) FrmcMessageBox->Hide();
   } else if (kind == 14) {
     Calls(form).FrmMuMagicOfferHide();
@@ -206,6 +212,14 @@ void Forward(TFrmM& form, const TNetMessage& msg) {
 }
 
 // The energy orb above the bar shows the grade the server answers.
+void LogItem(TFrmM&, const TNetMessage& msg) {
+  if (FrmDepository) FrmDepository->MessageProcess(msg);
+}
+
+void UpdateItem(TFrmM&, const TNetMessage& msg) {
+  if (FrmUPdateItemLevel) FrmUPdateItemLevel->MessageProcess(msg);
+}
+
 void PowerLevel(TFrmM&, const TNetMessage& msg) {
   if (energyGraphicsclass) energyGraphicsclass->MessageProcess(msg);
 }
@@ -257,6 +271,8 @@ void AddWindowRows(Table& table) {
   table.Set(SM_Emporia, 1, Forward<&Entries::frmEmporiaMessageProcess>);
   table.Set(SM_money, 5, Money);
   table.Set(SM_PowerLevel, 4, PowerLevel);
+  table.Set(SM_LOGITEM, 2, LogItem);
+  table.Set(SM_UPDATAITEM, 2, UpdateItem);
   table.Set(SM_ItemInputWindows, 1, Forward<&Entries::frmNPCTradeMessageProcess>);
   table.Set(SM_MsgBoxTemp, 1, MsgBoxTemp);
   table.Set(SM_Booth, 1, Forward<&Entries::FrmBoothMessageProcess>);

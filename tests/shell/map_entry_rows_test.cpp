@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "character/energy_graphics.h"
+#include "character/frm_depository.h"
+#include "character/frm_update_item_level.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -599,11 +601,10 @@ TEST_F(MapEntryTest, QuantityDialogHidesWithTheExchangeOnlyWhenShown) {
 }
 
 TEST_F(MapEntryTest, GroupTakesTheWindowIdsOfTheMainStage) {
-  // The world group's ids are the rest of the main stage's; the depository,
-  // item-upgrade windows' rows come with those windows.
+  // The world group's ids are the rest of the main stage's.
   const std::set<int> worldIds = {10, 11, 13, 15, 16, 18, 22, 27, 28, 30, 33, 37, 46, 47, 48, 49, 56,
                                   65, 77, 78, 79, 84, 90, 94, 104, 105, 107, 108, 109, 113, 114, 116, 117, 118, 133};
-  const std::set<int> withTheirWindows = {SM_LOGITEM, SM_UPDATAITEM};
+  const std::set<int> withTheirWindows = {};
   main_dispatch::Table mine;
   main_dispatch::AddWindowRows(mine);
   std::set<int> expected;
@@ -613,6 +614,23 @@ TEST_F(MapEntryTest, GroupTakesTheWindowIdsOfTheMainStage) {
   for (int id = 0; id < 256; ++id)
     if (mine.Has(uint8_t(id))) got.insert(id);
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(MapEntryTest, PouchAndWorkshopRowsReachTheirWindows) {
+  CreateFrmDepository();
+  CreateFrmUPdateItemLevel();
+  ASSERT_NE(FrmDepository, nullptr);
+  Send(Body(SM_SHOWSPECIALWINDOW).Byte(7).Int(0).Int(0).Int(0).ShortStr("pouch", 20));
+  EXPECT_TRUE(FrmDepository->Visible());
+  EXPECT_FALSE(FrmUPdateItemLevel->Visible());
+  Send(Body(SM_LOGITEM).Byte(3).Byte(1));  // an empty slot 3
+  Send(Body(SM_HIDESPECIALWINDOW).Byte(8));
+  EXPECT_FALSE(FrmDepository->Visible());
+  Send(Body(SM_SHOWSPECIALWINDOW).Byte(41).Int(0).Int(0).Int(0).ShortStr("refine", 20));
+  EXPECT_TRUE(FrmUPdateItemLevel->Visible());
+  EXPECT_FALSE(FrmDepository->Visible());
+  DestroyFrmUPdateItemLevel();
+  DestroyFrmDepository();
 }
 
 TEST_F(MapEntryTest, GradeMessageReachesTheEnergyOrb) {
