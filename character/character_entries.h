@@ -14,6 +14,11 @@
 #include "platform/entry.h"
 
 struct TKeySlot;
+class TKwImage;
+class TDragItem;
+namespace platform {
+class Control;
+}
 
 template <class Signature>
 using TCharacterEntry = platform::Entry<Signature>;
@@ -79,6 +84,8 @@ struct TCharacterEntries {
   TCharacterEntry<void(const std::string&, uint16_t colour)> AddBottomRollMsg;
   // The F-key marks and the shortcut icons follow their key tables.
   TCharacterEntry<void(int32_t slot, TKeySlot*)> FKeyChanged, ShortcutKeyChanged;
+  // TFrmWearItem.SetKeyMark: the F-key mark of a bag slot (none clears it).
+  TCharacterEntry<void(int32_t bagSlot, const TKwImage* mark)> SetKeyMark;
   // The chat line takes the focus (FocusChatLine).
   TCharacterEntry<void()> FocusChatLine;
 
@@ -107,6 +114,41 @@ struct TCharacterEntries {
   // The main form's surface drag: set while a slot drag runs in a scaled
   // display mode (the main form finishes it).
   TCharacterEntry<void()> StartSurfaceDrag;
+
+  // ---- What the inventory and equipment window and its slot actions ask
+  // of windows above it or not built yet.
+  // The NPC shop in its selling mode, and its drop of an inventory slot
+  // (TfrmNPCTrade.listContentDragDrop: label, drag).
+  TCharacterEntry<bool()> NpcSellShopOpen;
+  TCharacterEntry<void(platform::Control*, TDragItem*)> NpcSellDrop;
+  // The refine window: its gem intake (true when it took the slot's item)
+  // and its CancelProcess.
+  TCharacterEntry<bool(int32_t slot)> RefineUseAsGem;
+  TCharacterEntry<void()> RefineCancelProcess;
+  // The job window: shown, and its first input label's drop
+  // (KwILabeItemInput0DragDrop) of a drag; its bag-change refresh
+  // (TfrmSkill.RefreshOnBagChange).
+  TCharacterEntry<bool()> JobWindowVisible;
+  TCharacterEntry<void(TDragItem*)> JobWindowDrop;
+  ItemSlotEntry JobRefreshOnBagChange;
+  // The quest window's bag and quest-bag changes (OnBagItemChanged,
+  // OnQuestBagItemChanged).
+  TCharacterEntry<void(const TItemRecord&)> QuestBagItemChanged, QuestQuestBagItemChanged;
+  // The item detail window (TfrmItemHelp.ShowInventoryItem, ShowWearItem).
+  TCharacterEntry<void(int32_t slot)> ItemHelpShowInventoryItem, ItemHelpShowWearItem;
+  // The pouch window: shown, hide, the record of a pouch slot (false for
+  // none) and its take-out count dialog (pouch slot, bag slot, view name,
+  // maximum, first count).
+  TCharacterEntry<bool()> PouchVisible;
+  TCharacterEntry<void()> PouchHide;
+  TCharacterEntry<bool(int32_t slot, TItemRecord& out)> PouchGetItem;
+  TCharacterEntry<void(int32_t, int32_t, const std::string&, int32_t, int32_t)> PouchShowTakeOutCount;
+  // The options window: shown or hidden (brought to the top when shown).
+  TCharacterEntry<void()> ToggleOptionsWindow;
+  // TFrmM.SetDisplayMode (0 window, 1 scaled, 2 full screen) and the
+  // application's minimise.
+  TCharacterEntry<void(int32_t mode)> SetDisplayMode;
+  TCharacterEntry<void()> MinimizeApplication;
 };
 
 extern TCharacterEntries CharacterEntries;

@@ -79,6 +79,25 @@ class TFrmAttrib : public TKwGameWindow {
   void OnBasicListChanged(int32_t slot, const TMagicRecord& record);
   void OnHaveItemChanged(int32_t slot, const TItemRecord& record);
 
+
+  // ---- The inventory-label operations: every label whose Tag is a bag
+  // slot (the equipment window's 30 labels) hands its gestures here.
+  // A double click: the sell shop, nothing for an empty slot, the refine
+  // window's gem, the job window, wear slot 12 for kinds 7 and 8, the text
+  // dialog for kind 61, the question for the timed boosters, else a use.
+  void ItemLabelDblClick(platform::Control* label);
+  // A drop on the slot: moves from the bag, wear slots and play area, the
+  // pouch's take-out count; anything else is passed over.
+  void ItemLabelDragDrop(platform::Control* label, platform::DragObject* source);
+  // Drags from the bag, the wear slots, the play area and the pouch only.
+  static bool KwILabel0DragOver(platform::DragObject* source);
+  void ItemLabelStartDrag(platform::Control* label, platform::DragObject*& dragObject);
+  void ItemLabelMouseMove(TKwILabel* label, int x, int y);
+  void KwILabel0MouseDown(platform::Control* label, platform::MouseButton button);
+  void KwILabel0MouseEnter(platform::Control* label);
+  void KwILabel0MouseLeave();
+  void KwILabel0MouseUp() {}
+
   TKwHint* HintBox = nullptr;
   TKwLabel* LbEvent = nullptr;       // the main form's event text
   TKwLabel* LbWindowName = nullptr;  // the frame copies the hover caption here

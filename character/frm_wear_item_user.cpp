@@ -9,6 +9,7 @@
 #include "character/frm_attrib.h"
 #include "character/item_list.h"
 #include "character/item_presentation.h"
+#include "character/wear_preview.h"
 #include "engine/game_tick.h"
 #include "engine/hundredths.h"
 #include "engine/kw_button.h"
@@ -284,10 +285,7 @@ void TfrmWearItemUser::DrawPreview(const Appearance& look, TKwImage& image) cons
   image.Clear(0);
   const TCharFeature feature = AsFeature(look);
   const int32_t tick = GameTick;
-  auto lib = [&](int32_t layer) -> std::shared_ptr<TKwImageLib> {
-    if (!ZimClass) return nullptr;
-    return ZimClass->GetSpriteLib(CharLayerLibName(feature, layer, 0), tick);
-  };
+  auto lib = [&](int32_t layer) { return GetArrImageLib(layer, tick, feature); };
   auto put = [&](const TKwImage* pic, int32_t dye) {
     if (!pic || pic->IsEmpty()) return;
     const int x = pic->Px + 28, y = pic->Py + 36;

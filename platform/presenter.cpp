@@ -278,6 +278,10 @@ void SdlPresenter::Show() {
   if (window_) SDL_ShowWindow(window_);
 }
 
+void SdlPresenter::Minimize() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
 bool SdlPresenter::Obscured() const {
   if (!window_) return true;
   const uint32_t f = SDL_GetWindowFlags(window_);

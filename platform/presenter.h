@@ -99,6 +99,9 @@ class Presenter : public LockableSurface {
   virtual void SetSizeLimits(int minW, int minH, int maxW, int maxH) = 0;
   virtual void SetTitle(const std::string& utf8) = 0;
   virtual void Show() = 0;
+  // Puts the window away into the task bar (the display-mode menu's
+  // minimise); a presenter without a window has nothing to do.
+  virtual void Minimize() {}
   // Minimised or hidden: nothing the player could see is drawn.
   virtual bool Obscured() const = 0;
   // The SDL window id (0 when none): events for other windows are not ours.
@@ -135,6 +138,7 @@ class SdlPresenter final : public Presenter {
   void SetSizeLimits(int minW, int minH, int maxW, int maxH) override;
   void SetTitle(const std::string& utf8) override;
   void Show() override;
+  void Minimize() override;
   bool Obscured() const override;
   uint32_t WindowId() const override;
   void SurfaceLost() override;

@@ -4,6 +4,7 @@
 
 uint8_t KeyShiftState = 0;
 int32_t HoverKeySlot = -1;
+int32_t HoverCaptionUntil = 0;
 std::array<uint8_t, 9> PendingClick{};
 int32_t PendingClickTick = 0;
 

@@ -10,6 +10,9 @@
 extern uint8_t KeyShiftState;
 // The key code of the bindable slot under the mouse; -1 none.
 extern int32_t HoverKeySlot;
+// GameTick until which HoverCaption (engine/client_state.h) stands; a
+// caption set for as long as the mouse stays takes the largest tick.
+extern int32_t HoverCaptionUntil;
 
 // The 9-byte click record waiting to go out; all zero when none waits.
 extern std::array<uint8_t, 9> PendingClick;

@@ -37,6 +37,7 @@
 #include "net/frm_log_on.h"
 #include "character/energy_graphics.h"
 #include "character/frm_attrib.h"
+#include "character/frm_wear_item.h"
 #include "character/frm_bottom.h"
 #include "shell/click_state.h"
 #include "pastimes/frm_stage_challenge.h"
@@ -578,6 +579,7 @@ void TFrmM::ShowEventString(const std::string& text, int kind) {
   } else if (kind == 3) {
     if (FrmBottom && FrmBottom->LbEvent) FrmBottom->LbEvent->SetCaption(text);
     if (FrmAttrib && FrmAttrib->LbEvent) FrmAttrib->LbEvent->SetCaption(text);
+    if (FrmWearItem && FrmWearItem->LbEvent) FrmWearItem->LbEvent->SetCaption(text);
     EventStringStart = GameTick;
   }
 }
@@ -590,10 +592,11 @@ void TFrmM::UpdateEventFlash(int32_t t) {
   const bool colourDue = LastFlashColorTick + 2 < t;
   // The event text (on the bar and on the attribute window) flashes for
   // 150 ticks, then goes.
-  TKwLabel* const events[] = {FrmBottom ? FrmBottom->LbEvent : nullptr, FrmAttrib ? FrmAttrib->LbEvent : nullptr};
+  TKwLabel* const events[] = {FrmBottom ? FrmBottom->LbEvent : nullptr, FrmAttrib ? FrmAttrib->LbEvent : nullptr,
+                              FrmWearItem ? FrmWearItem->LbEvent : nullptr};
   if (EventStringStart != 0) {
     const bool over = EventStringStart + 150 < t;
-    const bool anyLabel = events[0] || events[1];
+    const bool anyLabel = events[0] || events[1] || events[2];
     const uint16_t colour = over ? uint16_t(0x7FFF) : (colourDue && anyLabel) ? RandomFlashColor() : uint16_t(0);
     for (TKwLabel* event : events) {
       if (!event) continue;
@@ -852,6 +855,7 @@ void TFrmM::Timer2_dx1Timer() {
     if (HoverCaption != ShownWindowName) {
       ShownWindowName = HoverCaption;
       if (FrmAttrib && FrmAttrib->LbWindowName) FrmAttrib->LbWindowName->SetCaption(HoverCaption);
+      if (FrmWearItem && FrmWearItem->LbWindowName) FrmWearItem->LbWindowName->SetCaption(HoverCaption);
     }
     if (SoundManager) SoundManager->Update(GameTick);
     frame_world::Update(GameTick);

@@ -1,5 +1,8 @@
 #include "shell/main_form/sel_char_entries.h"
 
+#include <cstring>
+
+#include "character/wear_preview.h"
 #include "net/frm_log_on.h"
 #include "net/frm_sel_char.h"
 #include "shell/dialogs/message_boxes.h"
@@ -21,6 +24,14 @@ void FillSelCharEntries(TFrmSelChar& window) {
   // The delete question: the one-line box, modal.
   e.askModal = [](const std::string& caption, const std::string& text) {
     return FrmcMessageBox && FrmcMessageBox->AskModal(caption, text);
+  };
+  // The portraits' layers come from the same sprite libraries as the
+  // equipment window's preview; the cache keeps each library alive.
+  e.layerLibrary = [](int layer, int32_t tick, const TFrmSelChar::Feature& bytes) -> TKwImageLib* {
+    TCharFeature feature{};
+    static_assert(sizeof(feature) == std::tuple_size_v<TFrmSelChar::Feature>);
+    std::memcpy(&feature, bytes.data(), sizeof(feature));
+    return GetArrImageLib(layer, tick, feature).get();
   };
   e.dyeColor = [](int32_t dye, int32_t& tint, int32_t& strength) {
     const TItemDyeColor c = GetItemDyeColor(dye);

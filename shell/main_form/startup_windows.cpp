@@ -18,6 +18,7 @@
 #include "character/frm_chat.h"
 #include "character/frm_depository.h"
 #include "character/frm_update_item_level.h"
+#include "character/frm_wear_item.h"
 #include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_new_user.h"
@@ -25,6 +26,7 @@
 #include "pastimes/frm_stage_challenge.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
+#include "platform/presenter.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/chat_block_list.h"
 #include "shell/main_form/frm_game_tools_new.h"
@@ -74,7 +76,7 @@ constexpr StartupWindow kStartupWindows[] = {
     {"TfrmHistory", "frmHistory", &CreateFrmHistory},
     {"TFrmPassEtc", "FrmPassEtc", &CreateFrmPassEtc},
     {"TfrmGuild", "frmGuild", nullptr},
-    {"TFrmWearItem", "FrmWearItem", nullptr},
+    {"TFrmWearItem", "FrmWearItem", &CreateFrmWearItem},
     {"TFrmNEWEmail", "FrmNEWEmail", nullptr},
     {"TFrmEmail", "FrmEmail", &CreateFrmEmail},
     {"TfrmAuction", "frmAuction", nullptr},
@@ -143,6 +145,31 @@ void FillStartupEntries() {
   // A slot drag in a scaled display mode is finished by the main form.
   CharacterEntries.StartSurfaceDrag = [] {
     if (FrmM) FrmM->Registry.SurfaceDragActive = 1;
+  };
+  // The inventory window's pouch and workshop calls.
+  CharacterEntries.PouchVisible = [] { return FrmDepository && FrmDepository->Visible(); };
+  CharacterEntries.PouchHide = [] {
+    if (FrmDepository) FrmDepository->Hide();
+  };
+  CharacterEntries.PouchGetItem = [](int32_t slot, TItemRecord& out) {
+    if (!FrmDepository) return false;
+    FrmDepository->GetItem(slot, out);
+    return out.Name.Length != 0;
+  };
+  CharacterEntries.PouchShowTakeOutCount = [](int32_t pouchSlot, int32_t bagSlot, const std::string& name,
+                                              int32_t max, int32_t first) {
+    if (FrmDepository) FrmDepository->ShowTakeOutCount(pouchSlot, bagSlot, name, max, first);
+  };
+  CharacterEntries.RefineUseAsGem = [](int32_t slot) { return FrmUPdateItemLevel && FrmUPdateItemLevel->UseAsGem(slot); };
+  CharacterEntries.RefineCancelProcess = [] {
+    if (FrmUPdateItemLevel) FrmUPdateItemLevel->CancelProcess();
+  };
+  // The equipment window's display-mode menu.
+  CharacterEntries.SetDisplayMode = [](int32_t mode) {
+    if (FrmM) FrmM->SetDisplayMode(mode);
+  };
+  CharacterEntries.MinimizeApplication = [] {
+    if (FrmM && FrmM->DXDraw) FrmM->DXDraw->Minimize();
   };
   // The selection's hide prepares the monster book's base table, when that
   // window was made.

@@ -25,7 +25,12 @@
 #include "tests/support/fake_form_host.h"
 #include "tests/support/fake_text_raster.h"
 #include "tests/support/scratch_folder.h"
+#include "engine/kw_image.h"
+#include "engine/kw_image_lib.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/scene_art.h"
 #include "world/skin_tone.h"
+#include "world/zim_class.h"
 
 namespace {
 
@@ -174,6 +179,30 @@ TEST(SelCharDeleteQuestion, IsTheInGameBoxAndOnlyOkAnswersYes) {
   FrmcMessageBox = nullptr;
   delete KwFontClass;
   KwFontClass = savedFont;
+}
+
+}  // namespace
+
+namespace {
+
+// The portraits' layers come from the sprite libraries the equipment
+// window's preview uses: the part's letter (13 on for the second sex) and
+// its shape byte.
+TEST_F(SelCharEntries, PortraitLayersComeFromTheSpriteLibraries) {
+  ASSERT_TRUE(scene_art::WriteIconLibraries(folder.Path().string()));
+  ASSERT_TRUE(fixtures::WriteBytes(folder.File("sprite/c50.zim"),
+                                   fixtures::WriteZim1(std::vector<TKwImage>(3, TKwImage(4, 4)))));
+  TZimClass zim;
+  TZimClass* saved = ZimClass;
+  ZimClass = &zim;
+  TFrmSelChar::Feature feature{};
+  feature[7 + 2 * 2] = 5;  // part 2, shape 5
+  ASSERT_TRUE(win.entries.layerLibrary);
+  EXPECT_EQ(TKwImageLib::CountOf(win.entries.layerLibrary(2, 1, feature)), 3);
+  EXPECT_EQ(win.entries.layerLibrary(3, 1, feature), nullptr);
+  feature[3] = 1;  // the other sex: "p50.zim", not there
+  EXPECT_EQ(win.entries.layerLibrary(2, 1, feature), nullptr);
+  ZimClass = saved;
 }
 
 }  // namespace

@@ -134,28 +134,22 @@ TEST(WorldRowsWindow, AppearItemAndObjectMessagesReachTheScreen) {
       }
       EXPECT_EQ(at(sx, sy), Shown(v)) << sx << "," << sy;
     }
-    // The ground item's picture at its cell.
+    // The ground item's and the map object's pictures at their cells.
+    auto drawnAt = [&](const TKwImage& picture, int32_t left, int32_t top, const char* what) {
+      SCOPED_TRACE(what);
+      ASSERT_FALSE(picture.IsEmpty());
+      int sx = 0, sy = 0;
+      uint16_t v = 0;
+      ASSERT_TRUE(PicturePoint(picture, left, top, sx, sy, v));
+      EXPECT_EQ(at(sx, sy), Shown(v)) << sx << "," << sy;
+    };
     const TItemClass* item = CharList->GetItem(7001);
     ASSERT_NE(item, nullptr);
-    ASSERT_FALSE(item->Picture.IsEmpty());
-    {
-      int sx = 0, sy = 0;
-      uint16_t v = 0;
-      ASSERT_TRUE(PicturePoint(item->Picture, item->PixelX - TItemClass::kPictureOrigin,
-                               item->PixelY - TItemClass::kPictureOrigin, sx, sy, v));
-      EXPECT_EQ(at(sx, sy), Shown(v)) << "item " << sx << "," << sy;
-    }
-    // The map object's picture at its cell.
+    drawnAt(item->Picture, item->PixelX - TItemClass::kPictureOrigin, item->PixelY - TItemClass::kPictureOrigin, "item");
     const TDynamicObject* object = CharList->GetDynamicObject(10015);
     ASSERT_NE(object, nullptr);
-    ASSERT_FALSE(object->Picture.IsEmpty());
-    {
-      int sx = 0, sy = 0;
-      uint16_t v = 0;
-      ASSERT_TRUE(PicturePoint(object->Picture, object->PixelX - TDynamicObject::kPictureOrigin,
-                               object->PixelY - TDynamicObject::kPictureOrigin, sx, sy, v));
-      EXPECT_EQ(at(sx, sy), Shown(v)) << "object " << sx << "," << sy;
-    }
+    drawnAt(object->Picture, object->PixelX - TDynamicObject::kPictureOrigin,
+            object->PixelY - TDynamicObject::kPictureOrigin, "object");
     OwnCharId = 0;
     test_support::CloseWindowMainForm(std::move(owned));
   }

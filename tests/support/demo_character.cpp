@@ -78,6 +78,7 @@ void Dress(Character& c) {
   auto dress = [&](TItemRecord& r) {
     r.Shape = shapeOf(r);
     if (r.Kind != 6) return;
+    r.ExtraByte = uint8_t(1 + r.Grade % 3);  // the look the weapon has when worn
     r.UpgradeLevel = uint16_t(3 * r.Grade);
     r.BuyPrice = 25000 * r.Grade;
     r.HasMaxProcessing = 1;
@@ -186,12 +187,15 @@ ItemRules::ItemRules()
     : bag_(kBagSlots, ZeroFilled<TItemRecord>()), wear_(kWearSlots, ZeroFilled<TItemRecord>()) {
   for (const SlotItem& it : Demo().bag) bag_[size_t(it.slot)] = it.record;
   for (const SlotItem& it : Demo().wear) wear_[size_t(it.slot)] = it.record;
+  extension_ = Demo().extensionSlots;
+  balance_ = Demo().balance;
 }
 
 std::vector<std::string> ItemRules::Answer(const std::string& body) {
   if (body.empty()) return {};
   if (uint8_t(body[0]) == CM_DRAGDROP) return Drop(body);
   if (uint8_t(body[0]) == CM_DBLCLICK) return DoubleClick(body);
+  if (uint8_t(body[0]) == CM_CLICK) return Extend(body);
   return {};
 }
 
@@ -221,6 +225,17 @@ std::vector<std::string> ItemRules::Drop(const std::string& body) {
     return {ItemUpdateBody(source, 9, std::string(1, char(target)))};
   }
   return {};
+}
+
+std::vector<std::string> ItemRules::Extend(const std::string& body) {
+  // The bag's extension: five more slots for ten coins per five already open
+  // and ten more, while there is room and money.
+  if (body.size() != 9 || uint8_t(body[1]) != 1 || Word(body, 3) != 30 || Word(body, 7) != 30) return {};
+  const int32_t price = extension_ * 10 + 10;
+  if (extension_ >= 30 || balance_ < price) return {};
+  extension_ += 5;
+  balance_ -= price;
+  return {Body(SM_HaveItemExtend).Byte(uint8_t(extension_)), Body(SM_money).Int(balance_)};
 }
 
 std::vector<std::string> ItemRules::DoubleClick(const std::string& body) {
@@ -286,7 +301,7 @@ std::string ItemTextBody(const std::string& name) { return Body(SM_ItemTextAdd).
 void AppendCharacter(test_server::Script& script) {
   for (const std::string& body : StateBodies()) script.Send(body);
   auto rules = std::make_shared<ItemRules>();
-  script.Respond({CM_DRAGDROP, CM_DBLCLICK}, [rules](const std::string& body) { return rules->Answer(body); });
+  script.Respond({CM_DRAGDROP, CM_DBLCLICK, CM_CLICK}, [rules](const std::string& body) { return rules->Answer(body); });
   for (const std::string& name : ItemNames()) {
     script.Expect(CM_ITEMTEXT, [name](const std::string& body) {
       return body.size() == 2 + name.size() && uint8_t(body[1]) == name.size() && body.compare(2, name.size(), name) == 0;

@@ -52,7 +52,8 @@ std::string ItemTextShown(const std::string& name);
 // the drop names (what was there goes back into the bag slot); a drop from
 // the wear set onto the bag takes it off into the slot named, or the first
 // free one; a drop from bag to bag swaps the two slots; a double click on a
-// stack in the bag uses one, and clears the slot at the last. Anything else
+// stack in the bag uses one, and clears the slot at the last; the bag's
+// extension request opens five more slots for its price. Anything else
 // (an empty source, a slot out of range, a cut message) is not answered.
 class ItemRules {
  public:
@@ -67,7 +68,9 @@ class ItemRules {
  private:
   std::vector<std::string> Drop(const std::string& body);
   std::vector<std::string> DoubleClick(const std::string& body);
+  std::vector<std::string> Extend(const std::string& body);
   std::vector<TItemRecord> bag_, wear_;
+  int32_t extension_ = 0, balance_ = 0;
 };
 
 // Bodies of the item messages the rules answer with.

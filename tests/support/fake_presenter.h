@@ -36,6 +36,7 @@ class FakePresenter final : public Presenter {
     ++titles;
   }
   void Show() override { shown = true; }
+  void Minimize() override { ++minimizes; }
   bool Obscured() const override { return obscured; }
   uint32_t WindowId() const override { return 1; }
   void SurfaceLost() override { lost = true; }
@@ -47,6 +48,7 @@ class FakePresenter final : public Presenter {
   bool obscured = false;
   bool stretch = false;
   bool shown = false;
+  int minimizes = 0;
   WindowShape shape = WindowShape::Window800;
   int clientW = 801, clientH = 600;
   int posX = -1, posY = -1;  // -1: never placed (centred)

@@ -38,6 +38,7 @@
 #include "tests/support/workshop_art.h"
 #include "tests/support/world_art.h"
 #include "tests/support/updater_art.h"
+#include "tests/support/wear_art.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   for (auto& f : map_window_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : tools_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : chat_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : wear_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : char_attrib_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : workshop_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
   if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
       !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) ||
       !tools_art::WriteLoosePictures(root) || !chat_art::WriteLoosePictures(root) ||
+      !wear_art::WriteLoosePictures(root) ||
       !char_attrib_art::WriteLoosePictures(root) || !workshop_art::WriteLoosePictures(root) ||
       !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
