@@ -73,12 +73,7 @@ TEST(WorldRowsWindow, AppearItemAndObjectMessagesReachTheScreen) {
     std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
     TFrmM& form = *owned;
     test_support::ScopedPlayBar play;
-    const demo_map::TDemoMapFacts& demo = demo_map::kDemoMap;
-    TileDataList->LoadFromBytes(fixtures::WriteZimTil2(world_art::DemoTiles()));
-    ObjectDataList->LoadFromBytes(fixtures::WriteZimObj3(world_art::DemoObjects()));
-    RoofDataList->LoadFromBytes(fixtures::WriteZimObj3(world_art::DemoRoofs()));
-    Map->LoadFromFile("demo.map", demo.StartX, demo.StartY);
-    Map->SetCenter(demo.StartX, demo.StartY);
+    world_art::LoadDemoMapAtStart("demo.map");
     GameTick = GetGameTick();
 
     auto send = [&form](const std::string& body) {
