@@ -1,6 +1,5 @@
 #include "shell/main_form/frm_m.h"
 
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "platform/type_name.h"
 #include "shell/play_names.h"
 #include "shell/automation_lists.h"
 #include "platform/paths.h"
@@ -70,13 +70,7 @@ TFrmMSlot& TFrmMSlot::operator=(TFrmM* form) {
   return *this;
 }
 
-std::string ClassNameOf(const std::type_info& t) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-  std::string out = (status == 0 && d) ? d : t.name();
-  std::free(d);
-  return out;
-}
+std::string ClassNameOf(const std::type_info& t) { return platform::ReadableTypeName(t); }
 
 namespace {
 

@@ -370,6 +370,9 @@ class TFrmM : public platform::Form, public TKwFormHost {
   bool ErrorBoxVisible() const { return !errorBoxText_.empty(); }
   const std::string& ErrorBoxText() const { return errorBoxText_; }
   void CloseErrorBox() { errorBoxText_.clear(); }
+  // The same box for a failure outside the frame (a server message the
+  // chain could not take); shown once, like the frame's.
+  void ShowClientError(const std::string& text) { ShowFrameError(text); }
 
   // ==== The window host: the registry, placement, routing ================
   // (shell/window_registry.h: a class of its own; the form forwards to it)

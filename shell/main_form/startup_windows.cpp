@@ -116,6 +116,11 @@ void FillStartupEntries() {
     FrmLogOn->Entries.mainMessageProcess = [](TNetMessage& msg) {
       if (FrmM) FrmM->MessageProcess(msg);
     };
+  // A message the chain failed on is shown in the game window's error box.
+  if (FrmLogOn && FrmM)
+    FrmLogOn->Entries.reportHandlerError = [](const std::string& line) {
+      if (FrmM) FrmM->ShowClientError(line);
+    };
   // The energy indicator, made with the bar: its hot spot over the play
   // area and its frames from the attribute window's energy library.
   if (energyGraphicsclass) {

@@ -130,6 +130,8 @@ test_server::Script GateScript() {
   // Says and whispers come back to the bar; the last key set is kept.
   demo_bar::AddBarAnswers(s, std::make_shared<demo_bar::KeySet>(), [roster] { return roster->Chosen(); });
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
+  // The net state probed every ten seconds from here on, each answer checked.
+  s.NetStateProbe(test_server::kNetStateProbeMs, 0);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
   // The own character's look: movement state 0, so its steps go at their
