@@ -116,19 +116,24 @@ void TFrmBottom::SendChatLine(const std::string& text, uint16_t key) {
     SetChannelLabel(LabelNormal());
     AddChat(NoGuild(), yellow, 0);
     return;
-  } else if (FrmLogOn) {
-    const size_t n = std::min(text.size(), kMaxSayBytes);
-    std::vector<uint8_t> msg;
-    msg.reserve(n + 3);
-    msg.push_back(CM_SAY);
-    msg.push_back(uint8_t(n & 0xFF));
-    msg.push_back(uint8_t(n >> 8));
-    msg.insert(msg.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
-    FrmLogOn->SendData(static_cast<int32_t>(msg.size()), msg.data());
+  } else {
+    SendSay(text);
   }
   if (SentLines.size() >= kMaxSentLines) SentLines.erase(SentLines.begin());
   SentLines.push_back(text);
   SentIndex = static_cast<int32_t>(SentLines.size()) - 1;
+}
+
+void TFrmBottom::SendSay(const std::string& text) {
+  if (!FrmLogOn) return;
+  const size_t n = std::min(text.size(), kMaxSayBytes);
+  std::vector<uint8_t> msg;
+  msg.reserve(n + 3);
+  msg.push_back(CM_SAY);
+  msg.push_back(uint8_t(n & 0xFF));
+  msg.push_back(uint8_t(n >> 8));
+  msg.insert(msg.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+  FrmLogOn->SendData(static_cast<int32_t>(msg.size()), msg.data());
 }
 
 void TFrmBottom::SendWhisper(const std::string& target, const std::string& text) {
@@ -207,8 +212,9 @@ void TFrmBottom::EdChatKeyPress(char& key) {
 }
 
 void TFrmBottom::EdChatKeyUp(uint16_t& key, platform::ShiftState shift) {
-  if (!EdChat || (shift & platform::kAlt)) return;
+  if (!EdChat) return;
   CallEntry(CharacterEntries.HandleGameKeyUp, key, shift);
+  if (shift & platform::kAlt) return;
   const bool ctrl = shift & platform::kCtrl;
   const int32_t sentCount = static_cast<int32_t>(SentLines.size());
   const int32_t partners = static_cast<int32_t>(WhisperPartners.size());

@@ -136,15 +136,8 @@ void TFrmAttrib::CreateStores() {
 
   delete FKeyClass;
   FKeyClass = new TKeyClass();
-  FKeyClass->OnChange = [](int32_t slot, TKeySlot* key) {
-    // A key bound to a bag slot marks the slot's label with the key's mark.
-    const int32_t index = key ? key->Index : -1;  // a copy: the record is packed
-    if (key && key->PageType == 1 && index >= 0 && index < kHaveItemSlots) {
-      const TKwImage* mark = key->Bound && FuncImageLib ? FuncImageLib->Images(10 + slot) : nullptr;
-      CallEntry(CharacterEntries.SetKeyMark, index, mark);
-    }
-    CallEntry(CharacterEntries.FKeyChanged, slot, key);
-  };
+  // The key marks follow through OnFKeyChanged (the bar binds it).
+  FKeyClass->OnChange = [](int32_t slot, TKeySlot* key) { CallEntry(CharacterEntries.FKeyChanged, slot, key); };
   delete ShortcutKeyClass;
   ShortcutKeyClass = new TKeyClass();
   ShortcutKeyClass->OnChange = [](int32_t slot, TKeySlot* key) {

@@ -19,6 +19,7 @@ class TKwImage;
 class TKwImageLib;
 class TKwILabel;
 class TKwLabel;
+struct TKeySlot;
 
 // The function images: 10 .. 17 the F5 .. F12 key marks, 24 the lock mark,
 // 25 the unlock-pending mark.
@@ -73,6 +74,14 @@ class TFrmAttrib : public TKwGameWindow {
   // hidden for an item without a shown name (an art without a name).
   void ShowItemHint(const TItemRecord& item);
   void ShowMagicHint(const TMagicRecord& record);
+
+  // F5 .. F12 (k = 0 .. 7), pressed on the bar: binds the slot under the
+  // mouse, or uses what the key is bound to.
+  void HotKeyPress(int32_t k);
+  // The key tables' hooks: the F-key mark on the bound slot, the icon on
+  // the bar's shortcut label.
+  void OnFKeyChanged(int32_t k, TKeySlot* slot);
+  void OnShortcutKeyChanged(int32_t k, TKeySlot* slot);
 
   // The store hooks that are this window's own.
   void OnMagicListChanged(int32_t slot, const TMagicRecord& record);

@@ -220,6 +220,10 @@ void TFrmBottom::FormCreate() {
     };
   }
 
+  // The gauges, the buttons and the shortcut slots.
+  CreateBarControls();
+  CreateShortcutLabels();
+
   // Register; the point counters; the chat view's first line, which the
   // history never sees.
   Register();
@@ -250,6 +254,9 @@ void TFrmBottom::FormCreate() {
   ChatTimer = platform::EventLoop::Main().AddTimer(kChatTimerInterval, [this] { ChatTimerTick(); });
   platform::EventLoop::Main().SetTimerEnabled(ChatTimer, Visible());
   CharacterEntries.FocusChatLine = [this] { FocusChatLine(); };
+  // The chat line's game keys.
+  CharacterEntries.HandleGameKey = [this](uint16_t& key, uint32_t shift) { HandleGameKey(key, shift); };
+  CharacterEntries.HandleGameKeyUp = [this](uint16_t& key, uint32_t shift) { HandleGameKeyUp(key, shift); };
   RefreshChatView();
   KwForm->Changed();
 }
@@ -266,6 +273,8 @@ void TFrmBottom::FormDestroy() {
   if (ChatTimer) platform::EventLoop::Main().RemoveTimer(ChatTimer);
   ChatTimer = 0;
   CharacterEntries.FocusChatLine = nullptr;
+  CharacterEntries.HandleGameKey = nullptr;
+  CharacterEntries.HandleGameKeyUp = nullptr;
   if (KwFormNeighbours.FrmBottom == this) KwFormNeighbours.FrmBottom = nullptr;
   Unregister();
 }

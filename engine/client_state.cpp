@@ -11,6 +11,7 @@ int32_t OwnCharX = 0, OwnCharY = 0;
 int32_t OwnCharId = 0;
 std::string OwnCharName;
 int32_t MouseTileX = 0, MouseTileY = 0;
+int32_t PlayMouseX = 0, PlayMouseY = 0;
 int32_t HoverCharId = 0, HoverItemId = 0, HoverObjectId = 0, HoverVirtualObjectId = 0;
 int32_t CommandLockUntil = 0;
 uint8_t CameraSnapPending = 0;

@@ -27,6 +27,8 @@ extern int32_t OwnCharId;
 extern std::string OwnCharName;
 // The tile under the mouse, computed by the play area's drag-over handler.
 extern int32_t MouseTileX, MouseTileY;
+// The last mouse position over the play area, in surface pixels.
+extern int32_t PlayMouseX, PlayMouseY;
 // What lies under the mouse in the world (0 = nothing), set by the world
 // container's hit test.
 extern int32_t HoverCharId, HoverItemId, HoverObjectId, HoverVirtualObjectId;

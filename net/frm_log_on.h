@@ -100,6 +100,8 @@ class TFrmLogOn {
   // The first dispatcher; returns false to end the pump run early (the rest
   // waits for the next tick). Calls MessageHandler when it is set.
   bool MessageProcess(TNetMessage& msg);
+  // Logs a failure of the chain's routines on one message and reports it.
+  void ReportChainError(int32_t id, const std::string& className, const std::string& text);
   std::function<bool(TNetMessage&)> MessageHandler;
 
   // Socket events.
@@ -134,6 +136,9 @@ class TFrmLogOn {
     platform::Entry<void(TNetMessage&)> mainMessageProcess;    // TFrmM.MessageProcess
     platform::Entry<void(TNetMessage&)> bottomMessageProcess;  // TFrmBottom.MessageProcess
     platform::Entry<void(TNetMessage&)> attribMessageProcess;  // TFrmAttrib.MessageProcess
+    // A routine of the chain failed on a message: the one log line about it
+    // (id, name, error class, text), for the main form's error box.
+    platform::Entry<void(const std::string&)> reportHandlerError;
     // The selection window: its four messages (SM_CHARINFO, SM_Village,
     // SM_CharLook, SM_FACTIONINFO, read by the window), show, hide, info line.
     platform::Entry<void(TNetMessage&)> selCharMessage;

@@ -4,6 +4,8 @@
 // messages, and the chain every other id goes down.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <typeinfo>
 
 #include "engine/text_functions.h"
 #include "net/frm_log_on.h"
@@ -13,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/type_name.h"
 
 namespace {
 
@@ -97,11 +100,26 @@ bool TFrmLogOn::MessageProcess(TNetMessage& msg) {
       break;
   }
   // Each of the three may close windows or run a nested loop; the message
-  // stays the same for all of them.
-  if (Entries.mainMessageProcess) Entries.mainMessageProcess(msg);
-  if (Entries.bottomMessageProcess) Entries.bottomMessageProcess(msg);
-  if (Entries.attribMessageProcess) Entries.attribMessageProcess(msg);
+  // stays the same for all of them. A routine that fails ends that message
+  // for the rest of the chain; the pump goes on with the next one, so one
+  // message the client cannot take does not end the program.
+  try {
+    if (Entries.mainMessageProcess) Entries.mainMessageProcess(msg);
+    if (Entries.bottomMessageProcess) Entries.bottomMessageProcess(msg);
+    if (Entries.attribMessageProcess) Entries.attribMessageProcess(msg);
+  } catch (const std::exception& e) {
+    ReportChainError(id, platform::ReadableTypeName(typeid(e)), e.what());
+  } catch (...) {
+    ReportChainError(id, "unknown", "");
+  }
   return true;
+}
+
+void TFrmLogOn::ReportChainError(int32_t id, const std::string& className, const std::string& text) {
+  const std::string line = LogFormat("message handler error: id=%d name=%s class=%s text=%s", id,
+                                     GetMessageName(id).c_str(), className.c_str(), LogSafeText(text).c_str());
+  WritePumpLog(line);
+  Entries.reportHandlerError(line);
 }
 
 void TFrmLogOn::HandleWindowMessage(const TNetMessage& msg) {

@@ -21,6 +21,7 @@ extern int32_t PendingClickTick;
 inline constexpr int32_t kPendingClickDelayTicks = 10;
 
 // Sends the waiting record once `tick` is ten ticks past its fill and its
-// window byte is not 0, then zeroes it. True when it was handed to the
-// connection.
+// window byte is not 0, then zeroes it; while the connection's send
+// interval refuses its id the record keeps waiting. True when it was handed
+// to the connection.
 bool SendPendingClickIfDue(int32_t tick);

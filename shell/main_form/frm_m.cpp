@@ -1,6 +1,5 @@
 #include "shell/main_form/frm_m.h"
 
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/input_event.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "platform/type_name.h"
 #include "shell/play_names.h"
 #include "shell/automation_lists.h"
 #include "platform/paths.h"
@@ -70,13 +70,7 @@ TFrmMSlot& TFrmMSlot::operator=(TFrmM* form) {
   return *this;
 }
 
-std::string ClassNameOf(const std::type_info& t) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-  std::string out = (status == 0 && d) ? d : t.name();
-  std::free(d);
-  return out;
-}
+std::string ClassNameOf(const std::type_info& t) { return platform::ReadableTypeName(t); }
 
 namespace {
 
@@ -119,11 +113,7 @@ TFrmM::TFrmM(std::unique_ptr<platform::Presenter> presenter) : DXDraw(std::move(
   PaintLabel = new TPaintLabel(this);
   PaintLabel->Name = "PaintLabel";
   PaintLabel->SetBounds(0, 0, 800, 600);
-  PaintLabel->OnDblClick = [this](platform::Control*) { PaintLabelDblClick(); };
-  // A move over the play area leaves whatever item or art was hovered.
-  PaintLabel->OnMouseMove = [](platform::Control*, platform::ShiftState, int, int) {
-    if (TKwHint* box = AttribHintBox()) box->Shown = false;
-  };
+  BindPlayAreaHandlers();
   Registry.PlayArea = PaintLabel;
   // The routing of the program's main form forgets controls that go away.
   platform::FormsEntries().controlDestroyed = [](platform::Control* c) {
@@ -339,8 +329,6 @@ void TFrmM::Close() {
   if (OnClosed) OnClosed();
 }
 
-void TFrmM::PaintLabelDblClick() {}
-
 void TFrmM::FormResize() {
   if (!DisplayScaled || destroying_ || !DXDraw) return;
   // The surface follows the client area by itself (the presenter stretches
@@ -553,20 +541,6 @@ void TFrmM::SurfaceRectToClient(int& x, int& y, int& w, int& h) const {
 }
 
 // ---- Frame ------------------------------------------------------------------
-
-void TFrmM::SetMapMoveTarget(int32_t x, int32_t y) {
-  MapMoveActive = 1;
-  MapMoveTargetX = x;
-  MapMoveTargetY = y;
-}
-
-void TFrmM::StopAutoAttack() {
-  ConsoleLogUtf8(FrmConsole, 5, "---공격정지，ID" + std::to_string(AutoHuntTargetId));
-  if (FollowActive && FrmMiniMap) FrmMiniMap->StopAutoMove();
-  AutoHuntTargetId = 0;
-  FollowActive = 0;
-  LastHitTick = 0;
-}
 
 bool TFrmM::IsForeignFullScreen() const {
   // Nothing of the game can be seen: the window is minimised or hidden.
@@ -822,6 +796,7 @@ void TFrmM::Timer2_dx1Timer() {
     }
     // A close asked for elsewhere; the frame still runs to its end.
     if (CloseRequested) Close();
+    FollowPartyLeaderAttack(GameTick);
     ResumeWalkJobs();
     // Nothing can be seen: only the world would be updated. The music
     // still follows the window's activation, or a minimised game would
@@ -830,6 +805,8 @@ void TFrmM::Timer2_dx1Timer() {
     // steps: its timer is not the frame's and would be starved.
     if (IsForeignFullScreen() && FrmMiniMap && FrmMiniMap->TimerAutoPathMoveEnabled())
       FrmMiniMap->TimerAutoPathMoveTimer();
+    OwnMoveFrameStep();
+    SendPendingClick();
     if (IsForeignFullScreen()) {
       if (SoundManager) SoundManager->Update(GameTick);
       frame_world::UpdateOnly(GameTick);
@@ -880,8 +857,6 @@ void TFrmM::Timer2_dx1Timer() {
     const bool bottomVisible = bottom && bottom->Visible();
     // One step of a title-area move.
     Registry.UpdateFormDrag(GameTick);
-    // A click record a window left ten ticks ago goes out now.
-    SendPendingClickIfDue(GameTick);
     // Before play the picture is windows on black. When none of them
     // changed, moved, showed or hid since the picture the window shows, the
     // back buffer still holds that picture: nothing is painted or shown.

@@ -43,6 +43,7 @@ class TDragItem;
 class TPaintLabel;
 class TSoundManager;
 class TFrameBackBuffer;
+class TCharClass;
 
 // ---- Globals of the main form -------------------------------------------
 // (the state windows of lower layers share is in engine/client_state.h)
@@ -173,15 +174,93 @@ class TFrmM : public platform::Form, public TKwFormHost {
   bool WalkToTarget = false;     // a walk towards the hunt's target runs
   bool ReturnWalk = false;       // a walk back to the return tile runs
 
-  // ---- Own walking and the automatic attack ------------------------------
+  // ---- Own walking and the automatic attack (frm_m_walk.cpp) --------------
   // One pending step of the whole-map window's walk: set by that window's
   // walk timer, cleared by the walk step when it was sent or blocked.
   uint8_t MapMoveActive = 0;
   int32_t MapMoveTargetX = 0, MapMoveTargetY = 0;
+  // The form walks to a tile on its own (towards the attack target or the
+  // party leader).
   uint8_t FollowActive = 0;
+  int32_t FollowTargetX = 0, FollowTargetY = 0;
+  // Tick of the last hit of play input or of the automatic attack.
   int32_t LastHitTick = 0;
+  int32_t AutoAttackCheckTick = 0;
+  // The tile the own character last stepped from towards a tile (0, 0 none).
+  int32_t LastStepFromX = 0, LastStepFromY = 0;
+  // The last map-blocked step of a map walk and when it was reported.
+  int32_t BlockedStepX = -1, BlockedStepY = -1, BlockedTargetX = -1, BlockedTargetY = -1;
+  int32_t BlockedReportTick = 0;
+  // The walk-art switch: when it last asked for a stepping art and from
+  // which window, and the distance measurement it waits on.
+  int32_t LastMoveArtTick = 0;
+  uint8_t MoveArtWindow = 0;
+  uint8_t MoveArtArmed = 0;
+  uint16_t MoveArtStartX = 0, MoveArtStartY = 0;
+  int32_t MoveArtStartTick = 0;
   void SetMapMoveTarget(int32_t x, int32_t y);
+  bool StartAutoAttack(int32_t id);
   void StopAutoAttack();
+  void StartFollow(int32_t x, int32_t y);
+  void StopFollow();
+  // The automatic attack on AutoHuntTargetId, examined every 20 ticks.
+  void FollowPartyLeaderAttack(int32_t tick);
+  void AutoAttackHit(int32_t tick, int32_t targetX, int32_t targetY);
+  // One turn or step of the current walk mode (follow, map walk, right
+  // button), at most one per frame.
+  void MoveStep();
+  // 0 arrived, 1 a step or turn was decided (or refused at a blocked
+  // cell), 2 not ready, refused by the send interval, or sidestepping.
+  int32_t StepToward(int32_t tx, int32_t ty);
+  // Switches on a stepping art before a walk step when the tools ask it.
+  void AutoSwitchWalkArt();
+  // The frame's walk step: MoveStep when the own character's movement
+  // state allows one.
+  void OwnMoveFrameStep();
+
+  // ---- Play-area input (frm_m_play_input.cpp) ------------------------------
+  uint8_t PlayerAttackLatch = 0;  // 1 after a double-click attack on a player
+  // The character or item under a left press and where the press was.
+  int32_t DragCandidateId = 0, DragStartX = 0, DragStartY = 0;
+  uint8_t RightButtonWalk = 0;  // the right button is held on the play area
+  // The release that ends a double click raises a click of its own; the
+  // first release already gave the click, so that one is passed over.
+  uint8_t DoubleClickReleasePending = 0;
+  void PaintLabelMouseDown(platform::MouseButton button, platform::ShiftState shift, int x, int y);
+  void PaintLabelMouseMove(platform::ShiftState shift, int x, int y);
+  void PaintLabelMouseUp(platform::MouseButton button, platform::ShiftState shift, int x, int y);
+  void PaintLabelClick();
+  void PaintLabelDblClick();
+  void PaintLabelStartDrag(platform::DragObject*& dragObject);
+  bool PaintLabelDragOver(platform::DragObject* source, int x, int y);
+  void PaintLabelDragDrop(platform::DragObject* source, int x, int y);
+  // A click record a window left ten ticks ago goes out now.
+  void SendPendingClick();
+  // Connects the play area's events to the handlers above.
+  void BindPlayAreaHandlers();
+  // The direction from the own character to the mouse (or the hovered
+  // character); 8 without an own character.
+  int32_t DirectionToMouse();
+  bool ViewCharEquipment(int32_t id);
+  bool TryOpenHoveredBooth();
+  void ClickGround();
+  // What a double click does (also run by a click in the tools' attack
+  // mode): the hover area, the stop without Shift or Ctrl, the attack.
+  void DoubleClickHandling();
+  void DoubleClickHoverArea();
+  void DoubleClickAttack();
+  bool AttackHoveredChar();
+  bool AttackHoveredThing();
+  void SendHit(int32_t id);
+  // The tile under a surface point (divisions truncate toward zero).
+  static void SurfaceTile(int px, int py, int32_t& tx, int32_t& ty);
+
+  // What play input and walking ask of windows the form cannot call
+  // directly (filled by their owners; unfilled ones answer "no").
+  struct {
+    // The booth window: ask to visit the named character's stall.
+    platform::Entry<void(const std::string& name)> SendVisitBooth;
+  } PlayCalls;
 
   // ---- Periodic play jobs (frm_m_play_jobs.cpp; state in play_jobs.h) ----
   void SaveLastAttackArt();
@@ -243,7 +322,6 @@ class TFrmM : public platform::Form, public TKwFormHost {
   void FormClose();
   void FormCloseQuery(bool& canClose) { (void)canClose; }
   void FormMouseMove() {}
-  void PaintLabelDblClick();
   // Closes the form: FormCloseQuery, FormClose, then the loop ends.
   void Close();
   void FormResize();
@@ -292,6 +370,9 @@ class TFrmM : public platform::Form, public TKwFormHost {
   bool ErrorBoxVisible() const { return !errorBoxText_.empty(); }
   const std::string& ErrorBoxText() const { return errorBoxText_; }
   void CloseErrorBox() { errorBoxText_.clear(); }
+  // The same box for a failure outside the frame (a server message the
+  // chain could not take); shown once, like the frame's.
+  void ShowClientError(const std::string& text) { ShowFrameError(text); }
 
   // ==== The window host: the registry, placement, routing ================
   // (shell/window_registry.h: a class of its own; the form forwards to it)

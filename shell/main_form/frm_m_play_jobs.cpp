@@ -313,10 +313,10 @@ void TFrmM::AutoHuntPickTarget() {
       if (!leader) return;
       if (Chebyshev(own->X, own->Y, leader->X, leader->Y) >= kFollowCells) {
         if (!FollowActive || leader->X != PlayJobs.FollowTargetX || leader->Y != PlayJobs.FollowTargetY)
-          StartFollow(*this, leader->X, leader->Y);
+          ::StartFollow(*this, leader->X, leader->Y);
         return;
       }
-      if (FollowActive) StopFollow(*this);
+      if (FollowActive) ::StopFollow(*this);
       leaderMonster = LeaderMonster(*leader);
     }
   }
@@ -438,7 +438,7 @@ void TFrmM::ReturnPointJob() {
   } else if (dx > 1 || dy > 1) {
     if ((dx > range || dy > range) && !WalkToTarget && cMaper && cMaper->IsMovable(x, y)) {
       AutoHuntTargetId = 0;
-      StopFollow(*this);
+      ::StopFollow(*this);
       WalkToTarget = ReturnWalk = true;
       if (FrmMiniMap) FrmMiniMap->StartReturnMove(x, y);
     }

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "net/net_message.h"
@@ -30,6 +31,10 @@ struct Row {
 // built bind theirs at start-up.
 struct Entries {
   // ---- World and play-state rows -----------------------------------------
+  // The party window's list of players nearby: a player that appears is
+  // added (id, name text, 0), one that leaves is taken off.
+  platform::Entry<void(int32_t id, const std::string& nameText, int32_t kind)> TCharListNAME_Add;
+  platform::Entry<void(int32_t id)> TCharListNAME_Delete;
 
   // ---- Map entry, text and window rows -----------------------------------
   using Message = void(const TNetMessage&);

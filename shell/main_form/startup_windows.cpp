@@ -27,6 +27,7 @@
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/message_boxes.h"
 #include "platform/presenter.h"
+#include "shell/main_form/bottom_bar_entries.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/chat_block_list.h"
 #include "shell/main_form/frm_game_tools_new.h"
@@ -115,6 +116,11 @@ void FillStartupEntries() {
     FrmLogOn->Entries.mainMessageProcess = [](TNetMessage& msg) {
       if (FrmM) FrmM->MessageProcess(msg);
     };
+  // A message the chain failed on is shown in the game window's error box.
+  if (FrmLogOn && FrmM)
+    FrmLogOn->Entries.reportHandlerError = [](const std::string& line) {
+      if (FrmM) FrmM->ShowClientError(line);
+    };
   // The energy indicator, made with the bar: its hot spot over the play
   // area and its frames from the attribute window's energy library.
   if (energyGraphicsclass) {
@@ -174,6 +180,8 @@ void FillStartupEntries() {
     };
   // The whole-map window's walk and the radar's place on the bar.
   FillMapWindowEntries();
+  // The bottom bar's messages, keys, buttons and capture.
+  FillBottomBarEntries();
   // The chat view drops the lines of blocked senders.
   if (FrmBottom)
     FrmBottom->IsChatFromBlockedUser = [](const std::string& line) { return IsChatFromBlockedUser(line); };

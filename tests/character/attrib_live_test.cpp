@@ -31,6 +31,7 @@
 #include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/live_gate_login.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 
@@ -46,52 +47,29 @@ class AttribLive : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.Start());
-    folder.Write("addr.txt", "Main,10.9.8.7,7000,Alpha\r\n");
-    ClientIni = new platform::IniFile(".\\ClientIni.ini");
-    GameTick = static_cast<int32_t>(platform::NowMs() / 10);
     TcItemListClass::ForgetItemTextRequests();
-    form = std::make_unique<TFrmLogOn>(loop);
-    previous = FrmLogOn;
-    FrmLogOn = form.get();
-    form->BalanceEndpointHost = "127.0.0.1";
-    form->BalanceEndpointPort = server.BalancePort();
-    form->Login.arguments = [] { return std::vector<std::string>{}; };
-    form->hooks.showModalBox = [](const std::string&, const std::string&) {};
-    form->hooks.closeMainForm = [] {};
-    form->FormCreate();
+    login = std::make_unique<test_support::LiveGateLogin>(loop, clock, server);
+    form = &login->Form();
     attrib.FormCreate();
     form->Entries.attribMessageProcess = [this](TNetMessage& m) { attrib.MessageProcess(m); };
-    ctl = static_cast<TLoginControlState*>(form->Controls());
   }
   void TearDown() override {
-    form.reset();
-    FrmLogOn = previous;
+    login.reset();
+    form = nullptr;
     attrib.FormDestroy();
     server.Stop();
     EXPECT_EQ(server.Failures(), std::vector<std::string>{});
-    delete ClientIni;
-    ClientIni = nullptr;
     GameTick = 0;
   }
   void LogInWithTheDemoCharacter(const std::function<void(Script&)>& more = {}) {
-    Script balance;
-    balance.Expect(CM_LOGIN);
-    balance.Send(Body(SM_CONNECTTHRU).ShortStr("0.0.0.0", 20).Int(server.GatePort()).Int(kYid));
-    server.Queue(Port::kBalance, balance);
     Script gate;
     gate.Expect(CM_IDPASS);
     gate.Send(Body(SM_WINDOW).Byte(1).Byte(0));
     gate.Send(Body(SM_WINDOW).Byte(3).Byte(1));
     demo_character::AppendCharacter(gate);
     if (more) more(gate);
-    server.Queue(Port::kGate, gate);
-
-    form->ShowLogin();
-    ASSERT_TRUE(Drive([&] { return form->LoginState == 300 && !form->LoginTimerEnabled(); }));
-    ctl->edits[TLoginControls::kEdID].text = "player1";
-    ctl->edits[TLoginControls::kEdPass].text = "secret99";
-    uint16_t enter = 13;
-    form->EdPassKeyDown(enter);
+    login->QueueScripts(kYid, gate);
+    ASSERT_TRUE(login->TypeLogin());
     const std::vector<std::string> names = demo_character::ItemNames();
     // A script with more to do runs on past the item texts.
     ASSERT_TRUE(Drive([&] { return ItemTextClass->Count() == int32_t(names.size()) && (more || server.ScriptsDone()); }));
@@ -101,23 +79,15 @@ class AttribLive : public ::testing::Test {
     clock->Advance(1000);
     GameTick = static_cast<int32_t>(platform::NowMs() / 10);
   }
-  bool Drive(const std::function<bool()>& done, uint32_t maxMs = 30000) {
-    for (uint32_t t = 0; t < maxMs && !done(); t += 10) {
-      clock->Advance(10);
-      GameTick = static_cast<int32_t>(platform::NowMs() / 10);
-      for (int i = 0; i < 2; ++i) loop.RunOnce(1);
-    }
-    return done();
-  }
+  bool Drive(const std::function<bool()>& done, uint32_t maxMs = 30000) { return login->Drive(done, maxMs); }
 
   test_support::ScratchProgramFolder folder{"attrib_live"};
   platform::ScopedFakeClock clock{100000};
   test_server::TestServer server;
   platform::EventLoop loop;
-  std::unique_ptr<TFrmLogOn> form;
+  std::unique_ptr<test_support::LiveGateLogin> login;
+  TFrmLogOn* form = nullptr;
   TFrmAttrib attrib;
-  TFrmLogOn* previous = nullptr;
-  TLoginControlState* ctl = nullptr;
 };
 
 TEST_F(AttribLive, ItemMovesAndUsesComeBackAsStoreChanges) {

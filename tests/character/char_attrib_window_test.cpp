@@ -73,8 +73,8 @@ TEST(CharAttribWindow, StatsViewedPlayerAndEnergyOrbReachTheScreen) {
     auto zim = std::make_unique<TZimClass>();
     TZimClass* savedZim = ZimClass;
     ZimClass = zim.get();
-    TCharList world(zim.get());
-    CharList = &world;
+    // The form's own world container holds the own character.
+    ASSERT_NE(CharList, nullptr);
     TcAttribClass attrib;
     AttribClass = &attrib;
     TcWearitemClass viewed;
@@ -99,7 +99,7 @@ TEST(CharAttribWindow, StatsViewedPlayerAndEnergyOrbReachTheScreen) {
       energyGraphicsclass->SetGrade(12);
 
       OwnCharId = 7;
-      world.AddChar(CpText("홍길동"), 7, 0, 10, 10, TCharFeature{});
+      CharList->AddChar(CpText("홍길동"), 7, 0, 10, 10, TCharFeature{});
       attrib.Age = 4567;
       attrib.InPowerMax = 12000;
       attrib.LifeMax = 8000;
@@ -156,7 +156,6 @@ TEST(CharAttribWindow, StatsViewedPlayerAndEnergyOrbReachTheScreen) {
     }
     UserWearItemClass = nullptr;
     AttribClass = nullptr;
-    CharList = nullptr;
     ZimClass = savedZim;
     OwnCharId = 0;
     test_support::CloseWindowMainForm(std::move(owned));

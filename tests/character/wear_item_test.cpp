@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/attrib_art.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -223,6 +225,12 @@ TEST_F(WearItemTest, ASlotDrawnEmptyOnTheShownPageLosesItsKeys) {
 
 TEST_F(WearItemTest, FKeyMarksFollowTheirBagSlot) {
   CharacterEntries.SetKeyMark = [this](int32_t slot, const TKwImage* mark) { window.SetKeyMark(slot, mark); };
+  CharacterEntries.FKeyChanged = [](int32_t k, TKeySlot* s) { FrmAttrib->OnFKeyChanged(k, s); };
+  // The key marks are function images 10 .. 17.
+  TKwImageLib* savedFunc = FuncImageLib;
+  TKwImageLib marks;
+  for (const TKwImage& im : attrib_art::FuncImages()) marks.AddImage(&im);
+  FuncImageLib = &marks;
   FKeyClass->SetKey(1, 1, 1, 2);
   EXPECT_NE(Bag(2)->CornerImage, nullptr);
   FKeyClass->SetKey(1, 1, 1, 4);  // moved: the old slot loses its mark first
@@ -231,6 +239,7 @@ TEST_F(WearItemTest, FKeyMarksFollowTheirBagSlot) {
   FKeyClass->SetKey(2, 1, 1, 40);  // not on the shown page: no label
   FKeyClass->ClearKey(1);
   EXPECT_EQ(Bag(4)->CornerImage, nullptr);
+  FuncImageLib = savedFunc;
 }
 
 // ---- Captions and texts ------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "character/character_entries.h"
 #include "character/frm_attrib.h"
 #include "character/frm_wear_item.h"
 #include "character/item_list.h"
@@ -62,7 +63,9 @@ TEST(WearWindow, BothPagesOfTheDemoInventoryReachTheScreen) {
         MsgAssign(msg, b.data(), int32_t(b.size()));
         FrmAttrib->MessageProcess(msg);
       }
-      // F5 on the second sword, F6 on the first robe.
+      // F5 on the second sword, F6 on the first robe; the marks follow as the
+      // bar's start-up binds them.
+      CharacterEntries.FKeyChanged = [](int32_t k, TKeySlot* s) { FrmAttrib->OnFKeyChanged(k, s); };
       FKeyClass->SetKey(0, 1, 1, 1);
       FKeyClass->SetKey(1, 1, 1, 6);
       w.Show();
@@ -115,6 +118,7 @@ TEST(WearWindow, BothPagesOfTheDemoInventoryReachTheScreen) {
       EXPECT_EQ(count(bagX(9), bagY(9), bagX(9) + 32, bagY(9) + 32, KwRGB(20, 16, 6)), 0);
       EXPECT_GE(count(bagX(9), bagY(9), bagX(9) + 32, bagY(9) + 1, wear_art::GridLineColour()), 30)
           << "an empty open slot shows the grid";
+      CharacterEntries.FKeyChanged = nullptr;
       DestroyFrmWearItem();
       DestroyFrmAttrib();
     }

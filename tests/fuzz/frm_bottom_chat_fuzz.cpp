@@ -8,25 +8,12 @@
 
 #include "character/frm_bottom.h"
 #include "engine/kw_list_box.h"
+#include "tests/fuzz/bottom_bar_fuzz_setup.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TfrmHistory* history = [] {
-    auto* h = new TfrmHistory;
-    h->FormCreate();
-    // Every print redraws the history list and blits it onto the window's
-    // surface: at its full 595 x 445 that redraw took nearly all of each
-    // run. A list of one short row goes through the same adding, capping and
-    // drawing of every line the text holds, so nothing checked below is lost.
-    h->listHistory->SetBounds(h->listHistory->Left(), h->listHistory->Top(), 48, 20);
-    frmHistory = h;
-    return h;
-  }();
-  static TFrmBottom* bar = [] {
-    auto* b = new TFrmBottom;
-    b->FormCreate();
-    return b;
-  }();
+  static TfrmHistory* history = &FuzzHistory();
+  static TFrmBottom* bar = &FuzzBottomBar();
   if (size < 5) return 0;
   // Byte 0: the five display options and whether the line is a notice;
   // bytes 1..4: fore and back colour; the rest is the text.

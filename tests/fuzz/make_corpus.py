@@ -43,6 +43,16 @@ def packet(size_field, body):
     return le16(size_field) + body
 
 
+WORLD_ROW_IDS = [10, 11, 13, 15, 16, 18, 22, 27, 28, 30, 33, 37, 46, 47, 48, 49, 56, 65,
+                 77, 78, 79, 84, 90, 94, 104, 105, 107, 108, 109, 113, 114, 116, 117, 118, 133]
+
+
+def world_msg(msg_id, body):
+    """One message of the main form's world-row target: an even selector naming the id, the length, the body."""
+    whole = bytes([msg_id]) + body
+    return bytes([2 * WORLD_ROW_IDS.index(msg_id), len(whole)]) + whole
+
+
 def write_all():
     cases = {
         "bmp_decode": {
@@ -63,6 +73,24 @@ def write_all():
             "jpeg_name_empty_file": b"\x03",
             "unknown_extension_huge_bmp": b"\x06" + bmp(70000, 70000, 24),
             "no_extension_garbage": b"\x07garbage\xff\xfe",
+        },
+        "bottom_message": {
+            # one message body: the id byte, then its fields
+            "chat_blocked_form": bytes([4]) + le16(1) + le16(0) + le16(9) + b"[kim] :hi",
+            "attrib_base_zero_maxima": bytes([5]) + le16(0) + le32(5) + le32(0) + b"\x00" * 20,
+            "say_without_colon": bytes([12]) + le32(0) + le16(5) + b"hello",
+            "used_arts_commas": bytes([32]) + le32(1234) + le32(0) + le16(9) + b"a,,b,c,d,",
+            "centre_three_commas": bytes([54]) + le16(7) + b"\x01" + le16(7) + b"a,b,c,d",
+            "centre_event": bytes([54]) + le16(7) + b"\x01" + le16(11) + b"[EVENTUI]xy",
+            "support_negative": bytes([67]) + le32(0xFFFFFFFB),
+            "numbered_out_of_range": bytes([70, 200, 20, 2]) + b"%s",
+            "numbered_format_text": bytes([70, 17, 1, 6]) + b"%s%n%d",
+            "whisper": bytes([95, 3]) + b"kim" + bytes([4]) + b"psst",
+            "left_text_kinds": bytes([97]) + le16(3) + b"\x05" + le16(2) + b"hi",
+            "ticket_cut_short": bytes([119, 1, 2]),
+            "exp_rate": bytes([120]) + b"".join(le32(v) for v in range(17)),
+            "drug_time_tab": bytes([121, 5]) + b"a\tbcd" + le32(3) + le32(4),
+            "word_string_past_end": bytes([12]) + le32(0) + le16(65535) + b"x",
         },
         "frm_bottom_chat": {
             # byte 0: options team/outcry/guild/notice/normal (bits 0..4), notice colour (bit 5);
@@ -392,6 +420,36 @@ def write_all():
             "magic_at_buffer_end": bytes([0x81]) + b"\xff" * 40,
             "names_too_long": bytes([0]) + b"\xff" + b"n" * 80,
             "third_kind_empty": bytes([2]),
+        },
+        "main_dispatch_world": {
+            # runs of [selector][length][body]: even selectors pick a world row, odd ones keep the body's id
+            "appear_move_turn_leave": world_msg(10, le32(9) + le16(2) + le16(3) + le16(4) + bytes(61) + le16(4) + b"Name")
+            + world_msg(13, le32(9) + le16(2) + le16(3) + le16(4))
+            + world_msg(15, le32(2) + le16(6) + le16(13) + le16(20))
+            + world_msg(11, le32(9)),
+            "own_state_changes": b"".join(world_msg(18, le32(5) + bytes([1, 0, st]) + bytes(42) + le32(10) + bytes(12))
+                                          for st in range(10)),
+            "packed_looks": world_msg(107, le32(11) + le16(1) + le16(2) + le16(3) + bytes(range(1, 15)) + le16(1) + b"P")
+            + world_msg(108, le32(5) + bytes(range(20, 34))),
+            "effects_and_icons": b"".join(world_msg(m, le32(3) + le16(n & 0xFFFF) + bytes([1]))
+                                          for m in (90, 117, 118) for n in (0, 255, 256, -535, -530, -521, 65535)),
+            "magic_and_flying": world_msg(78, le32(3) + le32(5001) + bytes([1]))
+            + world_msg(78, le32(3) + le32(-2147483648) + bytes([0]))
+            + world_msg(33, le32(1) + le32(2) + le16(5) + le16(5) + bytes(2) + bytes([1, 2, 3, 0, 0, 1]))
+            + world_msg(33, le32(1) + le32(99) + le16(65535) + le16(65535) + bytes(8)),
+            "area_slots_overflow": b"".join(world_msg(133, bytes([1, 2]) + le16(k) + bytes(10) + le16(50))
+                                            for k in range(20))
+            + world_msg(133, bytes([0, 0]) + le16(3) + bytes(12)),
+            "net_state_and_lock": world_msg(56, le32(2147483647) + le32(-1))
+            + world_msg(84, le32(2147483647)) + world_msg(84, le32(-2147483648)) + world_msg(77, bytes([0])),
+            "objects_items_hover": world_msg(47, le32(61) + bytes([4]) + b"Rock" + bytes(16) + le16(1) + le16(1)
+                                             + le16(1) + bytes([1]) + le16(0) + le16(1) + bytes([1, 0xFF] * 10))
+            + world_msg(116, le32(60) + bytes([5, 80])) + world_msg(49, le32(60) + bytes([1]) + le16(9) + le16(2))
+            + world_msg(18, le32(40) + bytes(61)) + world_msg(46, le32(40) + le16(3) + b"New")
+            + world_msg(104, le32(71) + bytes(21) + le16(1) + le16(1) + le16(65535) + le16(65535) + bytes([1]))
+            + world_msg(105, le32(70)) + world_msg(30, le32(40)) + world_msg(48, le32(60)),
+            "cut_bodies": b"".join(world_msg(m, bytes(3)) for m in WORLD_ROW_IDS),
+            "raw_ids": bytes([1, 3, 10, 0, 0]) + bytes([3, 2, 9, 0]) + bytes([5, 1, 255]),
         },
         "char_messages": {
             # first byte odd: the own character; then 12-byte steps: selector (% 16), direction,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <vector>
@@ -147,6 +148,32 @@ TEST_F(DispatchTest, ChainEntriesThatAreNotSetArePassedOver) {
   form.Entries.bottomMessageProcess = nullptr;
   EXPECT_TRUE(Dispatch(Body(SM_money).Int(5)));
   EXPECT_EQ(calls, (Calls{"main", "attrib"}));
+}
+
+TEST_F(DispatchTest, AFailingChainRoutineEndsOnlyItsMessageWithOneReportedLine) {
+  std::vector<std::string> reports;
+  form.Entries.reportHandlerError = [&reports](const std::string& line) { reports.push_back(line); };
+  form.Entries.mainMessageProcess = [this](TNetMessage& m) {
+    calls.push_back("main");
+    if (m.Data[1] == 1) throw std::runtime_error("bad map");
+    if (m.Data[1] == 2) throw 42;
+  };
+  // The later stages do not get the failed message; the pump goes on.
+  EXPECT_TRUE(Dispatch(Body(SM_SHOW).Byte(1)));
+  EXPECT_EQ(calls, (Calls{"main"}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "message handler error: id=10 name=SM_SHOW class=std::runtime_error text=bad map");
+  EXPECT_NE(TraceLog().find(reports[0]), std::string::npos) << "written to the pump log";
+
+  calls.clear();
+  EXPECT_TRUE(Dispatch(Body(SM_SHOW).Byte(0)));
+  EXPECT_EQ(calls, (Calls{"main", "bottom", "attrib"})) << "the next message is handled";
+
+  calls.clear();
+  EXPECT_TRUE(Dispatch(Body(SM_money).Byte(2)));
+  EXPECT_EQ(calls, (Calls{"main"}));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1], "message handler error: id=89 name=SM_money class=unknown text=");
 }
 
 TEST_F(DispatchTest, AccountWindowShowsOnlyForASentLoginAndOnlyOnce) {

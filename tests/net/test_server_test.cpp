@@ -174,4 +174,42 @@ TEST(TestServer, AClientThatOnlyKnocksEndsAQuietScriptWithoutAFailure) {
   }
 }
 
+TEST(TestServer, APeriodicSendRunsItsRoundsInOrderBesideTheScript) {
+  TestServer server;
+  Script s;
+  s.Every(5, 3, [](int round) { return std::vector<std::string>{Body(200).Byte(uint8_t(round))}; });
+  s.Pause(1000).Send(Body(201));
+  server.Queue(test_server::Port::kGate, s);
+  ASSERT_TRUE(server.Start());
+  BareClient c(server.GatePort());
+  // Each packet: 8 header bytes, the u16 length, the body.
+  for (int round = 0; round < 3; ++round) {
+    const std::string p = c.Read(12);
+    ASSERT_EQ(p.size(), 12u);
+    EXPECT_EQ(p.substr(10), std::string(Body(200).Byte(uint8_t(round)))) << round;
+  }
+  const std::string last = c.Read(11);
+  ASSERT_EQ(last.size(), 11u);
+  EXPECT_EQ(last.substr(10), std::string(Body(201))) << "three rounds, then the script's own message";
+}
+
+TEST(TestServer, TheNetStateProbeChecksEachAnswerAgainstItsProbe) {
+  TestServer server;
+  Script s;
+  s.NetStateProbe(5, 2);
+  server.Queue(test_server::Port::kGate, s);
+  ASSERT_TRUE(server.Start());
+  BareClient c(server.GatePort());
+  const std::string first = c.Read(19);
+  ASSERT_EQ(first.substr(10), std::string(Body(56).Int(7).Int(99)));
+  c.SendData(Body(54).Int(8).Int(99).Int(1234), 1);
+  const std::string second = c.Read(19);
+  ASSERT_EQ(second.substr(10), std::string(Body(56).Int(9).Int(100)));
+  c.SendData(Body(54).Int(9).Int(100).Int(1234), 2);  // the count not raised
+  ASSERT_TRUE(WaitFor([&] { return !server.Failures().empty(); }));
+  EXPECT_EQ(server.NetStateAnswers(0), 1);
+  EXPECT_NE(server.Failures()[0].find("CM_NETSTATE does not answer probe 9"), std::string::npos)
+      << server.Failures()[0];
+}
+
 }  // namespace

@@ -23,6 +23,8 @@
 #include "shell/chat_block_list.h"
 #include "shell/game_hint.h"
 #include "shell/person_bat.h"
+#include "character/character_entries.h"
+#include "shell/main_form/bottom_bar_entries.h"
 #include "tests/support/demo_world.h"
 #include "tests/support/fake_glyph_font.h"
 #include "tests/support/scratch_folder.h"
@@ -356,6 +358,34 @@ TEST_F(GameToolsTest, MovingOverAPageBackgroundHidesTheGameHint) {
   back->OnMouseMove(back, 0, 5, 5);
   EXPECT_EQ(hint.State(), TGameHint::kCleared);
   GameHint = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's tools button, Home and the Ctrl keys reach this window through
+// the entries the start-up fills.
+TEST_F(GameToolsTest, TheBarsButtonAndKeysWorkTheWindow) {
+  FrmGameToolsNew = &tools_;
+  FillBottomBarEntries();
+  Points(60000);
+  bar_.SetVisible(true);
+  bar_.KwButton4Click();
+  EXPECT_TRUE(tools_.Visible());
+  for (const char* box : {"KwCheckBoxlist1", "KwCheckBoxlist2", "KwCheckBoxlist3", "KwCheckBoxlist4"})
+    EXPECT_TRUE(C<TKwCheckBox>(box)->Visible()) << box;
+  // Ctrl+S flips the model and the box shows it at once.
+  EXPECT_FALSE(Ticked("KwCheckBox_allowmoveatt"));
+  bar_.HandleGameKeyUp('S', platform::kCtrl);
+  EXPECT_TRUE(AutomationSettings.KwCheckBox_allowmoveatt);
+  EXPECT_TRUE(Ticked("KwCheckBox_allowmoveatt"));
+  bar_.KwButton4Click();
+  EXPECT_FALSE(tools_.Visible());
+  bar_.SetVisible(false);
+  BottomBarEntries = TBottomBarEntries{};
+  CharacterEntries = TCharacterEntries{};
+  FrmGameToolsNew = nullptr;
 }
 
 }  // namespace

@@ -248,6 +248,9 @@ TEST_F(GuideFixture, ActivityReportInPlayOnly) {
   Up(300, 400);
   Down(300, 400, platform::kButtonRight);
   Up(310, 410, platform::kButtonRight);
+  // The play area's presses ran the world's hit test (nothing there); what
+  // lies under the mouse when the report goes is what it sends.
+  HoverCharId = 13, HoverItemId = 14;
   frm->Time1TimerTimer();
   ASSERT_EQ(Sent().size(), 1u);
   const std::string want = Bytes({CM_MOUSEEVENT}) + Le32(310) + Le32(410) + Le32(1) + Le32(1) + Le32(1) +

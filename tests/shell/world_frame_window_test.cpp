@@ -71,12 +71,7 @@ TEST(WorldFrameWindow, DemoWorldGroundPeopleNamesRainAndARoof) {
     std::unique_ptr<TFrmM> owned = test_support::OpenWindowMainForm(presenter);
     TFrmM& form = *owned;
     test_support::ScopedPlayBar play;
-    const demo_map::TDemoMapFacts& demo = demo_map::kDemoMap;
-    TileDataList->LoadFromBytes(fixtures::WriteZimTil2(world_art::DemoTiles()));
-    ObjectDataList->LoadFromBytes(fixtures::WriteZimObj3(world_art::DemoObjects()));
-    RoofDataList->LoadFromBytes(fixtures::WriteZimObj3(world_art::DemoRoofs()));
-    Map->LoadFromFile("demo.map", demo.StartX, demo.StartY);
-    Map->SetCenter(demo.StartX, demo.StartY);
+    world_art::LoadDemoMapAtStart("demo.map");
     // The arrival as the demo server sends it.
     const demo_people::TPerson own = demo_people::Own(100001, "Traveller");
     const std::string ownLook = demo_people::FeatureBytes(demo_people::OwnLook());

@@ -152,8 +152,30 @@ class Connection {
   };
   std::vector<Responder> responders;
 
-  // Answers what arrived since the last call.
+  struct Periodic {
+    uint32_t periodMs;
+    int rounds;  // 0: no bound
+    std::function<std::vector<std::string>(int)> make;
+    SteadyClock::time_point next;
+    int done = 0;
+  };
+  std::vector<Periodic> periodics;
+
+  // Probes sent and not yet answered (n, v), oldest first.
+  std::deque<std::pair<int32_t, int32_t>> netStateProbes;
+  int netStateAnswers = 0;
+  std::function<void(const std::string&)> fail;
+
+  // Answers what arrived since the last call, and sends what is due.
   void Serve() {
+    const SteadyClock::time_point now = SteadyClock::now();
+    for (Periodic& p : periodics) {
+      while ((p.rounds == 0 || p.done < p.rounds) && now >= p.next) {
+        for (const std::string& body : p.make(p.done)) SendBody(body, Chunks::Whole(), kKindServerData);
+        ++p.done;
+        p.next += std::chrono::milliseconds(p.periodMs);
+      }
+    }
     for (Responder& r : responders) {
       while (r.cursor < messages.size()) {
         const ClientMessage m = messages[r.cursor++];
@@ -329,6 +351,49 @@ Script& Script::Respond(std::vector<uint8_t> ids,
   return *this;
 }
 
+Script& Script::Every(uint32_t periodMs, int rounds, std::function<std::vector<std::string>(int)> make) {
+  steps.push_back(MakeStep([periodMs, rounds, make](Connection& c, std::string&) {
+    const uint32_t period = periodMs ? periodMs : 1;
+    c.periodics.push_back({period, rounds, make, SteadyClock::now() + std::chrono::milliseconds(period)});
+    return Result::kDone;
+  }));
+  return *this;
+}
+
+Script& Script::NetStateProbe(uint32_t periodMs, int rounds) {
+  steps.push_back(MakeStep([periodMs, rounds](Connection& c, std::string&) {
+    const uint32_t period = periodMs ? periodMs : 1;
+    // Each probe has its own count and value, so an answer to the wrong
+    // probe shows.
+    c.periodics.push_back({period, rounds,
+                           [&c](int round) {
+                             const int32_t n = 7 + 2 * round, v = 99 + round;
+                             c.netStateProbes.emplace_back(n, v);
+                             return std::vector<std::string>{Body(kSmNetState).Int(n).Int(v)};
+                           },
+                           SteadyClock::now() + std::chrono::milliseconds(period)});
+    c.responders.push_back({{kCmNetState},
+                            [&c](const std::string& body) {
+                              if (c.netStateProbes.empty()) {
+                                c.fail("CM_NETSTATE without a probe");
+                                return std::vector<std::string>{};
+                              }
+                              const auto [n, v] = c.netStateProbes.front();
+                              c.netStateProbes.pop_front();
+                              if (body.size() != 13 || int32_t(GetLe(body, 1, 4)) != int32_t(uint32_t(n) + 1) ||
+                                  int32_t(GetLe(body, 5, 4)) != v) {
+                                c.fail("CM_NETSTATE does not answer probe " + std::to_string(n));
+                              } else {
+                                ++c.netStateAnswers;
+                              }
+                              return std::vector<std::string>{};
+                            },
+                            c.messages.size()});
+    return Result::kDone;
+  }));
+  return *this;
+}
+
 Script& Script::Close() {
   steps.push_back(MakeStep([](Connection& c, std::string&) {
     c.closing = true;
@@ -405,6 +470,8 @@ struct TestServer::Impl {
       auto c = std::make_unique<Connection>(fd, static_cast<int>(conns.size()),
                                             which == 0 ? Port::kBalance : Port::kGate,
                                             options.cipherKey);
+      Connection* conn = c.get();
+      c->fail = [this, conn](const std::string& why) { Fail(*conn, why); };
       if (!queued[which].empty()) {
         c->steps = std::move(queued[which].front().steps);
         queued[which].pop_front();
@@ -663,6 +730,12 @@ bool TestServer::ClientClosed(int connection) const {
   std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   if (connection < 0 || connection >= static_cast<int>(impl_->conns.size())) return false;
   return impl_->conns[connection]->clientClosed;
+}
+
+int TestServer::NetStateAnswers(int connection) const {
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+  if (connection < 0 || connection >= static_cast<int>(impl_->conns.size())) return 0;
+  return impl_->conns[connection]->netStateAnswers;
 }
 
 int TestServer::PingsAnswered(int connection) const {

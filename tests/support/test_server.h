@@ -70,6 +70,10 @@ struct ClientMessage {
 
 enum class PingMode { kEcho, kWrongSequence };
 
+// The net-state probe and its answer.
+inline constexpr uint8_t kSmNetState = 56, kCmNetState = 54;
+inline constexpr uint32_t kNetStateProbeMs = 10000;
+
 class Script {
  public:
   // Waits for a client message with this id (messages of other ids are
@@ -107,6 +111,16 @@ class Script {
   // the script goes on with its next step meanwhile.
   Script& Respond(std::vector<uint8_t> ids,
                   std::function<std::vector<std::string>(const std::string& body)> answer);
+  // From here on, every `periodMs` (the first time one period after this
+  // step) the bodies `make` gives for the round number (0, 1, ...) are sent,
+  // `rounds` times in all (0: for the rest of the connection); the script
+  // goes on with its next step meanwhile.
+  Script& Every(uint32_t periodMs, int rounds, std::function<std::vector<std::string>(int round)> make);
+  // The net-state probe: an SM_NETSTATE (56) [i32 n][i32 v] every
+  // `periodMs`, `rounds` times (0: no bound). Each probe must be answered by
+  // one CM_NETSTATE (54) of 13 bytes carrying n + 1 and v; any other answer
+  // is a failure. Answers are counted (NetStateAnswers).
+  Script& NetStateProbe(uint32_t periodMs, int rounds);
 
   struct Step;
   std::vector<std::shared_ptr<Step>> steps;
@@ -153,6 +167,8 @@ class TestServer {
   size_t ReceivedCount(int connection) const;
   bool ClientClosed(int connection) const;  // the client ended the connection
   int PingsAnswered(int connection) const;
+  // Right CM_NETSTATE answers to the connection's probes so far.
+  int NetStateAnswers(int connection) const;
 
  private:
   struct Impl;

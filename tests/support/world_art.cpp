@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/support/demo_map.h"
+#include "world/map.h"
 #include "world/object_data_list.h"
 #include "world/tile_data_list.h"
 
@@ -717,6 +719,15 @@ TKwImage DemoScenePreview() {
       scene.DrawImageRemap(im, x * 32 + im->Px, y * 24 + im->Py, 31, HalfBrightTable);
     }
   return scene;
+}
+
+void LoadDemoMapAtStart(const std::string& mapFile) {
+  const demo_map::TDemoMapFacts& demo = demo_map::kDemoMap;
+  TileDataList->LoadFromBytes(fixtures::WriteZimTil2(DemoTiles()));
+  ObjectDataList->LoadFromBytes(fixtures::WriteZimObj3(DemoObjects()));
+  RoofDataList->LoadFromBytes(fixtures::WriteZimObj3(DemoRoofs()));
+  Map->LoadFromFile(mapFile, demo.StartX, demo.StartY);
+  Map->SetCenter(demo.StartX, demo.StartY);
 }
 
 }  // namespace world_art

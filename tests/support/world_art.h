@@ -85,4 +85,9 @@ std::vector<fixtures::PgkEntry> DemoMapArchiveEntries();
 // torches), to look at the art the way the map paints it.
 TKwImage DemoScenePreview();
 
+// The three libraries loaded into the world's lists and the demo map (its
+// file, written beforehand, by name) loaded and centred at its start cell,
+// as the map entry leaves them.
+void LoadDemoMapAtStart(const std::string& mapFile);
+
 }  // namespace world_art

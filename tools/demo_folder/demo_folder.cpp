@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "shell/main_form/startup.h"
 #include "tests/support/attrib_art.h"
+#include "tests/support/bottom_bar_art.h"
 #include "tests/support/char_attrib_art.h"
 #include "tests/support/char_art.h"
 #include "tests/support/chat_art.h"
@@ -53,6 +54,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BmpArchive(const TKwIm
   for (auto& f : chat_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : wear_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : char_attrib_art::ArchivePictures()) files.push_back(std::move(f));
+  for (auto& f : bottom_bar_art::ArchivePictures()) files.push_back(std::move(f));
   for (auto& f : workshop_art::ArchivePictures()) files.push_back(std::move(f));
   files.emplace_back("sample.bmp", fixtures::WriteBmpOf(sample));
   files.emplace_back("item1000.bmp", std::move(itemSheet));
@@ -203,8 +205,8 @@ int main(int argc, char** argv) {
   if (!login_art::WriteLoginArt(root) || !dialog_art::WriteLoosePictures(root) ||
       !account_art::WriteLoosePictures(root) || !selection_art::WriteLoosePictures(root) ||
       !tools_art::WriteLoosePictures(root) || !chat_art::WriteLoosePictures(root) ||
-      !wear_art::WriteLoosePictures(root) ||
-      !char_attrib_art::WriteLoosePictures(root) || !workshop_art::WriteLoosePictures(root) ||
+      !wear_art::WriteLoosePictures(root) || !char_attrib_art::WriteLoosePictures(root) ||
+      !bottom_bar_art::WriteLoosePictures(root) || !workshop_art::WriteLoosePictures(root) ||
       !platform::WriteFileAtomic(root + "/addr.txt", addr)) {
     std::fprintf(stderr, "demo_folder: cannot write the login files\n");
     return 1;

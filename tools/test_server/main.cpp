@@ -29,6 +29,7 @@
 #include "build_settings.h"
 #include "tests/support/demo_account.h"
 #include "tests/support/demo_banners.h"
+#include "tests/support/demo_bar.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
 #include "tests/support/demo_char_attrib.h"
@@ -37,6 +38,7 @@
 #include "tests/support/demo_objects.h"
 #include "tests/support/demo_effects.h"
 #include "tests/support/demo_people.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/demo_workshop.h"
 #include "tests/support/demo_world.h"
@@ -114,6 +116,8 @@ test_server::Script GateScript() {
   demo_map_objects::AddMapObjectAnswers(s);
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
+  // The own character's steps, clicks, hits and pick-ups on the demo map.
+  demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
   // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
   // they are said.
   demo_workshop::AddWorkshopAnswers(s);
@@ -123,13 +127,22 @@ test_server::Script GateScript() {
   // under its name, and the world goes on from there.
   auto roster = std::make_shared<demo_selection::Roster>();
   demo_selection::AppendSelection(s, roster);
+  // Says and whispers come back to the bar; the last key set is kept.
+  demo_bar::AddBarAnswers(s, std::make_shared<demo_bar::KeySet>(), [roster] { return roster->Chosen(); });
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
+  // The net state probed every ten seconds from here on, each answer checked.
+  s.NetStateProbe(test_server::kNetStateProbeMs, 0);
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
+  // The own character's look: movement state 0, so its steps go at their
+  // usual pace.
+  s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
   // Honorary titles, the energy grade and the walking neighbour's equipment.
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
   s.Send(demo_world::SupportPointBody(demo_world::kDemoSupportPoints));
+  // The bar's arts in use, points, rates and chat of every channel.
+  demo_bar::AppendBarState(s);
   // Items, map objects and a hover area on the map, and the totem's fight;
   // the automation tools' pick-up requests are answered.
   demo_objects::AddPickUpAnswers(s);
