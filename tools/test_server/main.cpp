@@ -117,7 +117,7 @@ test_server::Script GateScript() {
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
   // The own character's steps, clicks, hits and pick-ups on the demo map.
-  demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
+  demo_play::AddPlayAnswers(s, demo_selection::kWorldCharId);
   // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
   // they are said.
   demo_workshop::AddWorkshopAnswers(s);
@@ -136,7 +136,7 @@ test_server::Script GateScript() {
   demo_character::AppendCharacter(s);
   // The own character's look: movement state 0, so its steps go at their
   // usual pace.
-  s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
+  s.Send(demo_play::OwnFeatureBody(demo_selection::kWorldCharId));
   // Honorary titles, the energy grade and the walking neighbour's equipment.
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
@@ -153,9 +153,8 @@ test_server::Script GateScript() {
                               uint16_t(demo_people::kCountdownMonsterId));
   // The people around the start square, and a few minutes of their comings
   // and goings, a player's spells at a monster between them.
-  // (The own character among them is the first demo character.)
-  const demo_selection::Character own = demo_selection::DemoCharacters().front();
-  demo_people::AppendPeople(s, own.id, own.name, 0);
+  // (The own character among them is the one chosen, under its name.)
+  demo_people::AppendPeople(s, demo_selection::kWorldCharId, [roster] { return roster->Chosen(); }, 0);
   for (int round = 0; round < 20; ++round) {
     for (const demo_people::TStep& step : demo_people::Round()) {
       s.Send(step.Body);
