@@ -32,6 +32,8 @@
 #include "tests/support/demo_bar.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
+#include "engine/kw_color.h"
+#include "platform/codepage.h"
 #include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
@@ -132,6 +134,12 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The net state probed every ten seconds from here on, each answer checked.
   s.NetStateProbe(test_server::kNetStateProbeMs, 0);
+  // A bracketed demo sender's chat line every minute.
+  s.Every(60000, 0, [](int round) {
+    return std::vector<std::string>{demo_banners::ChatMessageBody(
+        KwRGB(31, 31, 0), 0, platform::CpText("[마을 알림꾼]:") + platform::CpText("장터가 열렸습니다 (") +
+                                 std::to_string(round + 1) + ")")};
+  });
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
   // The own character's look: movement state 0, so its steps go at their
