@@ -8,7 +8,9 @@
 // CM_SELECTCHAR, checked at the server, which answers SM_WINDOW (3, 0) and
 // the map entry: the selection hides without ending the program, the map
 // entry loads the demo map and shows the bar, the people arrive and two of
-// them walk: everyone stands on the tile the server last named.
+// them walk: everyone stands on the tile the server last named; the right
+// button held walks the own character towards the tile the ogre has just
+// left, where the server, which still has the ogre there, puts it back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
+#include "character/command_help.h"
 #include "character/frm_bottom.h"
 #include "world/char_class.h"
 #include "world/char_list.h"
@@ -291,6 +294,26 @@ TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
   for (const demo_people::TPerson& p : demo_people::Others())
     if (p.Id != ogre->Id && p.Id != mira.Id) EXPECT_TRUE(at(p.Id, p.X, p.Y)) << p.Name;
 
+  // The right button held over the ogre's old tile, once the day's command
+  // notice the first map entry opened is closed: three steps go out, the
+  // third is put back by the server, which still has the ogre there.
+  if (FrmCommandHelp) FrmCommandHelp->Hide();
+  const auto moves = [&] {
+    int n = 0;
+    for (const auto& m : server.Received(1)) n += m.Id() == CM_MOVE;
+    return n;
+  };
+  ASSERT_TRUE(Drive([&] { return !CameraPinned; }));
+  const int px = 400 + 3 * 32, py = 241 + 3 * 24;
+  main->WndProc(input_events::Motion(0, px, py));
+  main->WndProc(input_events::Button(0, true, px, py, platform::kButtonRight));
+  ASSERT_TRUE(Drive([&] { return moves() >= 3; }));
+  main->WndProc(input_events::Button(0, false, px, py, platform::kButtonRight));
+  ASSERT_TRUE(Drive([&] { return at(OwnCharId, sx + 2, sy + 2) && own->State == char_state::kStanding; }));
+  Settle();
+  EXPECT_TRUE(at(OwnCharId, sx + 2, sy + 2)) << "put back on the last accepted tile";
+  EXPECT_EQ(moves(), 3);
+  EXPECT_TRUE(at(ogre->Id, sx + 4, sy + 4));
   finished->store(true);
   EXPECT_TRUE(Drive([&] { return server.ScriptsDone(); }));
   // The server saw each request once, byte for byte.
