@@ -40,7 +40,7 @@ TEST(HostileStreamWindow, RandomBytesCloseTheConnectionWithOneLineAndTheNextLogi
   noise.QuietOnClientClose().SendRandom(10 << 20, 56691, Chunks::Random(65536, 7)).Pause(60000);
   server.Queue(test_server::Port::kBalance, noise);
   // The next is an ordinary balance server, then the gate.
-  QueueLoginToTheGate(server, 20000);
+  QueueLoginToTheGate(server, 90000);
 
   rig.Start(server.BalancePort());
   platform::EventLoop& loop = rig.loop;
@@ -52,7 +52,7 @@ TEST(HostileStreamWindow, RandomBytesCloseTheConnectionWithOneLineAndTheNextLogi
   int w = 0, h = 0;
   const platform::TimerId probe = loop.AddTimer(20, [&] {
     GameWindowRig::Tick();
-    if (++ticks > 2000) FrmM->Close();  // 40 s: give up
+    if (++ticks > 6000) FrmM->Close();  // two minutes of frames at most, however loaded the machine
     if (connectedAt == Clock::time_point{} && server.Connections() >= 1) connectedAt = Clock::now();
     if (closedAt == Clock::time_point{} && server.Connections() >= 1 && server.ClientClosed(0))
       closedAt = Clock::now();

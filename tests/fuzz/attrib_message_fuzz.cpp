@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "character/character_caps.h"
 #include "character/frm_attrib.h"
+#include "character/frm_char_attrib.h"
+#include "engine/kw_list_box.h"
 #include "character/item_list.h"
 #include "character/key_table.h"
 #include "character/magic_list.h"
@@ -25,6 +28,16 @@ TFrmAttrib& Window() {
     return w;
   }();
   return *window;
+}
+
+// The stats window takes the title messages the attribute window reads.
+TfrmCharAttrib& Stats() {
+  static TfrmCharAttrib* stats = [] {
+    auto* s = new TfrmCharAttrib();
+    s->FormCreate();
+    return s;
+  }();
+  return *stats;
 }
 
 bool EmptyOrNamed(const TcItemListClass& list) {
@@ -48,6 +61,7 @@ bool KeysInRange(TKeyClass& keys) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFrmAttrib& window = Window();
+  TfrmCharAttrib& stats = Stats();
   if (size == 0) return 0;
   static TNetMessage msg;
   const uint8_t id = message_catalogue::kTakenByAttrib[data[0] % std::size(message_catalogue::kTakenByAttrib)];
@@ -55,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   body.append(reinterpret_cast<const char*>(data + 1), size - 1);
   MsgAssign(msg, body.data(), int32_t(body.size()));
   window.MessageProcess(msg);
+  Check(stats.listDesignation->Count() <= kMaxDesignationTitles);
 
   Check(HaveItemClass->Count() == kHaveItemSlots && QuestItemClass->Count() == kQuestItemSlots);
   Check(WearItemClass->WearList.Count() == 15 && UserWearItemClass->FashionList.Count() == 15);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "character/energy_graphics.h"
 #include "character/frm_bottom.h"
 #include "engine/kw_label.h"
 #include "engine/kw_list_box.h"
@@ -20,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   history->listHistory->Clear();
   MsgAssign(msg, data, static_cast<int32_t>(size));
   bar->MessageProcess(msg);
+  // The grade message goes to the orb the bar made, whatever its bytes.
+  if (energyGraphicsclass) {
+    energyGraphicsclass->MessageProcess(msg);
+    const TEnergyFrameRange r = EnergyFrameRange(energyGraphicsclass->Grade);
+    Check(energyGraphicsclass->Frame >= r.FirstFrame && energyGraphicsclass->Frame < r.FirstFrame + r.Frames);
+  }
   Check(bar->SupportPoints >= 0);
   Check(bar->TicketPoints >= 0);
   Check(bar->LbChat.size() <= TFrmBottom::kViewLines);

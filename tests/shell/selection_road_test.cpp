@@ -6,8 +6,11 @@
 // lets through, then another is answered OK; the marked character is
 // renamed in its panel; slot 2 is chosen and the select button sends
 // CM_SELECTCHAR, checked at the server, which answers SM_WINDOW (3, 0) and
-// the map entry: the selection hides without ending the program and the
-// map entry reaches the main chain.
+// the map entry: the selection hides without ending the program, the map
+// entry loads the demo map and shows the bar, the people arrive and two of
+// them walk: everyone stands on the tile the server last named; the right
+// button held walks the own character towards the tile the ogre has just
+// left, where the server, which still has the ogre there, puts it back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include "engine/kw_edit.h"
 #include "engine/kw_list_box.h"
 #include "engine/kw_panel.h"
+#include "market/frm_monster_book.h"
 #include "net/frm_log_on.h"
 #include "net/frm_sel_char.h"
 #include "net/message_catalogue.h"
@@ -36,6 +40,10 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/main_form/frm_m.h"
 #include "shell/main_form/startup.h"
+#include "character/command_help.h"
+#include "character/frm_bottom.h"
+#include "world/char_class.h"
+#include "world/char_list.h"
 #include "world/map.h"
 #include "tests/support/animation_tables.h"
 #include "tests/support/client_trace_lines.h"
@@ -43,6 +51,8 @@
 #include "tests/support/demo_map.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/world_art.h"
+#include "tests/support/demo_people.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/demo_selection.h"
 #include "tests/support/fake_presenter.h"
 #include "tests/support/input_events.h"
@@ -79,6 +89,8 @@ class SelectionRoad : public ::testing::Test {
     main = std::make_unique<TFrmM>(std::move(p));
     FrmM = main.get();
     main->FormCreate();
+    // The frame runs on the loop, as in the program.
+    BindFrmMToLoop(*main, platform::EventLoop::Main());
     presenter->Initialize();
     GameTick = static_cast<int32_t>(platform::NowMs() / 10);
   }
@@ -87,6 +99,7 @@ class SelectionRoad : public ::testing::Test {
     DestroyFrmSelChar();
     delete FrmcMessageBox;
     FrmcMessageBox = nullptr;
+    if (main->UnbindFromLoop) main->UnbindFromLoop();
     main->FormDestroy();
     main.reset();
     FrmM = nullptr;
@@ -103,11 +116,15 @@ class SelectionRoad : public ::testing::Test {
   void CreateWindows() {
     for (const StartupWindow& w : StartupWindows()) {
       const std::string name = w.className;
-      if (name == "TFrmSelChar" || name == "TFrmcMessageBox" || name == "TFrmLogOn") {
+      if (name == "TFrmSelChar" || name == "TFrmcMessageBox" || name == "TFrmLogOn" || name == "TFrmBottom" ||
+        name == "TFrmAttrib" || name == "TfrmHistory") {
         ASSERT_NE(w.create, nullptr) << name;
         w.create();
       }
     }
+    // The monster book has no start-up window yet; its table is prepared
+    // when the selection hides.
+    FrmMonsterBook = &book;
     FillStartupEntries();
     ASSERT_NE(FrmSelChar, nullptr);
     FrmLogOn->BalanceEndpointHost = "127.0.0.1";
@@ -149,6 +166,7 @@ class SelectionRoad : public ::testing::Test {
   test_server::TestServer server;
   std::unique_ptr<TFrmM> main;
   platform::FakePresenter* presenter = nullptr;
+  TFrmMonsterBook book;
 };
 
 TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
@@ -166,7 +184,22 @@ TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
   gate.WaitUntil([boxOpen] { return boxOpen->load(); }, 20000);
   gate.Send(demo_selection::InfoBody(notice));
   gate.WaitUntil([roster] { return !roster->Chosen().empty(); }, 30000);
-  gate.Pause(300);
+  // The world: the own steps answered, the people around the start, the
+  // ogre south-east of the start and Mira each stepping one cell; the
+  // connection stays until the test is done.
+  const int sx = demo_map::kDemoMap.StartX, sy = demo_map::kDemoMap.StartY;
+  const demo_people::TPerson* ogre = nullptr;
+  for (const demo_people::TPerson& p : demo_people::Others())
+    if (p.X == sx + 3 && p.Y == sy + 3 && p.Race == 3) ogre = &p;
+  ASSERT_NE(ogre, nullptr);
+  const demo_people::TPerson mira = demo_people::Others().front();
+  demo_play::AddPlayAnswers(gate, demo_selection::kWorldCharId);
+  demo_people::AppendPeople(gate, demo_selection::kWorldCharId, [roster] { return roster->Chosen(); }, 0);
+  // (A move names the tile stepped from and the direction: 3 south-east, 2 east.)
+  gate.Send(demo_people::MoveBody(ogre->Id, 3, uint16_t(sx + 3), uint16_t(sy + 3)));
+  gate.Send(demo_people::MoveBody(mira.Id, 2, mira.X, mira.Y));
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  gate.WaitUntil([finished] { return finished->load(); }, 60000);
   server.Queue(Port::kGate, gate);
 
   CreateWindows();
@@ -245,6 +278,44 @@ TEST_F(SelectionRoad, FromTheGateLoginThroughTheSelectionOntoTheMap) {
   EXPECT_NE(trace.find("SM_NEWMAP FrmBottom visible total_ms="), std::string::npos);
   EXPECT_EQ(Map->FileName, demo_map::kDemoMap.MapFile);
   EXPECT_EQ(OwnCharName, "Ranger");
+  EXPECT_EQ(OwnCharId, demo_selection::kWorldCharId);
+  EXPECT_TRUE(FrmBottom && FrmBottom->Visible()) << "the bar shows";
+  EXPECT_NE(trace.find("MonsterBook PrepareBase done"), std::string::npos);
+
+  // Everyone arrives; the ogre and Mira take their steps.
+  auto at = [](int32_t id, int x, int y) {
+    const TCharClass* c = CharList->GetChar(id);
+    return c && c->X == x && c->Y == y;
+  };
+  ASSERT_TRUE(Drive([&] { return at(ogre->Id, sx + 4, sy + 4) && at(mira.Id, mira.X + 1, mira.Y); }));
+  ASSERT_TRUE(at(OwnCharId, sx, sy));
+  const TCharClass* own = CharList->GetChar(OwnCharId);
+  EXPECT_EQ(own->Name, "Ranger");
+  for (const demo_people::TPerson& p : demo_people::Others())
+    if (p.Id != ogre->Id && p.Id != mira.Id) EXPECT_TRUE(at(p.Id, p.X, p.Y)) << p.Name;
+
+  // The right button held over the ogre's old tile, once the day's command
+  // notice the first map entry opened is closed: three steps go out, the
+  // third is put back by the server, which still has the ogre there.
+  if (FrmCommandHelp) FrmCommandHelp->Hide();
+  const auto moves = [&] {
+    int n = 0;
+    for (const auto& m : server.Received(1)) n += m.Id() == CM_MOVE;
+    return n;
+  };
+  ASSERT_TRUE(Drive([&] { return !CameraPinned; }));
+  const int px = 400 + 3 * 32, py = 241 + 3 * 24;
+  main->WndProc(input_events::Motion(0, px, py));
+  main->WndProc(input_events::Button(0, true, px, py, platform::kButtonRight));
+  ASSERT_TRUE(Drive([&] { return moves() >= 3; }));
+  main->WndProc(input_events::Button(0, false, px, py, platform::kButtonRight));
+  ASSERT_TRUE(Drive([&] { return at(OwnCharId, sx + 2, sy + 2) && own->State == char_state::kStanding; }));
+  Settle();
+  EXPECT_TRUE(at(OwnCharId, sx + 2, sy + 2)) << "put back on the last accepted tile";
+  EXPECT_EQ(moves(), 3);
+  EXPECT_TRUE(at(ogre->Id, sx + 4, sy + 4));
+  finished->store(true);
+  EXPECT_TRUE(Drive([&] { return server.ScriptsDone(); }));
   // The server saw each request once, byte for byte.
   std::vector<std::string> requests;
   for (const auto& m : server.Received(1))

@@ -223,7 +223,13 @@ std::vector<std::string> LabelLookBodies(int32_t ownId) {
 }
 
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds) {
-  for (const std::string& body : ArrivalBodies(ownId, ownName)) script.Send(body);
+  AppendPeople(script, ownId, [ownName] { return ownName; }, rounds);
+}
+
+void AppendPeople(test_server::Script& script, int32_t ownId, std::function<std::string()> ownName, int rounds) {
+  // Made when sent; the pause keeps the later messages behind it.
+  script.Every(1, 1, [ownId, ownName](int) { return ArrivalBodies(ownId, ownName()); });
+  script.Pause(50);
   // The players' full looks: Mira glows, Sela bears title 9, Dorin dressed.
   for (const std::string& body : char_art::DressingBodies(kMira, kSela, kDorin)) script.Send(body);
   for (const std::string& body : LabelLookBodies(ownId)) script.Send(body);

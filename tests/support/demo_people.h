@@ -7,6 +7,7 @@
 // records are written byte by byte here, apart from the client's own.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ std::vector<std::string> LabelLookBodies(int32_t ownId);
 // a title-9 player, a dressed one) and the labels' looks, then `rounds` rounds of the
 // timeline, each ending with the dressed player re-dyed.
 void AppendPeople(test_server::Script& script, int32_t ownId, const std::string& ownName, int rounds);
+// The same with the own character's name taken when the arrival is sent
+// (the name chosen at the selection).
+void AppendPeople(test_server::Script& script, int32_t ownId, std::function<std::string()> ownName, int rounds);
 
 // The monster the demo's area-effect countdown is laid on.
 inline constexpr int32_t kCountdownMonsterId = 30003;

@@ -121,7 +121,7 @@ std::vector<std::string> Roster::Answer(const std::string& body) {
       chosen_ = it->name;
       // The arrival, then the village's greeting flashed over the play area.
       return {test_server::Body(kSmWindow).Byte(3).Byte(0),
-              new_map_message::Body(new_map_message::DemoArrival(it->name, it->id)),
+              new_map_message::Body(new_map_message::DemoArrival(it->name, kWorldCharId)),
               test_server::Body(kSmEventString).Byte(3).Raw(std::string(7, '\0'))
                   .WordStr(platform::CpText("데모 마을에 오신 것을 환영합니다"))};
     }

@@ -43,6 +43,10 @@ std::string VillageBody();
 std::string FactionInfoBody(int32_t seonbi, int32_t hyeop, uint8_t bonusFaction, int32_t bonus, uint8_t lock);
 // SM_MESSAGE sub 3: the selection window's info line.
 std::string InfoBody(const std::string& text);
+// The id the demo world gives the character entered, whichever was chosen,
+// so that the world's scripts can name the own character before the choice.
+inline constexpr int32_t kWorldCharId = 100001;
+
 // The two demo characters: "Traveller", and "Wanderer" flagged for a new name.
 std::vector<Character> DemoCharacters();
 

@@ -32,6 +32,8 @@
 #include "tests/support/demo_bar.h"
 #include "tests/support/demo_map_objects.h"
 #include "tests/support/demo_chat.h"
+#include "engine/kw_color.h"
+#include "platform/codepage.h"
 #include "tests/support/demo_char_attrib.h"
 #include "tests/support/demo_character.h"
 #include "tests/support/demo_map.h"
@@ -117,7 +119,7 @@ test_server::Script GateScript() {
   // The chat line's says and whispers, checked and logged.
   demo_chat::AddChatLog(s);
   // The own character's steps, clicks, hits and pick-ups on the demo map.
-  demo_play::AddPlayAnswers(s, demo_selection::DemoCharacters().front().id);
+  demo_play::AddPlayAnswers(s, demo_selection::kWorldCharId);
   // The pouch on "@개인쌈지" and the item workshop on "@가공창", whenever
   // they are said.
   demo_workshop::AddWorkshopAnswers(s);
@@ -132,11 +134,17 @@ test_server::Script GateScript() {
   s.WaitUntil([roster] { return !roster->Chosen().empty(); }, kPlayerDeadlineMs);
   // The net state probed every ten seconds from here on, each answer checked.
   s.NetStateProbe(test_server::kNetStateProbeMs, 0);
+  // A bracketed demo sender's chat line every minute.
+  s.Every(60000, 0, [](int round) {
+    return std::vector<std::string>{demo_banners::ChatMessageBody(
+        KwRGB(31, 31, 0), 0, platform::CpText("[마을 알림꾼]:") + platform::CpText("장터가 열렸습니다 (") +
+                                 std::to_string(round + 1) + ")")};
+  });
   // The demo character's state after the map entry; each item text is answered as it is asked.
   demo_character::AppendCharacter(s);
   // The own character's look: movement state 0, so its steps go at their
   // usual pace.
-  s.Send(demo_play::OwnFeatureBody(demo_selection::DemoCharacters().front().id));
+  s.Send(demo_play::OwnFeatureBody(demo_selection::kWorldCharId));
   // Honorary titles, the energy grade and the walking neighbour's equipment.
   demo_char_attrib::AppendCharAttrib(s);
   // Support points for every page and slot of the automation tools.
@@ -153,9 +161,8 @@ test_server::Script GateScript() {
                               uint16_t(demo_people::kCountdownMonsterId));
   // The people around the start square, and a few minutes of their comings
   // and goings, a player's spells at a monster between them.
-  // (The own character among them is the first demo character.)
-  const demo_selection::Character own = demo_selection::DemoCharacters().front();
-  demo_people::AppendPeople(s, own.id, own.name, 0);
+  // (The own character among them is the one chosen, under its name.)
+  demo_people::AppendPeople(s, demo_selection::kWorldCharId, [roster] { return roster->Chosen(); }, 0);
   for (int round = 0; round < 20; ++round) {
     for (const demo_people::TStep& step : demo_people::Round()) {
       s.Send(step.Body);
