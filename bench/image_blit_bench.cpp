@@ -106,11 +106,13 @@ int64_t SpriteBytes() {
   return n;
 }
 
+// Sprite i of the 200 draws is set[i % distinct].
 template <typename Draw>
-void OurSprites(benchmark::State& state, Draw draw, std::vector<TKwImage>& set) {
+void OurSprites(benchmark::State& state, Draw draw, std::vector<TKwImage>& set, size_t distinct = kSprites) {
   Scene& s = TheScene();
   for (auto _ : state) {
-    for (int i = 0; i < kSprites; ++i) draw(s.screen, set[size_t(i)], s.at[size_t(i)].first, s.at[size_t(i)].second);
+    for (int i = 0; i < kSprites; ++i)
+      draw(s.screen, set[size_t(i) % distinct], s.at[size_t(i)].first, s.at[size_t(i)].second);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * SpriteBytes());
@@ -145,18 +147,29 @@ void BM_Sprites_HalfBright_Ours(benchmark::State& st) { OurSprites(st, kHalfBrig
 void BM_Sprites_DarkenRemap_Ours(benchmark::State& st) { OurSprites(st, kDarkenRemap, TheScene().sprites); }
 void BM_Sprites_Overlay_Ours(benchmark::State& st) { OurSprites(st, kOverlay, TheScene().sprites); }
 
-void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from) {
+void SdlSprites(benchmark::State& state, std::vector<SDL_Surface*>& from, size_t distinct = kSprites) {
   Scene& s = TheScene();
   for (auto _ : state) {
     for (int i = 0; i < kSprites; ++i) {
       SDL_Rect r{s.at[size_t(i)].first, s.at[size_t(i)].second, kSpriteW, kSpriteH};
-      SDL_BlitSurface(from[size_t(i)], nullptr, s.sdlScreen, &r);
+      SDL_BlitSurface(from[size_t(i) % distinct], nullptr, s.sdlScreen, &r);
     }
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * SpriteBytes());
 }
 void BM_Sprites_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlKeyed); }
+
+// The same 200 draws at the same places made from only the first N distinct
+// sprites (N = the argument): with few, the sources stay in the core's own
+// cache, so the gap between these and the 200-sprite figures is what
+// fetching the art from farther away costs.
+void BM_Sprites_Keyed_Ours_Distinct(benchmark::State& st) {
+  OurSprites(st, kKeyed, TheScene().sprites, size_t(st.range(0)));
+}
+void BM_Sprites_Keyed_SDL_RLE_Distinct(benchmark::State& st) {
+  SdlSprites(st, TheScene().sdlRle, size_t(st.range(0)));
+}
 void BM_Noise_Keyed_Ours(benchmark::State& st) { OurSprites(st, kKeyed, TheScene().noise); }
 void BM_Noise_Keyed_SDL(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseKeyed); }
 void BM_Noise_Keyed_SDL_RLE(benchmark::State& st) { SdlSprites(st, TheScene().sdlNoiseRle); }
@@ -211,6 +224,8 @@ void BM_Full_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Sprites_Keyed_Ours);
 BENCHMARK(BM_Sprites_Keyed_SDL);
 BENCHMARK(BM_Sprites_Keyed_SDL_RLE);
+BENCHMARK(BM_Sprites_Keyed_Ours_Distinct)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_Sprites_Keyed_SDL_RLE_Distinct)->Arg(10)->Arg(50)->Arg(200);
 BENCHMARK(BM_Noise_Keyed_Ours);
 BENCHMARK(BM_Noise_Keyed_SDL);
 BENCHMARK(BM_Noise_Keyed_SDL_RLE);

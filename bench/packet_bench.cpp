@@ -198,6 +198,22 @@ void BM_SendAndReceive(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (payload + kPacketHeaderSize)));
 }
 
+// The floor under BM_SendAndReceive: the same bytes through the two cipher
+// states alone, enciphered from the body into the wire buffer, copied out
+// (the socket's copy) and deciphered in place, with no framing or rings.
+void BM_CipherRoundTrip(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0)) + kPacketHeaderSize;
+  std::vector<uint8_t> body(n, 0x5A), wire(n), in(n);
+  TPacketCipher send(kKey), receive(kKey);
+  for (auto _ : state) {
+    send.Apply(body.data(), wire.data(), n);
+    std::memcpy(in.data(), wire.data(), n);
+    receive.Apply(in.data(), n);
+    benchmark::DoNotOptimize(in.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
 // The connection's receive path: a socket read straight into the receive
 // ring (a copy from a prepared stream stands in for the kernel's), cut, and
 // each packet taken into the message the dispatcher reads.
@@ -233,6 +249,7 @@ BENCHMARK(BM_SenderPutFlush)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutGet)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiverPutCutView)->Arg(64)->Arg(1400);
 BENCHMARK(BM_SendAndReceive)->Arg(64)->Arg(1400);
+BENCHMARK(BM_CipherRoundTrip)->Arg(64)->Arg(1400);
 BENCHMARK(BM_ReceiveToMessage)->Arg(64)->Arg(1400);
 
 }  // namespace

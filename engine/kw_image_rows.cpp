@@ -50,14 +50,31 @@ inline void CopySmall(uint16_t* d, const uint16_t* s, uint32_t n) {
   }
 }
 
+// The copies below pick a fixed set of overlapping stores by the run's
+// length class, so the runs of a sprite (all shorter than a few vectors)
+// are copied with no loop whose trip count changes from row to row; only
+// runs longer than four vectors loop.
 #if defined(__SSE2__)
 inline void CopySse2(uint16_t* d, const uint16_t* s, uint32_t n) {
   if (n < 8) return CopySmall(d, s, n);
+  auto move = [d, s](uint32_t at) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+  };
+  if (n <= 16) {
+    move(0);
+    move(n - 8);
+    return;
+  }
+  if (n <= 32) {
+    move(0);
+    move(8);
+    move(n - 16);
+    move(n - 8);
+    return;
+  }
   uint32_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-  if (i < n)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
+  for (; i + 8 <= n; i += 8) move(i);
+  if (i < n) move(n - 8);
 }
 #define KW_RUN_COPY CopySse2
 #else
@@ -74,36 +91,39 @@ inline void ShadeRun(uint16_t* d, uint32_t n, const uint16_t* table) {
   }
 }
 
-// The loop over the rows and their runs, the same for each copy routine.
-// Shade runs carry no pixels of their own.
-#define KW_RUNS_BLIT_BODY(COPY)                                                               \
-  const TKwRun* const all = runs.Runs.data();                                                 \
-  const uint32_t* first = runs.RowFirst.data() + sy;                                          \
-  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                        \
-  if (sx == 0 && w == runs.Width) {                                                           \
-    for (int32_t r = 0; r < h; ++r, d += dw) {                                                \
-      for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {           \
-        if (k->Shade) {                                                                       \
-          ShadeRun(d + k->X, k->N, table);                                                    \
-          continue;                                                                           \
-        }                                                                                     \
-        COPY(d + k->X, p, k->N);                                                              \
-        p += k->N;                                                                            \
-      }                                                                                       \
-    }                                                                                         \
-    return;                                                                                   \
-  }                                                                                           \
-  const int32_t end = sx + w;                                                                 \
-  for (int32_t r = 0; r < h; ++r, d += dw) {                                                  \
-    for (const TKwRun *k = all + first[r], *e = all + first[r + 1]; k < e; ++k) {             \
-      const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end); \
-      if (k->Shade) {                                                                         \
-        if (b > a) ShadeRun(d + (a - sx), uint32_t(b - a), table);                            \
-        continue;                                                                             \
-      }                                                                                       \
-      if (b > a) COPY(d + (a - sx), p + (a - k->X), uint32_t(b - a));                         \
-      p += k->N;                                                                              \
-    }                                                                                         \
+// The loop over the runs, the same for each copy routine: the runs of the
+// rows drawn are walked as one list, each placed by its own row, so no
+// loop over the rows sits around them. Whole rows (the common, unclipped
+// or only vertically clipped draw) copy each run as it is; a window cut on
+// the left or right cuts each run to it. Shade runs carry no pixels of
+// their own.
+#define KW_RUNS_BLIT_BODY(COPY)                                                                 \
+  const TKwRun* const all = runs.Runs.data();                                                   \
+  const TKwRun* const stop = all + runs.RowFirst[size_t(sy + h)];                                \
+  const uint16_t* p = runs.Pixels.data() + runs.RowPixel[size_t(sy)];                          \
+  if (sx == 0 && w == runs.Width) {                                                             \
+    for (const TKwRun* k = all + runs.RowFirst[size_t(sy)]; k < stop; ++k) {                    \
+      uint16_t* const t = d + size_t(int32_t(k->Y) - sy) * dw + k->X;                          \
+      if (k->Shade) {                                                                           \
+        ShadeRun(t, k->N, table);                                                               \
+        continue;                                                                               \
+      }                                                                                         \
+      COPY(t, p, k->N);                                                                         \
+      p += k->N;                                                                                \
+    }                                                                                           \
+    return;                                                                                     \
+  }                                                                                             \
+  const int32_t end = sx + w;                                                                   \
+  for (const TKwRun* k = all + runs.RowFirst[size_t(sy)]; k < stop; ++k) {                      \
+    const int32_t a = std::max<int32_t>(k->X, sx), b = std::min<int32_t>(k->X + k->N, end);     \
+    if (b > a) {                                                                                \
+      uint16_t* const t = d + size_t(int32_t(k->Y) - sy) * dw + (a - sx);                      \
+      if (k->Shade)                                                                             \
+        ShadeRun(t, uint32_t(b - a), table);                                                    \
+      else                                                                                      \
+        COPY(t, p + (a - k->X), uint32_t(b - a));                                               \
+    }                                                                                           \
+    if (!k->Shade) p += k->N;                                                                   \
   }
 
 void RunsBlit(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx, int32_t sy, int32_t w, int32_t h,
@@ -112,6 +132,9 @@ void RunsBlit(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx, int32_t s
 }
 
 #if defined(KW_HAVE_AVX2_PATH)
+// (Macros, not lambdas: a lambda would not take the function's AVX2 target.)
+#define KW_LOAD(at) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + (at)))
+#define KW_STORE(at, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (at)), v)
 __attribute__((target("avx2"))) inline void CopyAvx2(uint16_t* d, const uint16_t* s, uint32_t n) {
   if (n < 16) {
     if (n < 8) return CopySmall(d, s, n);
@@ -121,13 +144,26 @@ __attribute__((target("avx2"))) inline void CopyAvx2(uint16_t* d, const uint16_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), b);
     return;
   }
+  if (n <= 32) {
+    const __m256i a = KW_LOAD(0), b = KW_LOAD(n - 16);
+    KW_STORE(0, a);
+    KW_STORE(n - 16, b);
+    return;
+  }
+  if (n <= 64) {
+    const __m256i a = KW_LOAD(0), b = KW_LOAD(16), c = KW_LOAD(n - 32), e = KW_LOAD(n - 16);
+    KW_STORE(0, a);
+    KW_STORE(16, b);
+    KW_STORE(n - 32, c);
+    KW_STORE(n - 16, e);
+    return;
+  }
   uint32_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-  if (i < n)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 16),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 16)));
+  for (; i + 16 <= n; i += 16) KW_STORE(i, KW_LOAD(i));
+  if (i < n) KW_STORE(n - 16, KW_LOAD(n - 16));
 }
+#undef KW_LOAD
+#undef KW_STORE
 
 __attribute__((target("avx2"))) void RunsBlitAvx2(uint16_t* d, size_t dw, const TKwRuns& runs, int32_t sx,
                                                   int32_t sy, int32_t w, int32_t h, const uint16_t* table) {
@@ -143,7 +179,7 @@ TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint32_t
   out.Height = height;
   out.Key = key;
   out.ShadeKey = shadeKey;
-  if (width > 0xFFFF) {  // columns past 16 bits: nothing to gain on such strips
+  if (width > 0xFFFF || height > 0xFFFF) {  // past 16 bits: nothing to gain on such strips
     out.UseKernels = true;
     return out;
   }
@@ -164,7 +200,7 @@ TKwRuns MakeRuns(const uint16_t* pixels, int32_t width, int32_t height, uint32_t
       }
       const int32_t start = x;
       while (x < width && kind(row[x]) == k) ++x;
-      out.Runs.push_back({uint16_t(start), uint16_t(x - start), uint16_t(k)});
+      out.Runs.push_back({uint16_t(start), uint16_t(x - start), uint16_t(k), uint16_t(y)});
       drawn += x - start;
       if (k == 0) out.Pixels.insert(out.Pixels.end(), row + start, row + x);
     }

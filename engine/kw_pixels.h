@@ -12,11 +12,14 @@
 #include <utility>
 #include <vector>
 
-// One run of a row: N pixels from column X on, copied from the source or,
-// for a Shade run, the destination pixels darkened where they are.
+// One run of a row: N pixels from column X of row Y on, copied from the
+// source or, for a Shade run, the destination pixels darkened where they
+// are. The row is kept in the run so that a draw of whole rows walks the
+// runs as one list, with no loop over the rows around it.
 struct TKwRun {
   uint16_t X = 0, N = 0;
   uint16_t Shade = 0;
+  uint16_t Y = 0;
 };
 
 // ShadeKey of a run list that has no shade runs.

@@ -92,6 +92,19 @@ TNewPacketReceiver::~TNewPacketReceiver() { Clear(); }
 
 bool TNewPacketReceiver::PutData(uint8_t* bytes, int32_t length) {
   if (length <= 0 || bytes == nullptr) return false;
+  if (length <= ring_.Free()) {
+    // Deciphered on the way into the ring, one pass over the bytes: the
+    // room up to the ring's end, then the room past its wrap.
+    for (int32_t done = 0; done < length;) {
+      const std::span<uint8_t> room = ring_.WritableSpan();
+      const int32_t n = std::min(static_cast<int32_t>(room.size()), length - done);
+      if (n <= 0) break;  // cannot happen: Free lies in the ring's block
+      cipher_.Apply(bytes + done, room.data(), static_cast<size_t>(n));
+      ring_.Commit(n);
+      done += n;
+    }
+    return true;
+  }
   cipher_.Apply(bytes, static_cast<size_t>(length));
   if (ring_.Put(bytes, length)) return true;
   platform::LogPacket(name_ + "TNewPacketReceiver.Log",

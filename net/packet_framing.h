@@ -94,9 +94,10 @@ class TNewPacketReceiver {
   TNewPacketReceiver(const TNewPacketReceiver&) = delete;
   TNewPacketReceiver& operator=(const TNewPacketReceiver&) = delete;
 
-  // Deciphers the bytes in place (always, so the keystream follows arrival
-  // order) and buffers them. False for length <= 0, or when ReceiveBuffer
-  // has no room: then a log line is written and ReceiveBuffer is emptied.
+  // Deciphers the bytes into ReceiveBuffer, leaving `bytes` as they came.
+  // False for length <= 0, or when ReceiveBuffer has no room: then the
+  // bytes are deciphered in place all the same (the keystream follows
+  // arrival order), a log line is written and ReceiveBuffer is emptied.
   bool PutData(uint8_t* bytes, int32_t length);
   // The socket's way in, without a staging copy: ReceiveSpace is the free
   // room of ReceiveBuffer at its write position (empty when full; after a

@@ -377,9 +377,6 @@ TEST(KwImageDraw, KeyedDrawShowsEveryChangeMadeAfterItsRunsWereMade) {
   }
 }
 
-// Each form of the run blit this processor has (not only the one picked),
-// on runs of every length from 1 to past 64 (the vector widths and their
-// tails), cut to random windows, against the per-pixel rule.
 // A sprite with a shadow band, drawn shadow-keyed by its runs at every edge
 // of the destination, as the kernels draw a fresh copy of it.
 TEST_F(ColourTables, ShadowKeyedSpriteByRunsMatchesTheKernelsAtEveryEdge) {
@@ -403,10 +400,14 @@ TEST_F(ColourTables, ShadowKeyedSpriteByRunsMatchesTheKernelsAtEveryEdge) {
     }
 }
 
+// Each form of the run blit this processor has (not only the one picked),
+// on runs of every length from 1 to past 64 (each length class of the
+// copies and the loop past them), cut to random windows, against the
+// per-pixel rule.
 TEST_F(ColourTables, EveryRunBlitFormCopiesExactlyTheOpaquePixelsOfTheWindow) {
   std::mt19937 rng(11);
   const auto forms = kw_rows::RunsBlitForms();
-  for (int trial = 0; trial < 200; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     const int sw = 1 + int(rng() % 150), sh = 1 + int(rng() % 6);
     std::vector<uint16_t> src(size_t(sw * sh));
     bool opaque = rng() % 2;
@@ -420,8 +421,12 @@ TEST_F(ColourTables, EveryRunBlitFormCopiesExactlyTheOpaquePixelsOfTheWindow) {
     const bool shaded = trial % 2 == 1;
     const TKwRuns runs = kw_rows::MakeRuns(src.data(), sw, sh, 0, shaded ? 31 : kNoShadeKey);
     if (runs.UseKernels) continue;
-    const int sx = int(rng() % sw), sy = int(rng() % sh);
-    const int w = 1 + int(rng() % (sw - sx)), h = 1 + int(rng() % (sh - sy));
+    // A third of the windows take whole rows (the draw clipped at most at
+    // the top or bottom), which walks the runs as one list; the rest cut
+    // runs on the left and right as well.
+    const bool wholeRows = trial % 3 == 0;
+    const int sx = wholeRows ? 0 : int(rng() % sw), sy = int(rng() % sh);
+    const int w = wholeRows ? sw : 1 + int(rng() % (sw - sx)), h = 1 + int(rng() % (sh - sy));
     std::vector<uint16_t> under(size_t(w + 2) * size_t(h));
     for (auto& v : under) v = uint16_t(rng() & 0x7FFF);
     std::vector<uint16_t> want = under;
