@@ -3,6 +3,8 @@
 // and the stage strip's countdown at the top centre; all reach the screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <utility>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,8 +131,10 @@ std::string WStr(const std::string& s) { return U16(int(s.size())) + s; }
 
 TEST(BottomBarWindow, FilledBarReachesTheScreen) {
   WithBarOnWindow("bar_gauges_window", [](TFrmM& form, platform::SdlPresenter& presenter, TFrmBottom& bar) {
+    // A cache of the test's own for the bar's icons; the form's comes back
+    // at the end, for the form to free.
     TZimClass zim;
-    ZimClass = &zim;
+    TZimClass* formZim = std::exchange(ZimClass, &zim);
     TcItemListClass bag(60);
     HaveItemClass = &bag;
     TKeyClass fkeys, shortcuts;
@@ -196,7 +200,7 @@ TEST(BottomBarWindow, FilledBarReachesTheScreen) {
     FrmAttrib = nullptr;
     FKeyClass = ShortcutKeyClass = nullptr;
     HaveItemClass = nullptr;
-    ZimClass = nullptr;
+    ZimClass = formZim;
   });
 }
 
