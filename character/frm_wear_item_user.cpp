@@ -122,16 +122,16 @@ void TfrmWearItemUser::FormCreate() {
   FashionImage->Clear(0);
   KwButton6->OnClick = [this](platform::Control*) { SetVisible(false); };
   for (int i = 0; i < kLabelledSlots; ++i) {
-    WearLabels[size_t(i)]->OnMouseMove = [i](platform::Control* sender, platform::ShiftState, int, int) {
-      if (!GameHint || !UserWearItemClass) return;
-      const TItemRecord* item = UserWearItemClass->WearList.GetItemPointer(i);
-      GameHint->SetHint(sender, item ? GetItemHintText(*item) : std::string());
-    };
-    FashionLabels[size_t(i)]->OnMouseMove = [i](platform::Control* sender, platform::ShiftState, int, int) {
-      if (!GameHint || !UserWearItemClass) return;
-      const TItemRecord* item = UserWearItemClass->FashionList.GetItemPointer(i);
-      GameHint->SetHint(sender, item ? GetItemHintText(*item) : std::string());
-    };
+    // A slot's hint is its item's text on the viewed player's page.
+    for (const bool fashion : {false, true}) {
+      TKwILabel* label = (fashion ? FashionLabels : WearLabels)[size_t(i)];
+      label->OnMouseMove = [i, fashion](platform::Control* sender, platform::ShiftState, int, int) {
+        if (!GameHint || !UserWearItemClass) return;
+        const TcItemListClass& page = fashion ? UserWearItemClass->FashionList : UserWearItemClass->WearList;
+        const TItemRecord* item = page.GetItemPointer(i);
+        GameHint->SetHint(sender, item ? GetItemHintText(*item) : std::string());
+      };
+    }
   }
   auto clearHint = [](platform::Control*, platform::ShiftState, int, int) {
     if (GameHint) GameHint->Clear();

@@ -67,6 +67,7 @@ void FillBottomBarEntries() {
   e.PlaceWearItemAtRight = [] {
     if (FrmWearItem) FrmWearItem->SetBounds(800 - FrmWearItem->Width(), 0, FrmWearItem->Width(), FrmWearItem->Height());
   };
+  const auto placeWearItemAtRight = e.PlaceWearItemAtRight;
   e.SetWearTimerCaption = [](int label, const std::string& caption) {
     if (!FrmWearItem) return;
     TKwLabel* const labels[] = {FrmWearItem->KwILabeltime1, FrmWearItem->KwILabeltime2, FrmWearItem->KwILabeltime3};
@@ -80,11 +81,11 @@ void FillBottomBarEntries() {
   };
   // The bag button shows the window at the right edge, on top (the
   // martial-arts window it would hide first is not built).
-  e.ButtonWearClick = [] {
+  e.ButtonWearClick = [placeWearItemAtRight] {
     if (!FrmWearItem) return;
     FrmWearItem->Show();
     HostBringKwFormToFront(FrmWearItem, FrmWearItem->KwForm);
-    FrmWearItem->SetBounds(800 - FrmWearItem->Width(), 0, FrmWearItem->Width(), FrmWearItem->Height());
+    placeWearItemAtRight();
   };
   // The toggle: hidden when shown, else shown with a fresh preview, on top.
   e.KwButton2Click = [] {
